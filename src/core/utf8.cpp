@@ -1,0 +1,94 @@
+#include "core/utf8.hpp"
+
+namespace quorbel {
+
+int utf8_sequence_length(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+namespace {
+
+// The allowed range of the second byte depends on the lead byte (no overlongs, no surrogates).
+bool second_byte_ok(unsigned char lead, unsigned char b) {
+    switch (lead) {
+        case 0xE0: return b >= 0xA0 && b <= 0xBF;
+        case 0xED: return b >= 0x80 && b <= 0x9F;
+        case 0xF0: return b >= 0x90 && b <= 0xBF;
+        case 0xF4: return b >= 0x80 && b <= 0x8F;
+        default: return b >= 0x80 && b <= 0xBF;
+    }
+}
+
+}  // namespace
+
+std::u32string utf8_decode(std::string_view bytes) {
+    std::u32string out;
+    out.reserve(bytes.size());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const int len = utf8_sequence_length(lead);
+        if (len == 1) {
+            out.push_back(lead);
+            ++i;
+            continue;
+        }
+        if (len == 0) {
+            out.push_back(REPLACEMENT_CHAR);
+            ++i;
+            continue;
+        }
+        char32_t cp = lead & (0xFF >> (len + 1));
+        std::size_t j = i + 1;
+        bool ok = true;
+        for (int k = 1; k < len; ++k, ++j) {
+            if (j >= n) { ok = false; break; }
+            const auto b = static_cast<unsigned char>(bytes[j]);
+            const bool fits = (k == 1) ? second_byte_ok(lead, b) : (b >= 0x80 && b <= 0xBF);
+            if (!fits) { ok = false; break; }
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        if (ok) {
+            out.push_back(cp);
+            i = j;
+        } else {
+            // The maximal invalid subpart (lead plus the continuation bytes that fitted) is one U+FFFD.
+            out.push_back(REPLACEMENT_CHAR);
+            i = j;
+        }
+    }
+    return out;
+}
+
+void utf8_append(std::string& out, char32_t cp) {
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = REPLACEMENT_CHAR;
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+std::string utf8_encode(std::u32string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char32_t cp : text) utf8_append(out, cp);
+    return out;
+}
+
+}  // namespace quorbel

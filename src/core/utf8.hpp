@@ -1,0 +1,23 @@
+// UTF-8 to code points and back. Text inside the program is always code points;
+// bytes exist only at the edges (files, the terminal, external commands).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorbel {
+
+inline constexpr char32_t REPLACEMENT_CHAR = U'\uFFFD';
+
+// Invalid input becomes U+FFFD, one per maximal invalid subpart (as Unicode recommends),
+// so one bad byte never swallows the valid characters after it.
+std::u32string utf8_decode(std::string_view bytes);
+
+// Surrogates and values beyond U+10FFFF are written as U+FFFD.
+std::string utf8_encode(std::u32string_view text);
+void utf8_append(std::string& out, char32_t cp);
+
+// Length of the UTF-8 sequence that a lead byte starts: 1..4, or 0 for a byte that starts none.
+int utf8_sequence_length(unsigned char lead);
+
+}  // namespace quorbel

@@ -1,0 +1,32 @@
+// A run of bold and/or italic characters in one line.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quorbel {
+
+inline constexpr int FMT_BOLD = 1;
+inline constexpr int FMT_ITALIC = 2;
+
+// Columns are code points in one line; end is exclusive. Spans of a line are sorted by start
+// and may overlap: a character's format is the OR of all spans that cover it.
+struct FormatSpan {
+    int start = 0;
+    int end = 0;
+    int fmt = 0;
+    friend bool operator==(const FormatSpan&, const FormatSpan&) = default;
+};
+
+using SpanList = std::vector<FormatSpan>;
+
+// A document as files hold it: at least one line, one span list per line, and the indices
+// of lines that a page break stands before.
+struct DocumentContent {
+    std::vector<std::u32string> lines{std::u32string()};
+    std::vector<SpanList> fmt_lines{SpanList()};
+    std::set<int> pagebreak_lines;
+};
+
+}  // namespace quorbel

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds everything (installing what is missing) and runs every test:
+# unit and end-to-end tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+# after a short benchmark pass on the optimised build.
+set -euo pipefail
+cd "$(dirname "$0")"
+./deps.sh
+jobs=$(nproc)
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORBEL_TESTS=OFF -DQUORBEL_BENCH=ON >/dev/null
+cmake --build build -j"$jobs"
+
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DQUORBEL_SANITIZE=ON -DQUORBEL_BENCH=OFF >/dev/null
+cmake --build build-test -j"$jobs"
+
+if [ -x build/quorbel_bench ]; then
+  build/quorbel_bench --benchmark_min_time=0.05 >build/bench.txt 2>&1 || { cat build/bench.txt; exit 1; }
+  echo "benchmarks: ok (build/bench.txt)"
+fi
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd build-test && ctest --output-on-failure -j"$jobs")
+

@@ -1,0 +1,99 @@
+// An in-memory terminal for tests: a grid of cells, a queue of input bytes.
+#pragma once
+
+#include "core/screen.hpp"
+#include "core/utf8.hpp"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace quorbel::test {
+
+class MemoryScreen : public Screen {
+public:
+    struct Cell {
+        char32_t ch = U' ';
+        Attr attr = ATTR_NORMAL;
+    };
+
+    MemoryScreen(int rows, int cols) { resize(rows, cols); }
+
+    int rows() const override { return rows_; }
+    int cols() const override { return cols_; }
+
+    void erase() override {
+        for (auto& c : cells_) c = Cell{};
+    }
+    void clear() override {
+        erase();
+        ++clears;
+    }
+    void put(int y, int x, std::u32string_view text, Attr attr) override {
+        if (y < 0 || y >= rows_) return;
+        for (char32_t ch : text) {
+            if (x >= cols_) break;
+            if (x >= 0) cells_[static_cast<std::size_t>(y * cols_ + x)] = Cell{ch, attr};
+            ++x;
+        }
+    }
+    void clear_to_eol(int y, int x) override {
+        if (y < 0 || y >= rows_) return;
+        for (int i = std::max(0, x); i < cols_; ++i) cells_[static_cast<std::size_t>(y * cols_ + i)] = Cell{};
+    }
+    void move_cursor(int y, int x) override {
+        cursor_y = y;
+        cursor_x = x;
+    }
+    void set_cursor_visible(int v) override { cursor_visibility = v; }
+    void refresh() override { ++refreshes; }
+    bool has_colors() const override { return colors; }
+    void init_pair(int, int, int) override {}
+
+    int read_byte(int timeout_ms) override {
+        if (input.empty()) return timeout_ms < 0 ? INPUT_LOST : NO_KEY;
+        const int b = input.front();
+        input.pop_front();
+        return b;
+    }
+    void set_raw_mode(bool raw) override { raw_mode = raw; }
+    void resize(int rows, int cols) override {
+        rows_ = std::max(0, rows);
+        cols_ = std::max(0, cols);
+        cells_.assign(static_cast<std::size_t>(rows_ * cols_), Cell{});
+    }
+    void query_size(int& rows, int& cols) override {
+        rows = rows_;
+        cols = cols_;
+    }
+
+    // Test helpers.
+    void type(std::string_view bytes) {
+        for (unsigned char b : bytes) input.push_back(b);
+    }
+    void push(int byte) { input.push_back(byte); }
+    const Cell& cell(int y, int x) const { return cells_[static_cast<std::size_t>(y * cols_ + x)]; }
+    std::string row(int y) const {
+        std::u32string s;
+        for (int x = 0; x < cols_; ++x) s.push_back(cell(y, x).ch);
+        return utf8_encode(s);
+    }
+    // A row with trailing blanks removed, as capture-pane shows it.
+    std::string row_trimmed(int y) const {
+        std::string s = row(y);
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        return s;
+    }
+
+    std::deque<int> input;
+    int cursor_y = 0, cursor_x = 0, cursor_visibility = 1;
+    int refreshes = 0, clears = 0;
+    bool colors = true;
+    bool raw_mode = false;
+
+private:
+    int rows_ = 0, cols_ = 0;
+    std::vector<Cell> cells_;
+};
+
+}  // namespace quorbel::test
