@@ -21,12 +21,28 @@ public:
 
     Screen& stdscr;
 
-    // --- Document model and editing (src/editor) ---
+    // ===== Document model and editing (src/editor) =====
     std::optional<std::string> filepath;
 
-    // --- Prompts and overlays (src/ui) ---
+    // ===== Screen layout, scrolling and chapter folding (src/layout) =====
+
+    // ===== Rendering (src/render) =====
+
+    // ===== Keyboard input and main loop (src/input) =====
+
+    // ===== Settings and key bindings (src/config) =====
+
+    // ===== Prompts and overlays (src/ui) =====
     std::u32string message;
     void _show_message(std::u32string msg) { message = std::move(msg); }
+
+    // ===== File commands and file browser (src/files) =====
+
+    // ===== Selection, clipboard and search (src/select) =====
+
+    // ===== Font zoom (src/fonts) =====
+
+    // ===== Help and reference screens (src/help) =====
 };
 
 }  // namespace quorbel
