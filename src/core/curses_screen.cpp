@@ -1,0 +1,161 @@
+// Our key constants must equal curses' own; they are captured before <curses.h> defines its
+// macros of the same names, then compared.
+#include "input/key_codes.hpp"
+
+namespace ours {
+constexpr int down = quorbel::KEY_DOWN, up = quorbel::KEY_UP, left = quorbel::KEY_LEFT, right = quorbel::KEY_RIGHT,
+              home = quorbel::KEY_HOME, backspace = quorbel::KEY_BACKSPACE, dc = quorbel::KEY_DC,
+              npage = quorbel::KEY_NPAGE, ppage = quorbel::KEY_PPAGE, enter = quorbel::KEY_ENTER,
+              end = quorbel::KEY_END, resize = quorbel::KEY_RESIZE;
+}  // namespace ours
+
+#include "core/curses_screen.hpp"
+#include "core/termination.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include <curses.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+static_assert(ours::down == KEY_DOWN && ours::up == KEY_UP && ours::left == KEY_LEFT && ours::right == KEY_RIGHT);
+static_assert(ours::home == KEY_HOME && ours::end == KEY_END && ours::npage == KEY_NPAGE && ours::ppage == KEY_PPAGE);
+static_assert(ours::dc == KEY_DC && ours::backspace == KEY_BACKSPACE && ours::enter == KEY_ENTER);
+static_assert(ours::resize == KEY_RESIZE);
+static_assert(sizeof(wchar_t) == sizeof(char32_t), "wide-character curses calls take code points as they are");
+
+namespace quorbel {
+namespace {
+
+SCREEN* g_screen = nullptr;
+
+attr_t curses_attrs(Attr a) {
+    attr_t out = A_NORMAL;
+    if (a & ATTR_BOLD) out |= A_BOLD;
+    if (a & ATTR_ITALIC) out |= A_ITALIC;
+    if (a & ATTR_REVERSE) out |= A_REVERSE;
+    if (a & ATTR_DIM) out |= A_DIM;
+    if (a & ATTR_UNDERLINE) out |= A_UNDERLINE;
+    return out;
+}
+
+// Control characters would make curses move the cursor or print two cells; every character
+// takes exactly one cell here.
+wchar_t cell_char(char32_t ch) {
+    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return static_cast<wchar_t>(0xFFFD);
+    return static_cast<wchar_t>(ch);
+}
+
+}  // namespace
+
+CursesScreen::CursesScreen() {
+    g_screen = newterm(nullptr, stdout, stdin);
+    if (g_screen == nullptr) throw ScreenInitError("cannot initialise the terminal (is TERM set to a known type?)");
+    set_term(g_screen);
+    noecho();
+    cbreak();
+    keypad(stdscr, TRUE);
+    // Every refresh is drawn whole; curses must not stop half-way to look for typed keys.
+    typeahead(-1);
+    if (::has_colors() && start_color() == OK) {
+        use_default_colors();
+        colors_ = true;
+    }
+}
+
+CursesScreen::~CursesScreen() {
+    keypad(stdscr, FALSE);
+    echo();
+    nocbreak();
+    endwin();
+    delscreen(g_screen);
+    g_screen = nullptr;
+}
+
+int CursesScreen::rows() const { return getmaxy(stdscr); }
+int CursesScreen::cols() const { return getmaxx(stdscr); }
+
+void CursesScreen::erase() { werase(stdscr); }
+void CursesScreen::clear() { wclear(stdscr); }
+
+void CursesScreen::put(int y, int x, std::u32string_view text, Attr attr) {
+    const int width = cols();
+    if (y < 0 || y >= rows() || x >= width) return;
+    std::size_t skip = 0;
+    if (x < 0) {
+        skip = static_cast<std::size_t>(-x);
+        if (skip >= text.size()) return;
+        x = 0;
+    }
+    text.remove_prefix(skip);
+    // Curses would wrap a longer text onto the next row.
+    if (text.size() > static_cast<std::size_t>(width - x)) text = text.substr(0, static_cast<std::size_t>(width - x));
+    std::wstring cells;
+    cells.reserve(text.size());
+    for (char32_t ch : text) cells.push_back(cell_char(ch));
+    const short pair = colors_ ? static_cast<short>(pair_of(attr)) : 0;
+    wattr_set(stdscr, curses_attrs(attr), pair, nullptr);
+    // Filling the bottom-right cell reports an error although the character is shown.
+    mvwaddnwstr(stdscr, y, x, cells.c_str(), static_cast<int>(cells.size()));
+    wattr_set(stdscr, A_NORMAL, 0, nullptr);
+}
+
+void CursesScreen::clear_to_eol(int y, int x) {
+    if (y < 0 || y >= rows() || x >= cols()) return;
+    wmove(stdscr, y, x < 0 ? 0 : x);
+    wclrtoeol(stdscr);
+}
+
+void CursesScreen::move_cursor(int y, int x) { wmove(stdscr, y, x); }
+void CursesScreen::set_cursor_visible(int visibility) { curs_set(visibility); }
+void CursesScreen::refresh() { wrefresh(stdscr); }
+
+void CursesScreen::init_pair(int pair, int fg, int bg) {
+    if (colors_) ::init_pair(static_cast<short>(pair), static_cast<short>(fg), static_cast<short>(bg));
+}
+
+// Bytes are read from the terminal directly rather than through curses, which cannot tell a
+// time-out from end of input.
+int CursesScreen::read_byte(int timeout_ms) {
+    if (pending_termination_signal() != 0) return INPUT_LOST;
+    pollfd pfd{STDIN_FILENO, POLLIN, 0};
+    const int ready = poll(&pfd, 1, timeout_ms < 0 ? -1 : timeout_ms);
+    if (pending_termination_signal() != 0) return INPUT_LOST;
+    if (ready < 0) return errno == EINTR ? NO_KEY : INPUT_LOST;
+    if (ready == 0) return NO_KEY;
+    unsigned char byte = 0;
+    const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
+    if (n == 1) return byte;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return pending_termination_signal() != 0 ? INPUT_LOST : NO_KEY;
+    return INPUT_LOST;
+}
+
+void CursesScreen::set_raw_mode(bool raw) {
+    if (raw) {
+        keypad(stdscr, FALSE);
+        ::raw();
+        nonl();
+    } else {
+        noraw();
+        cbreak();
+        nl();
+    }
+}
+
+void CursesScreen::resize(int rows, int cols) { resizeterm(rows, cols); }
+
+void CursesScreen::query_size(int& rows, int& cols) {
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        rows = ws.ws_row;
+        cols = ws.ws_col;
+        return;
+    }
+    rows = getmaxy(stdscr);
+    cols = getmaxx(stdscr);
+}
+
+}  // namespace quorbel
