@@ -3,7 +3,9 @@
 #pragma once
 
 #include "core/screen.hpp"
+#include "help/unicode_table.hpp"
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -43,6 +45,7 @@ public:
     // ===== Font zoom (src/fonts) =====
 
     // ===== Help and reference screens (src/help) =====
+    static const std::array<UnicodeTableEntry, 292> _UNICODE_TABLE;
 };
 
 }  // namespace quorbel

@@ -1,0 +1,192 @@
+// The fixed texts of the help, about and tutorial screens and the Unicode table.
+#include "editor/editor.hpp"
+#include "help/about_text.hpp"
+#include "help/help_rows.hpp"
+#include "help/text_entries.hpp"
+#include "help/tutorial_text.hpp"
+
+#include "core/utf8.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace quorbel {
+namespace {
+
+std::u32string rule(char32_t ch, std::size_t n) { return std::u32string(n, ch); }
+
+TEST(TextEntries, KeepsEmptyEntriesAtBothEnds) {
+    EXPECT_EQ(text_entries(U"\n\n a\nb\n\n"), (std::vector<std::u32string>{U"", U" a", U"b", U""}));
+    EXPECT_EQ(text_entries(U"\nonly\n"), (std::vector<std::u32string>{U"only"}));
+}
+
+TEST(AboutText, HasItsFixedEntriesInPlace) {
+    const auto about = about_entries();
+    ASSERT_EQ(about.size(), 46u);
+    const std::vector<std::pair<int, std::u32string>> fixed = {
+        {2, U" ──── Press T for Tutorial"},
+        {4, U"──── Quorbel (\"Look at all the things it doesn't do!\")"},
+        {13, U"──── What Quorbel does"},
+        {15, U"Insert another document at the cursor position."},
+        {18, U"Find and find-and-replace across the whole document."},
+        {21, U"Zoom (terminal font size) without touching the document."},
+        {22, U"Toggle the title and status bars for a clean full-screen view."},
+        {25, U"──── What Quorbel does not do (by design)"},
+        {26, U"No mouse. Hands stay on the keyboard."},
+        {33, U"Just a cursor, your words, and nothing in your way."},
+        {35, U"──── Quorbel is for writers"},
+        {38, U"──── Quorbel is free to use"},
+        {41, U"──── Feedback"},
+    };
+    for (const auto& [entry, text] : fixed) EXPECT_EQ(about[entry - 1], text) << "entry " << entry;
+    for (int entry : {1, 3, 6, 8, 10, 12, 24, 34, 37, 40, 43, 44, 46})
+        EXPECT_TRUE(about[entry - 1].empty()) << "entry " << entry;
+    EXPECT_TRUE(about[44].starts_with(U"──── ")) << "the credit line";
+    EXPECT_NE(about[38].find(U"quorbel"), std::u32string::npos) << "support page";
+    EXPECT_NE(about[41].find(U"@quorbel"), std::u32string::npos) << "feedback address";
+}
+
+class Tutorial : public ::testing::Test {
+protected:
+    std::vector<std::u32string> t = tutorial_entries();
+    const std::u32string& entry(int n) const { return t[static_cast<std::size_t>(n - 1)]; }
+};
+
+TEST_F(Tutorial, CountsEntriesAndKeepsEveryOneOnOneRow) {
+    ASSERT_EQ(t.size(), 388u);
+    EXPECT_EQ(std::count(t.begin(), t.end(), U""), 100);
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        EXPECT_LE(t[i].size(), TUTORIAL_LINE_MAX) << "entry " << i + 1 << ": " << utf8_encode(t[i]);
+        EXPECT_FALSE(!t[i].empty() && t[i].back() == U' ') << "trailing blank in entry " << i + 1;
+    }
+}
+
+TEST_F(Tutorial, OpensAndClosesWithBanners) {
+    ASSERT_EQ(t.size(), 388u);
+    const std::u32string banner = rule(U'═', 60);
+    EXPECT_EQ(entry(1), U"");
+    EXPECT_EQ(entry(2), banner);
+    EXPECT_EQ(entry(3), U" QUORBEL TUTORIAL");
+    EXPECT_EQ(entry(4), banner);
+    EXPECT_EQ(entry(385), banner);
+    EXPECT_EQ(entry(386), U" End of tutorial. Press any key to return.");
+    EXPECT_EQ(entry(387), banner);
+    EXPECT_EQ(entry(388), U"");
+}
+
+TEST_F(Tutorial, PlacesEveryChapterWhereItBelongs) {
+    ASSERT_EQ(t.size(), 388u);
+    const std::u32string chapter_rule = rule(U'─', 60);
+    const std::vector<std::pair<int, std::u32string>> chapters = {
+        {10, U" 1. GETTING STARTED — THE BASICS"},
+        {73, U" 2. ADVANCED FUNCTIONS"},
+        {166, U" 3. EXPERT FUNCTIONS"},
+        {246, U" 4. WORKING WITH THE MARKDOWN FORMAT"},
+        {297, U" 5. WORKING WITH THE FOUNTAIN FORMAT"},
+    };
+    for (const auto& [at, title] : chapters) {
+        EXPECT_EQ(entry(at), chapter_rule) << "chapter at " << at;
+        EXPECT_EQ(entry(at + 1), title);
+        EXPECT_EQ(entry(at + 2), chapter_rule);
+        EXPECT_EQ(entry(at + 3), U"");
+        EXPECT_EQ(entry(at - 1), U"") << "two empty entries before chapter at " << at;
+        EXPECT_EQ(entry(at - 2), U"");
+        EXPECT_NE(entry(at - 3), U"");
+    }
+}
+
+TEST_F(Tutorial, UnderlinesEverySectionHeadingToItsLength) {
+    int headings = 0;
+    for (std::size_t i = 1; i + 1 < t.size(); ++i) {
+        const std::u32string& line = t[i];
+        const bool underline = !line.empty() && line.find_first_not_of(U'─') == std::u32string::npos;
+        if (!underline || line.size() == 60) continue;
+        ++headings;
+        const std::u32string& heading = t[i - 1];
+        const std::size_t expected = heading == U"Working with LibreOffice documents" ? 35 : heading.size();
+        EXPECT_EQ(line.size(), expected) << utf8_encode(heading);
+        EXPECT_NE(t[i + 1], U"") << "the first block follows " << utf8_encode(heading) << " at once";
+        EXPECT_EQ(t[i - 2], U"") << utf8_encode(heading);
+    }
+    EXPECT_EQ(headings, 24);
+}
+
+TEST_F(Tutorial, KeepsTheExactExamples) {
+    const std::vector<std::u32string> exact = {
+        U"    quorbel my-notes.odt",
+        U"    Found 'word' at line 7  (← prev  → next)",
+        U"  ESC X  — cut (copy and delete)",
+        U"    # Chapter One  ── Folded (ESC # to unfold)",
+        U"    ─────────────────────────── Page Break ──",
+        U"    ~/.config/quorbel/keys.conf      — key bindings",
+        U"Valid values for both: ESC  F1-F19  CTRL_SPACE",
+        U"1. Open or create a .md file:  quorbel article.md",
+        U"1. Create the file:  quorbel screenplay.fountain",
+        U"    @McGregor",
+    };
+    for (const auto& line : exact)
+        EXPECT_NE(std::find(t.begin(), t.end(), line), t.end()) << utf8_encode(line);
+    const std::u32string folded = U"    # Introduction ── Folded (ESC # to unfold)";
+    EXPECT_EQ(folded.size(), 46u);
+    EXPECT_EQ(std::count(t.begin(), t.end(), folded), 2);
+}
+
+TEST(UnicodeTable, HoldsEachCharacterUnderItsCode) {
+    const auto& table = Editor::_UNICODE_TABLE;
+    std::set<std::u32string_view> codes;
+    for (const auto& row : table) {
+        ASSERT_EQ(row.hex.size(), 4u) << utf8_encode(std::u32string(row.name));
+        for (char32_t c : row.hex) EXPECT_TRUE((c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'F'));
+        ASSERT_EQ(row.character.size(), 1u);
+        EXPECT_EQ(static_cast<unsigned long>(row.character[0]), std::stoul(utf8_encode(std::u32string(row.hex)), nullptr, 16));
+        codes.insert(row.hex);
+    }
+    EXPECT_EQ(table.size(), 292u);
+    EXPECT_EQ(codes.size(), 287u);
+}
+
+TEST(UnicodeTable, RepeatsFiveCodesUnderSecondNames) {
+    const auto& table = Editor::_UNICODE_TABLE;
+    auto row = [&](int n) { return table[static_cast<std::size_t>(n - 1)]; };
+    const std::vector<std::pair<int, int>> repeats = {{200, 121}, {267, 218}, {279, 192}, {280, 190}, {281, 191}};
+    for (const auto& [repeat, first] : repeats) EXPECT_EQ(row(repeat).hex, row(first).hex) << repeat;
+    EXPECT_EQ(row(200).name, U"pi (math)");
+    EXPECT_EQ(row(267).name, U"left arrow (misc)");
+    EXPECT_EQ(row(1).name, U"A grave");
+    EXPECT_EQ(row(292).name, U"subscript 4");
+}
+
+TEST(HelpRows, FixedRowsFollowTheColumnRules) {
+    const auto rows = help_fixed_rows(U"Ctrl+Space", U"ESC");
+    ASSERT_EQ(rows.size(), 65u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::u32string& r = rows[i];
+        if (r.empty()) continue;
+        if (r.starts_with(U" ")) {
+            EXPECT_EQ(r.size(), 60u) << "header " << i;
+            EXPECT_EQ(r.back(), U'─') << "header " << i;
+            continue;
+        }
+        ASSERT_TRUE(r.starts_with(U"►")) << i;
+        EXPECT_NE(r[41], U' ') << "description ends at 41 in row " << i;
+        EXPECT_EQ(r.substr(42, 3), U"   ") << i;
+        EXPECT_NE(r[45], U' ') << "key starts at 45 in row " << i;
+    }
+    EXPECT_EQ(rows[2], U"►                   Open/close help screen   Ctrl+Space");
+    EXPECT_EQ(rows[6], U"►                                   Cancel   ESC again");
+    EXPECT_EQ(rows[38], U"►  Insert special character (if supported)   K");
+    EXPECT_EQ(rows[61], U"►                 Extend selection by word   Ctrl Shift ←/→");
+    EXPECT_EQ(rows[64], U" ALTERNATIVE SHORTCUTS (CONFIGURABLE IN CONFIG) ────────────");
+}
+
+TEST(HelpRows, ShortcutRowsLineUpUnlessTheDescriptionIsLong) {
+    EXPECT_EQ(help_shortcut_row(U"Open document", U"Ctrl O"), U"►" + std::u32string(28, U' ') + U"Open document   Ctrl O ");
+    EXPECT_EQ(help_shortcut_row(U"Open document", U"Ctrl O").size(), 52u);
+    const std::u32string long_desc(45, U'x');
+    EXPECT_EQ(help_shortcut_row(long_desc, U"Ctrl X"), U"► " + long_desc + U"   Ctrl X ");
+    EXPECT_EQ(help_shortcut_row(std::u32string(40, U'y'), U"L").find(U"L"), 45u);
+}
+
+}  // namespace
+}  // namespace quorbel
