@@ -4,8 +4,11 @@
 
 #include "core/screen.hpp"
 #include "help/unicode_table.hpp"
+#include "input/escape_table.hpp"
 
 #include <array>
+#include <deque>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -29,8 +32,25 @@ public:
     // ===== Screen layout, scrolling and chapter folding (src/layout) =====
 
     // ===== Rendering (src/render) =====
+    // The display name of a key code: "ESC", "Ctrl+Space", "F1".."F19", else "key(0x..)".
+    static std::u32string _key_name(int token);
 
     // ===== Keyboard input and main loop (src/input) =====
+    // Every key reader in the editor reads through these. _getch takes one byte (bytes the
+    // escape decoder handed back first); -1 when a wait was interrupted (a resize); it throws
+    // InputLost once the terminal is gone. _read_key also completes an ESC into one key code.
+    int _getch();
+    int _read_escape_seq();  // call right after _getch gave 27
+    int _read_key();
+    std::deque<int> _pushed_back_bytes;
+
+    // Bytes after ESC to key code; shared by every editor, completed once from the terminal
+    // description when the main loop starts.
+    static EscMap _ESC_MAP;
+    static void _patch_esc_map_from_terminfo();
+    // Capability name to the bytes of its value after the leading ESC; empty without TERM or
+    // when the description cannot be had.
+    static std::map<std::string, std::string> _parse_terminfo_sequences();
 
     // ===== Settings and key bindings (src/config) =====
 
