@@ -1,9 +1,8 @@
 #include "core/atomic_write.hpp"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <stdexcept>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -11,7 +10,8 @@
 namespace quorbel {
 namespace {
 
-[[noreturn]] void fail(int err) { throw std::runtime_error(std::strerror(err)); }
+// what() is the system's message alone; code() keeps the number for callers that want it.
+[[noreturn]] void fail(int err) { throw std::system_error(err, std::generic_category()); }
 
 std::string dir_of(const std::string& path) {
     const auto slash = path.rfind('/');
