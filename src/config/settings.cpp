@@ -1,7 +1,8 @@
 #include "config/settings.hpp"
 
+#include "config/config_files.hpp"
 #include "config/config_lines.hpp"
-#include "config/config_paths.hpp"
+#include "config/constants.hpp"
 #include "core/atomic_write.hpp"
 #include "core/utf8.hpp"
 
@@ -103,8 +104,8 @@ SettingValue from_json(const nlohmann::ordered_json& v) {
 // The older JSON file becomes the settings file once; every failure leaves it in place and
 // silently ends the conversion.
 void convert_legacy_settings() {
-    const std::string legacy = legacy_settings_path();
-    if (path_exists(settings_path()) || !path_exists(legacy)) return;
+    const std::string legacy = LEGACY_SETTINGS_PATH();
+    if (path_exists(SETTINGS_PATH()) || !path_exists(legacy)) return;
     const auto text = read_whole_file(legacy);
     if (!text || !is_valid_utf8(*text)) return;
     // ordered_json keeps members in document order; a repeated name keeps its first place
@@ -176,7 +177,7 @@ std::string format_setting_value(const SettingValue& value) {
 Settings load_config() {
     convert_legacy_settings();
     Settings cfg;
-    const auto text = read_whole_file(settings_path());
+    const auto text = read_whole_file(SETTINGS_PATH());
     if (!text) return cfg;
     for (const std::string_view raw_line : split_config_lines(*text)) {
         if (!is_valid_utf8(raw_line)) continue;
@@ -223,7 +224,7 @@ std::string settings_file_text(const Settings& cfg) {
 
 void save_config(const Settings& cfg) {
     create_config_dir();
-    write_file_atomic(settings_path(), settings_file_text(cfg));
+    write_file_atomic(SETTINGS_PATH(), settings_file_text(cfg));
 }
 
 bool add_config_defaults(Settings& cfg) {
@@ -242,12 +243,12 @@ bool setting_truth(const SettingValue& value) {
     return !std::get<std::string>(value).empty();
 }
 
-std::optional<int> saved_font_size(const Settings& cfg, int min_size, int max_size) {
+std::optional<int> saved_font_size(const Settings& cfg) {
     const SettingValue* value = cfg.find("font_size");
     if (value == nullptr) return std::nullopt;
     const std::int64_t* n = std::get_if<std::int64_t>(value);
     if (n == nullptr) return std::nullopt;
-    return static_cast<int>(std::clamp<std::int64_t>(*n, min_size, max_size));
+    return static_cast<int>(std::clamp<std::int64_t>(*n, FONT_SIZE_MIN, FONT_SIZE_MAX));
 }
 
 }  // namespace quorbel

@@ -47,8 +47,8 @@ bool add_config_defaults(Settings& cfg);
 // False for boolean false, the number 0 and empty text; true for everything else.
 bool setting_truth(const SettingValue& value);
 
-// The saved "font_size" clamped to min_size..max_size; nothing when it is absent or not a
-// whole number, so that such a value counts as missing.
-std::optional<int> saved_font_size(const Settings& cfg, int min_size, int max_size);
+// The saved "font_size" clamped to FONT_SIZE_MIN..FONT_SIZE_MAX; nothing when it is absent
+// or not a whole number, so that such a value counts as missing.
+std::optional<int> saved_font_size(const Settings& cfg);
 
 }  // namespace quorbel

@@ -281,12 +281,12 @@ TEST(SettingTruth, FalseOnlyForFalseZeroAndEmptyText) {
 }
 
 TEST(SavedFontSize, NonNumbersCountAsMissingAndSizesAreClamped) {
-    EXPECT_EQ(saved_font_size(Settings{}, 8, 72), std::nullopt);
-    EXPECT_EQ(saved_font_size(make({{"font_size", S("large")}}), 8, 72), std::nullopt);
-    EXPECT_EQ(saved_font_size(make({{"font_size", true}}), 8, 72), std::nullopt);
-    EXPECT_EQ(saved_font_size(make({{"font_size", I{100}}}), 8, 72), 72);
-    EXPECT_EQ(saved_font_size(make({{"font_size", I{-4}}}), 8, 72), 8);
-    EXPECT_EQ(saved_font_size(make({{"font_size", I{16}}}), 8, 72), 16);
+    EXPECT_EQ(saved_font_size(Settings{}), std::nullopt);
+    EXPECT_EQ(saved_font_size(make({{"font_size", S("large")}})), std::nullopt);
+    EXPECT_EQ(saved_font_size(make({{"font_size", true}})), std::nullopt);
+    EXPECT_EQ(saved_font_size(make({{"font_size", I{100}}})), 72);
+    EXPECT_EQ(saved_font_size(make({{"font_size", I{-4}}})), 8);
+    EXPECT_EQ(saved_font_size(make({{"font_size", I{16}}})), 16);
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+// File-system steps that both configuration files share: making their directory and
+// describing an operating-system error the way their messages show it.
+#pragma once
+
+#include <string>
+
+namespace quorbel {
+
+// Creates CONFIG_DIR() and its missing parents. Throws std::runtime_error whose text is
+// os_error_text of the cause and the path that could not be made.
+void create_config_dir();
+
+// "[Errno 13] Permission denied: '/path'".
+std::string os_error_text(int err, const std::string& path);
+
+}  // namespace quorbel
