@@ -3,6 +3,9 @@
 #pragma once
 
 #include "core/screen.hpp"
+#include "editor/format_span.hpp"
+#include "editor/shared.hpp"
+#include "editor/undo.hpp"
 #include "help/unicode_table.hpp"
 #include "input/escape_table.hpp"
 
@@ -10,13 +13,17 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quorbel {
 
 class Editor {
 public:
     Editor(Screen& screen, std::optional<std::string> filepath);
+    ~Editor();
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
 
@@ -27,7 +34,29 @@ public:
     Screen& stdscr;
 
     // ===== Document model and editing (src/editor) =====
+    // lines and fmt_lines are parallel and never empty; pagebreak_lines holds p for a page
+    // break before line p. Stored lines and span lists are never changed in place: an edit
+    // stores a new handle, which is what lets undo snapshots share them.
+    std::vector<Line> lines{Line()};
+    std::vector<LineSpans> fmt_lines{LineSpans()};
+    std::set<int> pagebreak_lines;
+    int cx = 0;  // cursor column, in code points
+    int cy = 0;  // cursor line
+    std::optional<int> _preferred_col;  // goal column of vertical moves, within the row
+    int _cur_fmt = 0;                   // format of the next typed character
+    bool modified = false;
+    UndoStack _undo_stack;
+    UndoStack _redo_stack;
     std::optional<std::string> filepath;
+
+    // Format spans.
+    int _fmt_at(int ly, int col) const;
+    void _sync_cur_fmt();
+    void _fmt_insert_char(int ly, int col, int fmt);
+    void _fmt_delete_char(int ly, int col);
+    std::pair<SpanList, SpanList> _fmt_split_line(int ly, int col) const;
+    void _fmt_join_lines(int ly, int offset);
+    static SpanList _merge_spans(const SpanList& spans);
 
     // ===== Screen layout, scrolling and chapter folding (src/layout) =====
 
@@ -43,6 +72,13 @@ public:
     int _read_escape_seq();  // call right after _getch gave 27
     int _read_key();
     std::deque<int> _pushed_back_bytes;
+    std::map<int, std::string> _km_rev;
+    int _pending_main_ch = -1;
+    int _cursor_decscusr = 1;
+    int _key_help = 0;
+    int _key_action = 0;
+    bool _action_mode = false;
+    std::map<int, std::string> _ACTION_MAP;  // command-mode letter to action name
 
     // Bytes after ESC to key code; shared by every editor, completed once from the terminal
     // description when the main loop starts.
@@ -59,10 +95,17 @@ public:
     void _show_message(std::u32string msg) { message = std::move(msg); }
 
     // ===== File commands and file browser (src/files) =====
+    bool _hide_dotfiles = true;
 
     // ===== Selection, clipboard and search (src/select) =====
+    std::u32string search_term;
+    std::optional<std::pair<int, int>> _sel_anchor;  // (line, column)
 
     // ===== Font zoom (src/fonts) =====
+    bool _on_console = false;
+    int font_size = 0;
+    int _startup_console_font_idx = 0;
+    int _startup_font_size = 0;
 
     // ===== Help and reference screens (src/help) =====
     static const std::array<UnicodeTableEntry, 292> _UNICODE_TABLE;

@@ -1,0 +1,39 @@
+// An editor on an in-memory screen with a document set up line by line.
+#pragma once
+
+#include "editor/editor.hpp"
+#include "support/memory_screen.hpp"
+#include "support/temp_home.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quorbel::test {
+
+class DocumentTest : public ::testing::Test {
+protected:
+    TempHome home;
+    MemoryScreen screen{24, 80};
+    Editor ed{screen, std::nullopt};
+
+    void set_doc(const std::vector<std::u32string>& text, const std::vector<SpanList>& spans = {}) {
+        ed.lines.assign(text.begin(), text.end());
+        ed.fmt_lines.assign(text.size(), LineSpans());
+        for (std::size_t i = 0; i < spans.size(); ++i) ed.fmt_lines[i] = spans[i];
+        ed.cx = ed.cy = 0;
+    }
+    std::vector<std::u32string> doc() const { return {ed.lines.begin(), ed.lines.end()}; }
+    SpanList spans(int ly) const { return ed.fmt_lines[ly]; }
+    void at(int y, int x) {
+        ed.cy = y;
+        ed.cx = x;
+    }
+};
+
+}  // namespace quorbel::test
+
+namespace quorbel {
+inline void PrintTo(const FormatSpan& s, std::ostream* os) { *os << "(" << s.start << "," << s.end << "," << s.fmt << ")"; }
+}  // namespace quorbel
