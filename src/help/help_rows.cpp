@@ -1,6 +1,9 @@
 // The fixed part of the help screen, one row a line, in the order it is shown.
 #include "help/help_rows.hpp"
 
+#include "config/shortcuts.hpp"
+#include "core/utf8.hpp"
+
 #include <array>
 
 namespace quorbel {
@@ -132,6 +135,23 @@ std::vector<std::u32string> help_fixed_rows(std::u32string_view help_key, std::u
         }
     }
     return rows;
+}
+
+std::vector<std::u32string> help_rows(std::u32string_view help_key, std::u32string_view action_key) {
+    std::vector<std::u32string> rows = help_fixed_rows(help_key, action_key);
+    for (const ShortcutDef& def : DEFAULT_SHORTCUTS) {
+        // A second spelling of redo that is kept for old habits, not advertised.
+        if (def.action == "redo_compat") continue;
+        rows.push_back(help_shortcut_row(utf8_decode(def.description), utf8_decode(def.label)));
+    }
+    rows.emplace_back();
+    return rows;
+}
+
+std::u32string help_title(std::u32string_view help_key, std::u32string_view action_key) {
+    std::u32string title = U"Quorbel help   ";
+    title.append(help_key).append(U" = this screen   ").append(action_key);
+    return title.append(U" = command mode   ↑↓ PgUp PgDn to scroll");
 }
 
 }  // namespace quorbel

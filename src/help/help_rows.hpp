@@ -7,6 +7,12 @@
 
 namespace quorbel {
 
+// Every row of the help screen: the fixed rows, then one row per built-in shortcut as shipped
+// (whatever the keys file rebinds), then a blank row.
+std::vector<std::u32string> help_rows(std::u32string_view help_key, std::u32string_view action_key);
+
+std::u32string help_title(std::u32string_view help_key, std::u32string_view action_key);
+
 // The fixed rows, with the display names of the configured help and action keys filled in.
 std::vector<std::u32string> help_fixed_rows(std::u32string_view help_key, std::u32string_view action_key);
 

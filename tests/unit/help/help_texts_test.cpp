@@ -6,6 +6,7 @@
 #include "help/tutorial_text.hpp"
 
 #include "core/utf8.hpp"
+#include "input/key_codes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,47 @@ TEST(HelpRows, ShortcutRowsLineUpUnlessTheDescriptionIsLong) {
     const std::u32string long_desc(45, U'x');
     EXPECT_EQ(help_shortcut_row(long_desc, U"Ctrl X"), U"► " + long_desc + U"   Ctrl X ");
     EXPECT_EQ(help_shortcut_row(std::u32string(40, U'y'), U"L").find(U"L"), 45u);
+}
+
+
+TEST(HelpRows, ListTheShippedShortcutsAfterTheFixedRows) {
+    const auto rows = help_rows(Editor::_key_name(KEY_CTRL_SPACE), Editor::_key_name(27));
+    ASSERT_EQ(rows.size(), 91u);
+    EXPECT_EQ(rows[0], U"");
+    EXPECT_EQ(rows[90], U"");
+    EXPECT_EQ(rows[65], U"►                            Open document   Ctrl O ");
+    EXPECT_EQ(rows[76], U"►                         Redo (undo undo)   Ctrl Alt Z ");
+    EXPECT_EQ(rows[77], U"►                              Delete line   Ctrl Y ") << "Ctrl W is left out";
+    EXPECT_EQ(rows[83], U"►                         Reset zoom level   Ctrl Alt ] ");
+    EXPECT_EQ(rows[84], U"►                         Reset zoom level   Ctrl Alt \\ ");
+    EXPECT_EQ(rows[89], U"►             Mark/unmark selection anchor   Ctrl L ");
+    for (const auto& row : rows) EXPECT_EQ(row.find(U"Ctrl W"), std::u32string::npos);
+}
+
+TEST(HelpRows, NameTheConfiguredKeys) {
+    const struct {
+        int help, action;
+        std::u32string row2, row5, row6, title;
+    } cases[] = {
+        {KEY_CTRL_SPACE, 27, U"►                   Open/close help screen   Ctrl+Space",
+         U"►                       Enter command mode   ESC", U"►                                   Cancel   ESC again",
+         U"Quorbel help   Ctrl+Space = this screen   ESC = command mode   ↑↓ PgUp PgDn to scroll"},
+        {FUNCTION_KEY_CODES[0], KEY_CTRL_SPACE, U"►                   Open/close help screen   F1",
+         U"►                       Enter command mode   Ctrl+Space",
+         U"►                                   Cancel   Ctrl+Space again",
+         U"Quorbel help   F1 = this screen   Ctrl+Space = command mode   ↑↓ PgUp PgDn to scroll"},
+        {0x41, 27, U"►                   Open/close help screen   key(0x41)",
+         U"►                       Enter command mode   ESC", U"►                                   Cancel   ESC again",
+         U"Quorbel help   key(0x41) = this screen   ESC = command mode   ↑↓ PgUp PgDn to scroll"},
+    };
+    for (const auto& c : cases) {
+        const std::u32string h = Editor::_key_name(c.help), a = Editor::_key_name(c.action);
+        const auto rows = help_rows(h, a);
+        EXPECT_EQ(rows[2], c.row2);
+        EXPECT_EQ(rows[5], c.row5);
+        EXPECT_EQ(rows[6], c.row6);
+        EXPECT_EQ(help_title(h, a), c.title);
+    }
 }
 
 }  // namespace
