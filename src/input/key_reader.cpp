@@ -1,0 +1,104 @@
+// Reading keys: one byte at a time from the screen, with the escape decoder turning the bytes
+// after an ESC into one key code.
+#include "editor/editor.hpp"
+#include "input/key_codes.hpp"
+
+#include <iterator>
+#include <string>
+
+namespace quorbel {
+namespace {
+
+constexpr std::size_t ESC_SEQ_MAX_BYTES = 24;
+// How long the byte after an ESC may take; this is the delay of a lone ESC key.
+constexpr int ESC_FIRST_BYTE_WAIT_MS = 20;
+// How long each further byte of an unfinished "[" or "O" sequence may take.
+constexpr int ESC_NEXT_BYTE_WAIT_MS = 20;
+
+bool is_final_byte(int b) { return b >= 0x40 && b <= 0x7E; }
+
+// A control sequence ("[" ...) or an SS3 sequence ("O" ...) ends with its final byte; the
+// Linux console's function keys ("[[A") carry one more.
+bool sequence_complete(const std::string& buf) {
+    return buf.size() >= 2 && is_final_byte(static_cast<unsigned char>(buf.back())) && buf != "[[";
+}
+
+bool continues_sequence(int b) { return b >= 0x20 && b <= 0x7E; }
+
+// A printable character reported in the CSI-u form "[<n>u" or "[<n>;1u".
+int csi_u_printable(const std::string& buf) {
+    if (buf.size() < 3 || buf.front() != '[' || buf.back() != 'u') return -1;
+    std::string_view body(buf);
+    body = body.substr(1, body.size() - 2);
+    if (body.size() >= 2 && body.substr(body.size() - 2) == ";1") body.remove_suffix(2);
+    if (body.empty()) return -1;
+    long n = 0;
+    for (char c : body) {
+        if (c < '0' || c > '9') return -1;
+        n = n * 10 + (c - '0');
+        if (n > 126) return -1;
+    }
+    return n >= 32 ? static_cast<int>(n) : -1;
+}
+
+}  // namespace
+
+int Editor::_getch() {
+    if (!_pushed_back_bytes.empty()) {
+        const int b = _pushed_back_bytes.front();
+        _pushed_back_bytes.pop_front();
+        return b;
+    }
+    const int b = stdscr.read_byte(-1);
+    if (b == INPUT_LOST) throw InputLost{};
+    return b;
+}
+
+int Editor::_read_key() {
+    const int c = _getch();
+    return c == 27 ? _read_escape_seq() : c;
+}
+
+// Bytes that turn out to belong to no key are handed back to be read as the keys they are;
+// only a finished control sequence that the table does not know is dropped.
+int Editor::_read_escape_seq() {
+    auto next = [this](int wait_ms) {
+        if (!_pushed_back_bytes.empty()) {
+            const int b = _pushed_back_bytes.front();
+            _pushed_back_bytes.pop_front();
+            return b;
+        }
+        // A lost terminal is reported by the caller's next blocking read.
+        const int b = stdscr.read_byte(wait_ms);
+        return (b < 0 || b > 255) ? NO_KEY : b;
+    };
+    auto hand_back = [this](const std::string& bytes) {
+        auto at = _pushed_back_bytes.begin();
+        for (unsigned char b : bytes) at = std::next(_pushed_back_bytes.insert(at, b));
+    };
+
+    std::string buf;
+    const int first = next(ESC_FIRST_BYTE_WAIT_MS);
+    if (first == NO_KEY) return 27;
+    buf.push_back(static_cast<char>(first));
+    if (auto it = _ESC_MAP.find(buf); it != _ESC_MAP.end()) return it->second;
+    if (first != '[' && first != 'O') {
+        hand_back(buf);
+        return 27;
+    }
+    while (!sequence_complete(buf)) {
+        if (buf.size() >= ESC_SEQ_MAX_BYTES) return 27;
+        const int b = next(ESC_NEXT_BYTE_WAIT_MS);
+        if (b == NO_KEY || !continues_sequence(b)) {
+            if (b != NO_KEY) buf.push_back(static_cast<char>(b));
+            hand_back(buf);
+            return 27;
+        }
+        buf.push_back(static_cast<char>(b));
+        if (auto it = _ESC_MAP.find(buf); it != _ESC_MAP.end()) return it->second;
+    }
+    const int printable = csi_u_printable(buf);
+    return printable >= 0 ? printable : 27;
+}
+
+}  // namespace quorbel

@@ -1,0 +1,123 @@
+#include "input/terminfo_keys.hpp"
+
+#include "editor/editor.hpp"
+#include "input/key_codes.hpp"
+
+#include <chrono>
+#include <cstdlib>
+
+namespace quorbel {
+
+const std::array<std::pair<std::string_view, int>, 8> TERMINFO_KEY_CAPS = {{
+    {"kLFT", KEY_SHIFT_LEFT},
+    {"kRIT", KEY_SHIFT_RIGHT},
+    {"kUP", KEY_SHIFT_UP},
+    {"kDN", KEY_SHIFT_DOWN},
+    {"kLFT5", KEY_CTRL_LEFT},
+    {"kRIT5", KEY_CTRL_RIGHT},
+    {"kLFT6", KEY_CTRL_SHIFT_LEFT},
+    {"kRIT6", KEY_CTRL_SHIFT_RIGHT},
+}};
+
+namespace {
+
+constexpr auto INFOCMP_TIMEOUT = std::chrono::milliseconds(2000);
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool is_octal(char c) { return c >= '0' && c <= '7'; }
+
+}  // namespace
+
+std::string decode_terminfo_string(std::string_view value) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < value.size()) {
+        const char c = value[i];
+        if (c == '\\') {
+            if (i + 1 >= value.size()) break;
+            const char e = value[i + 1];
+            i += 2;
+            switch (e) {
+                case 'E':
+                case 'e': out.push_back('\x1b'); break;
+                case 'n': out.push_back('\n'); break;
+                case 'r': out.push_back('\r'); break;
+                case 't': out.push_back('\t'); break;
+                case 'b': out.push_back('\b'); break;
+                case 'f': out.push_back('\f'); break;
+                case 's': out.push_back(' '); break;
+                default:
+                    if (is_octal(e)) {
+                        // Up to three octal digits, kept to the low eight bits. A digit 8 or 9
+                        // has no octal value and stays a plain character.
+                        int n = e - '0';
+                        for (int k = 0; k < 2 && i < value.size() && is_octal(value[i]); ++k, ++i)
+                            n = n * 8 + (value[i] - '0');
+                        out.push_back(static_cast<char>(n & 0xFF));
+                    } else {
+                        out.push_back(e);  // \\, \^, \, and any other character stand for themselves
+                    }
+            }
+        } else if (c == '^') {
+            if (i + 1 >= value.size()) break;
+            out.push_back(static_cast<char>(static_cast<unsigned char>(value[i + 1]) & 0x1F));
+            i += 2;
+        } else {
+            out.push_back(c);
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::map<std::string, std::string> parse_infocmp_output(std::string_view output) {
+    std::map<std::string, std::string> table;
+    while (!output.empty()) {
+        const std::size_t nl = output.find('\n');
+        std::string_view line = output.substr(0, nl);
+        output = nl == std::string_view::npos ? std::string_view() : output.substr(nl + 1);
+
+        line = trim(line);
+        while (!line.empty() && line.back() == ',') line.remove_suffix(1);
+        const std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        const std::string_view name = trim(line.substr(0, eq));
+        const std::string_view value = trim(line.substr(eq + 1));
+        if (value.find('%') != std::string_view::npos) continue;
+        const std::string bytes = decode_terminfo_string(value);
+        if (bytes.empty() || bytes.front() != '\x1b') continue;
+        table[std::string(name)] = bytes.substr(1);
+    }
+    return table;
+}
+
+std::map<std::string, std::string> read_terminfo_sequences(ProcessRunner& runner) {
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') return {};
+    const ProcessResult r = runner.run({"infocmp", "-1", "-x", term}, std::nullopt, INFOCMP_TIMEOUT);
+    if (r.status != ProcessResult::Status::Ok) return {};
+    return parse_infocmp_output(r.out);
+}
+
+void patch_esc_map(EscMap& map, const std::map<std::string, std::string>& sequences) {
+    for (const auto& [cap, code] : TERMINFO_KEY_CAPS) {
+        auto it = sequences.find(std::string(cap));
+        if (it == sequences.end() || it->second.empty()) continue;
+        map.emplace(it->second, code);
+    }
+}
+
+std::map<std::string, std::string> Editor::_parse_terminfo_sequences() {
+    return read_terminfo_sequences(system_process_runner());
+}
+
+void Editor::_patch_esc_map_from_terminfo() { patch_esc_map(_ESC_MAP, _parse_terminfo_sequences()); }
+
+}  // namespace quorbel

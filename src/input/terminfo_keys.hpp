@@ -1,0 +1,32 @@
+// Completing the escape table from the terminal description that `infocmp` prints, for the
+// terminals that spell Shift, Ctrl and Ctrl+Shift arrows their own way.
+#pragma once
+
+#include "core/subprocess.hpp"
+#include "input/escape_table.hpp"
+
+#include <array>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace quorbel {
+
+// The capabilities taken, in order; the first of two with one spelling wins.
+extern const std::array<std::pair<std::string_view, int>, 8> TERMINFO_KEY_CAPS;
+
+// One capability value in the description's notation (\E, ^X, octal, ...) as bytes.
+std::string decode_terminfo_string(std::string_view value);
+
+// Capability name to the bytes after the leading ESC, for the string capabilities of the
+// output whose value begins with ESC and has no parameters.
+std::map<std::string, std::string> parse_infocmp_output(std::string_view output);
+
+// Runs infocmp for $TERM (2-second deadline); empty when TERM is unset or the command fails.
+std::map<std::string, std::string> read_terminfo_sequences(ProcessRunner& runner);
+
+// Adds the spellings of TERMINFO_KEY_CAPS that the table lacks; never replaces an entry.
+void patch_esc_map(EscMap& map, const std::map<std::string, std::string>& sequences);
+
+}  // namespace quorbel

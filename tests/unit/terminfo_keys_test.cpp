@@ -1,0 +1,127 @@
+#include "editor/editor.hpp"
+#include "input/key_codes.hpp"
+#include "input/terminfo_keys.hpp"
+#include "support/fake_process_runner.hpp"
+#include "support/memory_screen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace quorbel {
+namespace {
+
+TEST(TerminfoKeys, DecodesTheDescriptionNotation) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"\\E[2D", "\x1b[2D"}, {"\\e[2D", "\x1b[2D"}, {"\\033[2D", "\x1b[2D"}, {"^[[2D", "\x1b[2D"},
+        {"^A", "\x01"}, {"^a", "\x01"}, {"^?", "\x1f"}, {"\\0", std::string(1, '\0')}, {"\\377", "\xff"},
+        {"\\400", std::string(1, '\0')}, {"\\0331", "\x1b" "1"}, {"\\n\\r\\t\\b\\f\\s", "\n\r\t\b\f "},
+        {"\\\\\\^\\,", "\\^,"}, {"\\l\\a\\:", "la:"}, {"abc\\", "abc"}, {"abc^", "abc"}, {"\\8x", "8x"},
+    };
+    for (const auto& [value, bytes] : cases) EXPECT_EQ(decode_terminfo_string(value), bytes) << value;
+}
+
+TEST(TerminfoKeys, ParsesOnlyParameterlessStringsThatStartWithEsc) {
+    const std::string output =
+        "#\tReading in extended capabilities.\n"
+        "xterm-test|a test terminal,\n"
+        "\tam,\n"
+        "\tcols#80,\n"
+        "\tkLFT=\\E[2D,\n"
+        "\tkRIT=\\033[2C,\n"
+        "\tcup=\\E[%i%p1%d;%p2%dH,\n"
+        "\tkUP=^B,\n"
+        "\tkDN=\\E,\n"
+        "\tkLFT5 = ^[[5D ,\n"
+        "\tsmso=\\E[7m,\n"
+        "\tsmso=\\E[8m,\n"
+        "\tkRIT5=\\E[x\\,,\n"
+        "\tkf1=\xe9\\E,\n";
+    const auto table = parse_infocmp_output(output);
+    const std::map<std::string, std::string> expected = {
+        {"kLFT", "[2D"}, {"kRIT", "[2C"}, {"kDN", ""}, {"kLFT5", "[5D"}, {"smso", "[8m"}, {"kRIT5", "[x"},
+    };
+    EXPECT_EQ(table, expected);
+}
+
+TEST(TerminfoKeys, AddsOnlySpellingsTheTableLacks) {
+    EscMap map = build_esc_map();
+    const std::size_t before = map.size();
+    patch_esc_map(map, {
+                           {"kLFT", "[1;2D"},   // already a key: stays Shift+Left's own
+                           {"kRIT", "[2C"},     // new
+                           {"kUP", ""},         // ESC alone: nothing
+                           {"kLFT5", "[9D"},    // new
+                           {"kLFT6", "[9D"},    // same spelling as kLFT5: the earlier row wins
+                           {"kRIT6", "[A"},     // present with another code: never replaced
+                           {"kf1", "[99~"},     // not a capability we take
+                       });
+    EXPECT_EQ(map.size(), before + 2);
+    EXPECT_EQ(map.at("[2C"), KEY_SHIFT_RIGHT);
+    EXPECT_EQ(map.at("[9D"), KEY_CTRL_LEFT);
+    EXPECT_EQ(map.at("[A"), KEY_UP);
+    EXPECT_EQ(map.count("[99~"), 0u);
+}
+
+class TermEnv : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* t = std::getenv("TERM")) saved_ = t;
+    }
+    void TearDown() override {
+        if (saved_) setenv("TERM", saved_->c_str(), 1); else unsetenv("TERM");
+    }
+    std::optional<std::string> saved_;
+};
+
+TEST_F(TermEnv, RunsInfocmpForTermWithADeadline) {
+    setenv("TERM", "xterm-test", 1);
+    test::FakeProcessRunner runner;
+    runner.script(test::FakeProcessRunner::ok("\tkLFT=\\E[2D,\n"));
+    EXPECT_EQ(read_terminfo_sequences(runner), (std::map<std::string, std::string>{{"kLFT", "[2D"}}));
+    ASSERT_EQ(runner.calls.size(), 1u);
+    EXPECT_EQ(runner.calls[0].argv, (std::vector<std::string>{"infocmp", "-1", "-x", "xterm-test"}));
+    EXPECT_EQ(runner.calls[0].timeout, std::chrono::milliseconds(2000));
+    EXPECT_FALSE(runner.calls[0].input.has_value());
+
+    for (auto failure : {test::FakeProcessRunner::failed(1, "unknown"), test::FakeProcessRunner::not_found(),
+                         test::FakeProcessRunner::timed_out()}) {
+        failure.out = "\tkLFT=\\E[2D,\n";
+        runner.script(failure);
+        EXPECT_TRUE(read_terminfo_sequences(runner).empty());
+    }
+}
+
+TEST_F(TermEnv, WithoutTermNoCommandIsRun) {
+    test::FakeProcessRunner runner;
+    unsetenv("TERM");
+    EXPECT_TRUE(read_terminfo_sequences(runner).empty());
+    setenv("TERM", "", 1);
+    EXPECT_TRUE(read_terminfo_sequences(runner).empty());
+    EXPECT_TRUE(runner.calls.empty());
+}
+
+TEST_F(TermEnv, TheRealDescriptionCompletesTheSharedTable) {
+    setenv("TERM", "xterm-256color", 1);
+    const EscMap saved = Editor::_ESC_MAP;
+    Editor::_patch_esc_map_from_terminfo();
+    // xterm spells these keys as the built-in table already does.
+    EXPECT_EQ(Editor::_ESC_MAP.at("[1;2D"), KEY_SHIFT_LEFT);
+    EXPECT_GE(Editor::_ESC_MAP.size(), saved.size());
+    // An unknown terminal type leaves it as it was.
+    Editor::_ESC_MAP = saved;
+    setenv("TERM", "no-such-terminal-type", 1);
+    Editor::_patch_esc_map_from_terminfo();
+    EXPECT_EQ(Editor::_ESC_MAP, saved);
+
+    // A spelling learnt from the description is decoded.
+    patch_esc_map(Editor::_ESC_MAP, {{"kLFT", "[2D"}});
+    test::MemoryScreen screen(24, 80);
+    Editor ed(screen, std::nullopt);
+    screen.type("\x1b[2D");
+    EXPECT_EQ(ed._read_key(), KEY_SHIFT_LEFT);
+    Editor::_ESC_MAP = saved;
+}
+
+}  // namespace
+}  // namespace quorbel
