@@ -1,0 +1,19 @@
+// Plain UTF-8 text documents (.txt, .md, .fountain): no formatting, no page breaks.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "editor/format_span.hpp"
+
+namespace quorbel {
+
+// Undecodable bytes become U+FFFD; every common line-break convention separates lines; an
+// empty file is one empty line. Throws FormatError when the file cannot be read.
+DocumentContent read_text_file(const std::string& path);
+
+// Lines joined by line feeds, no line feed after the last, written atomically.
+// Throws FormatError when the file cannot be written; the old file is then intact.
+void write_text_file(const std::vector<std::u32string>& lines, const std::string& dest_path);
+
+}  // namespace quorbel

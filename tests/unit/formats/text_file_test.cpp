@@ -1,0 +1,124 @@
+#include "formats/text_file.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "formats/format_error.hpp"
+#include "support/temp_dir.hpp"
+#include "support/unprivileged.hpp"
+
+namespace quorbel {
+namespace {
+
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+std::vector<std::u32string> lines_of(const std::string& bytes) {
+    TempDir dir;
+    write_file(dir / "t.txt", bytes);
+    const DocumentContent doc = read_text_file(dir / "t.txt");
+    EXPECT_EQ(doc.fmt_lines.size(), doc.lines.size());
+    for (const auto& spans : doc.fmt_lines) EXPECT_TRUE(spans.empty());
+    EXPECT_TRUE(doc.pagebreak_lines.empty());
+    return doc.lines;
+}
+
+using Lines = std::vector<std::u32string>;
+
+TEST(TextFileRead, LineBoundaries) {
+    const struct {
+        std::string bytes;
+        Lines lines;
+    } cases[] = {
+        {"", {U""}},
+        {"\n", {U""}},
+        {"a\nb", {U"a", U"b"}},
+        {"a\nb\n", {U"a", U"b"}},
+        {"a\n\n", {U"a", U""}},
+        {"a\r\nb\r\n", {U"a", U"b"}},
+        {"\r\n\r\n", {U"", U""}},
+        {"a\rb\n\rc", {U"a", U"b", U"", U"c"}},
+        {"a\vb\fc\x1C" "d\x1D" "e\x1E" "f", {U"a", U"b", U"c", U"d", U"e", U"f"}},
+        {"a\xC2\x85" "b\xE2\x80\xA8" "c\xE2\x80\xA9" "d", {U"a", U"b", U"c", U"d"}},
+        {"tab\tand\x01nul", {U"tab\tand\x01nul"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lines_of(c.bytes), c.lines) << c.bytes;
+}
+
+TEST(TextFileRead, DecodingNeverFails) {
+    EXPECT_EQ(lines_of("a\xFF" "b"), Lines{U"a\uFFFD" "b"});
+    EXPECT_EQ(lines_of("\xE2\x82"), Lines{U"\uFFFD"});
+    EXPECT_EQ(lines_of("\xEF\xBB\xBFhi"), Lines{U"\uFEFFhi"});
+    EXPECT_EQ(lines_of("h\xC3\xA9llo \xF0\x9F\x98\x80"), Lines{U"h\u00E9llo \U0001F600"});
+}
+
+TEST(TextFileRead, UnreadablePathsThrowTheCause) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "sub");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const struct {
+        std::string path, error;
+    } cases[] = {
+        {dir / "missing.txt", "No such file or directory"},
+        {dir / "sub", "Is a directory"},
+        {dir / "fifo", "Not a regular file"},
+    };
+    for (const auto& c : cases) {
+        try {
+            read_text_file(c.path);
+            ADD_FAILURE() << c.path;
+        } catch (const FormatError& e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
+    }
+}
+
+TEST(TextFileWrite, JoinsWithLineFeedsAndRoundTrips) {
+    TempDir dir;
+    const std::string path = dir / "out.md";
+    const struct {
+        Lines lines;
+        std::string bytes;
+    } cases[] = {
+        {{U""}, ""},
+        {{U"word", U""}, "word\n"},
+        {{U"a", U"b"}, "a\nb"},
+        {{U"\uFEFFbom", U"\u00E9\t x"}, "\xEF\xBB\xBF" "bom\n\xC3\xA9\t x"},
+        {{U"split\u2028here"}, "split\xE2\x80\xA8here"},
+    };
+    for (const auto& c : cases) {
+        write_text_file(c.lines, path);
+        EXPECT_EQ(read_file(path), c.bytes);
+    }
+    write_file(path, "one\r\ntwo\r\n");
+    write_text_file(read_text_file(path).lines, path);
+    EXPECT_EQ(read_file(path), "one\ntwo");
+}
+
+TEST(TextFileWrite, FailureKeepsTheOldFile) {
+    TempDir dir;
+    const std::string locked = dir / "locked";
+    std::filesystem::create_directory(locked);
+    write_file(locked + "/doc.txt", "old");
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((locked + "/doc.txt").c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+
+    testing::run_unprivileged([&] {
+        try {
+            write_text_file({U"new"}, locked + "/doc.txt");
+        } catch (const FormatError& e) {
+            return std::string(e.what()) == "Permission denied";
+        }
+        return false;
+    });
+    EXPECT_EQ(read_file(locked + "/doc.txt"), "old");
+    EXPECT_THROW(write_text_file({U"x"}, dir / "no/such/dir.txt"), FormatError);
+}
+
+}  // namespace
+}  // namespace quorbel
