@@ -1,0 +1,115 @@
+#include "fonts/console_font_ctrl.hpp"
+
+#include "config/settings.hpp"
+#include "fonts/psf.hpp"
+
+#include <chrono>
+
+namespace quorbel {
+
+namespace {
+constexpr std::chrono::milliseconds SETFONT_DEADLINE{4000};
+}
+
+ConsoleFontCtrl::ConsoleFontCtrl(const FontSystem& sys) : sys_(sys) {
+    _fonts = scan_console_fonts(sys_.font_dirs);
+    _idx = 0;
+    Settings cfg = load_config();
+    const SettingValue* saved = cfg.find("console_font");
+    if (saved && !format_setting_value(*saved).empty()) {
+        // The reader turns a name of digits into a number (and yes/no into a truth value);
+        // reading each name the same way compares them as the text that was saved.
+        for (std::size_t i = 0; i < _fonts.size(); ++i) {
+            if (parse_setting_value(_fonts[i].name) == *saved) {
+                _idx = static_cast<int>(i);
+                break;
+            }
+        }
+    } else {
+        _idx = middle();
+    }
+}
+
+std::string ConsoleFontCtrl::current_name() const {
+    return _fonts.empty() ? "(none)" : _fonts[static_cast<std::size_t>(_idx)].name;
+}
+
+std::string ConsoleFontCtrl::current_label() const {
+    if (_fonts.empty()) return "?";
+    const ConsoleFontEntry& f = _fonts[static_cast<std::size_t>(_idx)];
+    return std::to_string(f.width) + "x" + std::to_string(f.height);
+}
+
+namespace {
+std::string no_fonts_in(const std::vector<std::string>& dirs) {
+    std::string text = "No PSF fonts found in ";
+    for (std::size_t i = 0; i < dirs.size(); ++i) text += (i ? ", " : "") + dirs[i];
+    return text;
+}
+}  // namespace
+
+std::string ConsoleFontCtrl::increase() {
+    if (_fonts.empty()) return no_fonts_in(sys_.font_dirs);
+    if (_idx >= static_cast<int>(_fonts.size()) - 1) return "Already at largest font (" + current_label() + ")";
+    int previous = _idx++;
+    return _apply_from(previous);
+}
+
+std::string ConsoleFontCtrl::decrease() {
+    if (_fonts.empty()) return no_fonts_in(sys_.font_dirs);
+    if (_idx <= 0) return "Already at smallest font (" + current_label() + ")";
+    int previous = _idx--;
+    return _apply_from(previous);
+}
+
+std::string ConsoleFontCtrl::reset() {
+    if (_fonts.empty()) return "No PSF fonts found";
+    int previous = _idx;
+    _idx = middle();
+    return _apply_from(previous);
+}
+
+std::string ConsoleFontCtrl::_apply() { return _apply_from(_idx); }
+
+std::string ConsoleFontCtrl::_apply_from(int previous) {
+    if (_fonts.empty()) return "No fonts available";
+    const ConsoleFontEntry f = _fonts[static_cast<std::size_t>(_idx)];
+    if (!_setfont(f.path) && !_ioctl(f.path)) {
+        _idx = previous;
+        return "Failed to set font " + f.name + " (try: sudo setfont " + f.path + ")";
+    }
+    Settings cfg = load_config();
+    cfg.set("console_font", f.name);
+    try {
+        save_config(cfg);
+    } catch (...) {
+        // The font is loaded all the same; it is just not remembered for the next start.
+    }
+    sys_.tty->signal_resize();
+    return "Zoom " + std::to_string(_idx + 1) + "/" + std::to_string(_fonts.size()) + ": " + f.name + " (" +
+           std::to_string(f.width) + "x" + std::to_string(f.height) + ")";
+}
+
+bool ConsoleFontCtrl::_setfont(const std::string& path) {
+    ProcessResult r = sys_.runner->run({"setfont", path}, std::nullopt, SETFONT_DEADLINE);
+    return r.status == ProcessResult::Status::Ok;
+}
+
+bool ConsoleFontCtrl::_ioctl(const std::string& path) {
+    auto content = open_font_file(path);
+    if (!content) return false;
+    auto info = psf_parse(*content);
+    if (!info) return false;
+    auto glyphs = kdfontop_glyphs(*info, *content);
+    if (!glyphs) return false;
+    ConsoleFontDesc desc;
+    desc.op = KD_FONT_OP_SET;
+    desc.flags = 0;
+    desc.width = info->width;
+    desc.height = info->height;
+    desc.charcount = kdfontop_charcount(info->glyph_count);
+    desc.data = glyphs->data();
+    return sys_.console->ioctl(KDFONTOP, &desc);
+}
+
+}  // namespace quorbel

@@ -1,0 +1,47 @@
+// Zoom on the Linux console: steps along the installed console fonts (one per glyph size)
+// and loads the chosen one. On the console the editor holds one of these.
+#pragma once
+
+#include "fonts/console_font_scan.hpp"
+#include "fonts/font_system.hpp"
+
+#include <string>
+#include <vector>
+
+namespace quorbel {
+
+class ConsoleFontCtrl {
+public:
+    // Scans the fonts and selects the one the settings name ("console_font"), the smallest
+    // when that name is not found, the middle one when none is saved. Loads nothing.
+    explicit ConsoleFontCtrl(const FontSystem& sys = font_system());
+
+    bool available() const { return !_fonts.empty(); }
+    std::string current_name() const;
+    std::string current_label() const;
+
+    // Each answers the status text to show.
+    std::string increase();
+    std::string decrease();
+    std::string reset();
+    // Loads the font at _idx; once loaded, remembers its name in the settings and signals
+    // a resize. A font that fails to load is not remembered.
+    std::string _apply();
+
+    bool _setfont(const std::string& path);
+    bool _ioctl(const std::string& path);
+
+    std::string debug_info() const;
+
+    std::vector<ConsoleFontEntry> _fonts;
+    int _idx = 0;
+
+private:
+    // Loads the font at _idx; on failure _idx goes back to previous.
+    std::string _apply_from(int previous);
+    int middle() const { return static_cast<int>(_fonts.size() / 2); }
+
+    FontSystem sys_;
+};
+
+}  // namespace quorbel

@@ -1,0 +1,83 @@
+#include "fonts/font_ctrl.hpp"
+
+#include "fonts/terminal_kind.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace quorbel {
+
+namespace {
+constexpr auto KITTY_DEADLINE = std::chrono::seconds(2);
+constexpr auto RESIZE_WAIT = std::chrono::milliseconds(300);
+constexpr auto RESIZE_POLL = std::chrono::milliseconds(20);
+}  // namespace
+
+std::string osc(int code, const std::string& payload) {
+    return "\x1b]" + std::to_string(code) + ";" + payload + "\x1b\\";
+}
+
+std::string tmux_wrap(const std::string& inner) {
+    std::string out = "\x1bPtmux;";
+    for (char c : inner) {
+        if (c == '\x1b') out += '\x1b';
+        out += c;
+    }
+    return out + "\x1b\\";
+}
+
+FontCtrl::FontCtrl(const FontSystem& sys) : sys_(sys) {
+    in_tmux = sys_.env("TMUX").has_value();
+    in_screen = sys_.env("TERM").value_or("").rfind("screen", 0) == 0;
+    _font_name = sys_.env("Quorbel_FONT").value_or("monospace");
+    TerminalKind detected = detect_terminal(sys_.env);
+    _kind = detected.kind;
+    _reason = detected.reason;
+}
+
+bool FontCtrl::set_size(int size) {
+    size = std::clamp(size, FONT_SIZE_MIN, FONT_SIZE_MAX);
+    if (_kind == "kitty") return _kitty_set_font(size);
+    if (_kind == "xterm") {
+        // Nothing written means nothing will change size: no wait, no signal.
+        if (!_emit(osc(50, "font=*-" + std::to_string(size)))) return false;
+        _signal_resize();
+        return true;
+    }
+    return false;
+}
+
+bool FontCtrl::reset(int default_size) {
+    if (_kind == "kitty") return _kitty_set_font(0);
+    return set_size(default_size);
+}
+
+bool FontCtrl::_emit(const std::string& seq) {
+    if (_kind == "none" || in_screen) return false;
+    return sys_.tty->write(in_tmux ? tmux_wrap(seq) : seq);
+}
+
+bool FontCtrl::_kitty_set_font(int size) {
+    for (const char* program : {"kitten", "kitty"}) {
+        ProcessResult r =
+            sys_.runner->run({program, "@", "set-font-size", "--", std::to_string(size)}, std::nullopt,
+                             std::chrono::duration_cast<std::chrono::milliseconds>(KITTY_DEADLINE));
+        if (r.status == ProcessResult::Status::Ok) return true;
+    }
+    return false;
+}
+
+void FontCtrl::_signal_resize() {
+    using Clock = std::chrono::steady_clock;
+    auto before = sys_.tty->window_size();
+    auto deadline = Clock::now() + RESIZE_WAIT;
+    while (Clock::now() < deadline) {
+        std::this_thread::sleep_for(RESIZE_POLL);
+        auto now = sys_.tty->window_size();
+        if (!now || !before || *now != *before) break;
+    }
+    sys_.tty->signal_resize();
+}
+
+}  // namespace quorbel
