@@ -10,6 +10,10 @@ namespace quorbel {
 // os_error_text of the cause and the path that could not be made.
 void create_config_dir();
 
+// The whole content of a file. Throws std::runtime_error with os_error_text of the cause
+// (a directory gives "Is a directory").
+std::string read_config_file(const std::string& path);
+
 // "[Errno 13] Permission denied: '/path'".
 std::string os_error_text(int err, const std::string& path);
 

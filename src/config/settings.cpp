@@ -8,9 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <unicode/uchar.h>
 
 namespace quorbel {
@@ -77,12 +75,11 @@ bool path_exists(const std::string& path) {
 }
 
 std::optional<std::string> read_whole_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return out.str();
+    try {
+        return read_config_file(path);
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
+    }
 }
 
 // A line break inside a key or value would start a line of its own on reading, so one

@@ -2,6 +2,7 @@
 // defines its own operations in its own folder; this header shows the whole shape.
 #pragma once
 
+#include "config/keys_file.hpp"
 #include "core/screen.hpp"
 #include "editor/format_span.hpp"
 #include "editor/shared.hpp"
@@ -89,6 +90,9 @@ public:
     static std::map<std::string, std::string> _parse_terminfo_sequences();
 
     // ===== Settings and key bindings (src/config) =====
+    // Keys-file warnings held while the screen is up (they would be wiped); the program entry
+    // prints them with print_keys_warnings once the terminal is restored at exit.
+    KeysWarnings _keys_warnings;
 
     // ===== Prompts and overlays (src/ui) =====
     std::u32string message;
