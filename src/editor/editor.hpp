@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -97,6 +98,29 @@ public:
     // ===== Prompts and overlays (src/ui) =====
     std::u32string message;
     void _show_message(std::u32string msg) { message = std::move(msg); }
+
+    // The one-line prompt on the bottom row; nullopt when cancelled with ESC.
+    std::optional<std::u32string> _prompt(std::u32string_view prompt_str, std::u32string_view prefill = U"");
+    void _draw_prompt_bar(std::u32string_view prompt_str, std::u32string_view value, std::size_t pos);
+    // Bytes of a UTF-8 character still being typed into a prompt; kept from one prompt to the next.
+    std::string _prompt_utf8_buf;
+
+    // Whether Enter with nothing typed answers a question box. Questions whose empty answer
+    // would throw work away refuse it, so that only a real answer or ESC closes them.
+    enum class EmptyAnswer { accepted, refused };
+    // A question in a box across the middle of the screen; nullopt when cancelled with ESC.
+    std::optional<std::u32string> _mid_prompt(std::u32string_view prompt_str,
+                                              std::optional<int> max_chars = std::nullopt,
+                                              std::optional<std::u32string_view> allowed_chars = std::nullopt,
+                                              EmptyAnswer empty_answer = EmptyAnswer::accepted);
+    void _draw_mid_box(int by, int bx, int bw, std::u32string_view prompt_str, std::u32string_view value,
+                       std::size_t pos);
+    // A message in a box that waits for any one key.
+    void _mid_notice(std::u32string_view msg);
+
+    // The full-screen viewer of a long text; returns the key that closed it.
+    int _overlay_scroll(std::u32string_view title_str, const std::vector<std::u32string>& lines_in);
+    int _overlay_top = 0;  // first wrapped row shown; 0 whenever the viewer is closed
 
     // ===== File commands and file browser (src/files) =====
     bool _hide_dotfiles = true;

@@ -1,0 +1,104 @@
+#include "core/color_pairs.hpp"
+#include "editor/editor.hpp"
+#include "ui/edit_keys.hpp"
+#include "ui/screen_text.hpp"
+
+#include <algorithm>
+
+namespace quorbel {
+
+namespace {
+
+constexpr char32_t RULE_CHAR = U'\u2500';
+
+// Division rounded toward minus infinity, so a box on a 1- or 2-row screen starts at row -1.
+constexpr int floor_div(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+
+struct BoxGeometry {
+    int by, bx, bw;
+};
+
+// `margin` is the room around the text: blanks on both sides, plus the answer field for a question.
+BoxGeometry centred_box(int rows, int cols, std::size_t text_len, int margin) {
+    const long long wanted = static_cast<long long>(text_len) + margin;
+    // Narrower than 4 columns the width formula goes negative: such a box is simply empty.
+    const int bw = static_cast<int>(std::max(0LL, std::min(wanted, static_cast<long long>(cols) - 4)));
+    return {floor_div(rows - 3, 2), floor_div(cols - bw, 2), bw};
+}
+
+// Rule, middle row, rule, drawn in order; a row that would start off the screen ends the drawing,
+// as the terminal library refuses it, so a box whose top row is off the screen draws nothing.
+void draw_box_rows(Screen& s, const BoxGeometry& g, std::u32string_view middle) {
+    const std::u32string rule(static_cast<std::size_t>(g.bw), RULE_CHAR);
+    const std::u32string texts[] = {rule, fit_text(middle, g.bw), rule};
+    for (int i = 0; i < 3; ++i) {
+        if (!put_on_screen(s, g.by + i, g.bx, texts[i], attr_pair(PAIR_INPUT))) return;
+    }
+}
+
+constexpr char32_t fold_ascii(char32_t c) { return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c; }
+
+bool allowed_answer(char32_t c, std::u32string_view allowed) {
+    return std::any_of(allowed.begin(), allowed.end(), [&](char32_t a) { return fold_ascii(a) == fold_ascii(c); });
+}
+
+}  // namespace
+
+std::optional<std::u32string> Editor::_mid_prompt(std::u32string_view prompt_str, std::optional<int> max_chars,
+                                                  std::optional<std::u32string_view> allowed_chars,
+                                                  EmptyAnswer empty_answer) {
+    const BoxGeometry g = centred_box(rows(), cols(), prompt_str.size(), 6);
+    std::u32string text;
+    const auto full = [&] { return max_chars && static_cast<long long>(text.size()) >= *max_chars; };
+
+    for (;;) {
+        _draw_mid_box(g.by, g.bx, g.bw, prompt_str, text, text.size());
+        const int key = _read_key();
+        if (is_enter_key(key)) {
+            if (text.empty() && empty_answer == EmptyAnswer::refused) continue;
+            return text;
+        }
+        if (key == 27) return std::nullopt;
+        if (is_backspace_key(key)) {
+            if (!text.empty()) text.pop_back();
+        } else if (is_printable_ascii(key)) {
+            const auto ch = static_cast<char32_t>(key);
+            if (allowed_chars && !allowed_answer(ch, *allowed_chars)) continue;
+            if (full()) continue;
+            text.push_back(ch);
+            if (full()) return text;
+        }
+    }
+}
+
+void Editor::_draw_mid_box(int by, int bx, int bw, std::u32string_view prompt_str, std::u32string_view value,
+                           std::size_t pos) {
+    const int width = cols();
+    const int inner = std::max(bw - 2, 0);
+    const std::u32string_view question = cut_text(prompt_str, inner);
+    // The answer shows its beginning in whatever room the question leaves.
+    const std::u32string_view answer = cut_text(value, inner - static_cast<int>(question.size()));
+    std::u32string field(question);
+    field += answer;
+    field = fit_text(field, inner);
+    draw_box_rows(stdscr, {by, bx, bw}, U" " + field + U" ");
+
+    const std::size_t index = question.size() + pos;
+    const long long wanted = static_cast<long long>(bx) + 1 + static_cast<long long>(index);
+    const int cx = static_cast<int>(std::min(wanted, static_cast<long long>(width) - 1));
+    if (on_screen(stdscr, by + 1, cx)) {
+        const char32_t under = index < field.size() ? field[index] : U' ';
+        stdscr.put(by + 1, cx, std::u32string(1, under), attr_pair(PAIR_INPUT) | ATTR_REVERSE);
+        stdscr.move_cursor(by + 1, cx);
+    }
+    stdscr.refresh();
+}
+
+void Editor::_mid_notice(std::u32string_view msg) {
+    const BoxGeometry g = centred_box(rows(), cols(), msg.size(), 4);
+    draw_box_rows(stdscr, g, U" " + fit_text(msg, g.bw - 2) + U" ");
+    stdscr.refresh();
+    _read_key();
+}
+
+}  // namespace quorbel

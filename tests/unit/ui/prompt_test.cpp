@@ -1,0 +1,150 @@
+#include "core/color_pairs.hpp"
+#include "editor/editor.hpp"
+#include "support/checked_screen.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quorbel {
+namespace {
+
+// Keeps the bottom row as it stood before each blocking key read.
+struct RecordingScreen : test::CheckedScreen {
+    using CheckedScreen::CheckedScreen;
+    int read_byte(int timeout_ms) override {
+        if (timeout_ms < 0 && rows() > 0) bottom_rows.push_back(row_trimmed(rows() - 1));
+        return CheckedScreen::read_byte(timeout_ms);
+    }
+    std::vector<std::string> bottom_rows;
+};
+
+struct PromptFixture {
+    explicit PromptFixture(int rows = 24, int cols = 80) : screen(rows, cols), ed(screen, std::nullopt) {}
+
+    std::optional<std::u32string> prompt(std::string_view keys, std::u32string_view prefill = U"",
+                                         std::u32string_view label = U"Find: ") {
+        screen.type(keys);
+        return ed._prompt(label, prefill);
+    }
+
+    RecordingScreen screen;
+    Editor ed;
+};
+
+struct EditCase {
+    const char* what;
+    std::u32string prefill;
+    std::string keys;
+    std::optional<std::u32string> result;
+};
+
+TEST(Prompt, EditsTheLineAndReturnsOnEnterOrNothingOnEsc) {
+    const EditCase cases[] = {
+        {"Enter at once returns the prefill", U"abc", "\r", U"abc"},
+        {"Ctrl+J ends the line too", U"abc", "\n", U"abc"},
+        {"first Backspace clears a prefill", U"abc", "\x7fx\r", U"x"},
+        {"typing appends to a prefill", U"abc", "d\r", U"abcd"},
+        {"after typing, Backspace removes one", U"abc", "d\x7f\r", U"abc"},
+        {"Left, Backspace, type", U"abc", "\x1b[D\x7fX\r", U"aXc"},
+        {"SS3 Left", U"abc", "\x1bOD\x1bOD!\r", U"a!bc"},
+        {"Right at the end keeps the prefill", U"abc", "\x1b[C\x7f\r", U""},
+        {"Left at the start keeps the flag clear", U"abc", "\x1b[H\x1b[D\x7f\r", U"abc"},
+        {"Home clears the flag", U"abc", "\x1b[H\x7fX\r", U"Xabc"},
+        {"Home as SS3", U"abc", "\x1bOHX\r", U"Xabc"},
+        {"Home as [1~", U"abc", "\x1b[1~X\r", U"Xabc"},
+        {"End forms", U"abc", "\x1b[HX\x1b[FY\x1b[HZ\x1bOF1\x1b[H2\x1b[4~3\r", U"2ZXabcY13"},
+        {"empty prefill is no prefill", U"", "ab\x7f\r", U"a"},
+        {"Ctrl+H is Backspace", U"", "ab\x08\r", U"a"},
+        {"Backspace at the start does nothing", U"", "\x7f\x7f" "a\r", U"a"},
+        {"Enter on an empty line returns empty text", U"", "\r", U""},
+        {"ESC cancels a non-empty line", U"abc", "x\x1b", std::nullopt},
+        {"Delete, Up, Down, PgUp change nothing", U"abc", "\x1b[3~\x1b[A\x1b[B\x1b[5~\x1b[D\x7f\r", U"ac"},
+        {"Tab and Ctrl+U are ignored, ~ is typed", U"", "a\t\x15~\r", U"a~"},
+        {"CSI-u printable is typed", U"", "\x1b[97u\r", U"a"},
+        {"CSI-u ESC cancels", U"abc", "\x1b[27u", std::nullopt},
+        {"two-byte character", U"", "\xC3\xA9\r", U"\u00E9"},
+        {"a character counts as one step of the cursor", U"", "\xC3\xA9\x1b[Dx\r", U"x\u00E9"},
+        {"three-byte character", U"", "a\xE2\x82\xAC" "b\r", U"a\u20ACb"},
+        {"ASCII typed inside a pending character goes first", U"", "\xC3" "A\xA9\r", U"A\u00E9"},
+        {"five bad bytes are dropped, the sixth starts afresh", U"", "\xFF\xFF\xFF\xFF\xFF\xC3\xA9\r", U"\u00E9"},
+        {"a stray byte holds back a valid character", U"", "\xFF\xC3\xA9\r", U""},
+        {"held bytes drop with the fifth", U"", "\xFF\xC3\xA9\x80\x80\xC3\xA9\r", U"\u00E9"},
+    };
+    for (const auto& c : cases) {
+        PromptFixture f;
+        EXPECT_EQ(f.prompt(c.keys, c.prefill), c.result) << c.what;
+        EXPECT_TRUE(f.screen.input.empty()) << c.what;
+    }
+}
+
+TEST(Prompt, UnfinishedCharacterCarriesIntoTheNextPrompt) {
+    PromptFixture f;
+    EXPECT_EQ(f.prompt("\xC3\r"), U"");
+    EXPECT_EQ(f.prompt("\xA9\r"), U"\u00E9");
+}
+
+TEST(Prompt, MultiByteCharacterAppearsOnlyWhenComplete) {
+    PromptFixture f;
+    EXPECT_EQ(f.prompt("\xE2\x82\xAC\r"), U"\u20AC");
+    const std::vector<std::string> want = {" Find:", " Find:", " Find:", " Find: \u20AC"};
+    EXPECT_EQ(f.screen.bottom_rows, want);
+    EXPECT_EQ(f.screen.cursor_x, 8);
+}
+
+TEST(Prompt, LeavesTheCursorVisibleAndTheMessageAlone) {
+    PromptFixture f;
+    f.screen.cursor_visibility = 0;
+    f.ed.message = U"Saved.";
+    f.prompt("x\r");
+    EXPECT_EQ(f.screen.cursor_visibility, 1);
+    EXPECT_EQ(f.ed.message, U"Saved.");
+}
+
+TEST(PromptBar, DrawsLabelTextAndCursorCellOnTheBottomRow) {
+    PromptFixture f;
+    f.ed._draw_prompt_bar(U"Find: ", U"", 0);
+    EXPECT_EQ(f.screen.row(23), " Find: " + std::string(73, ' '));
+    for (int x = 0; x < 80; ++x) {
+        const Attr want = attr_pair(PAIR_INPUT) | (x == 7 ? ATTR_REVERSE : 0);
+        ASSERT_EQ(f.screen.cell(23, x).attr, want) << x;
+    }
+    EXPECT_EQ(f.screen.cursor_y, 23);
+    EXPECT_EQ(f.screen.cursor_x, 7);
+    EXPECT_EQ(f.screen.row_trimmed(22), "");
+}
+
+TEST(PromptBar, LongTextIsCutAndTheCursorCellStopsAtTheLastColumn) {
+    PromptFixture f;
+    std::u32string text;
+    for (int i = 0; i < 90; ++i) text.push_back(U'a' + i % 26);
+    for (std::size_t pos = 72; pos <= 90; ++pos) {
+        f.ed._draw_prompt_bar(U"Find: ", text, pos);
+        EXPECT_EQ(f.screen.row(23), " Find: " + utf8_encode(text.substr(0, 73))) << pos;
+        EXPECT_EQ(f.screen.cursor_x, 79) << pos;
+        EXPECT_EQ(f.screen.cell(23, 79).ch, text[72]);
+        EXPECT_EQ(f.screen.cell(23, 79).attr, attr_pair(PAIR_INPUT) | ATTR_REVERSE);
+    }
+}
+
+TEST(PromptBar, LongLabelPinsTheCursorToTheLastColumn) {
+    PromptFixture f(5, 10);
+    f.ed._draw_prompt_bar(U"12345678", U"", 0);  // cols - 2 characters
+    EXPECT_EQ(f.screen.cursor_x, 9);
+    f.ed._draw_prompt_bar(U"123456789abc", U"xy", 1);
+    EXPECT_EQ(f.screen.row(4), " 123456789");
+    EXPECT_EQ(f.screen.cursor_x, 9);
+}
+
+TEST(PromptBar, TinyScreensDrawOnlyInsideTheGrid) {
+    for (auto [rows, cols] : {std::pair{1, 1}, {2, 10}, {0, 10}, {3, 0}}) {
+        PromptFixture f(rows, cols);
+        EXPECT_EQ(f.prompt("ab\x1b[D\x7f\r"), U"b") << rows << "x" << cols;
+        EXPECT_EQ(f.screen.stray_writes, 0) << rows << "x" << cols;
+    }
+    PromptFixture one(1, 1);
+    one.ed._draw_prompt_bar(U"Find: ", U"", 0);
+    EXPECT_EQ(one.screen.row(0), " ");
+    EXPECT_EQ(one.screen.cell(0, 0).attr, attr_pair(PAIR_INPUT) | ATTR_REVERSE);
+}
+
+}  // namespace
+}  // namespace quorbel
