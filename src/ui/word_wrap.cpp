@@ -18,8 +18,8 @@ std::vector<std::u32string> wrap_words(const std::vector<std::u32string>& lines,
         std::size_t start = 0;
         for (;;) {
             const std::size_t end = line.find(U' ', start);
-            const std::u32string_view piece =
-                std::u32string_view(line).substr(start, end == std::u32string::npos ? std::u32string::npos : end - start);
+            const std::size_t length = end == std::u32string::npos ? std::u32string::npos : end - start;
+            const std::u32string_view piece = std::u32string_view(line).substr(start, length);
             if (!row.empty() && row.size() + 1 + piece.size() <= limit) {
                 row += U' ';
                 row += piece;

@@ -65,9 +65,12 @@ TEST(Prompt, EditsTheLineAndReturnsOnEnterOrNothingOnEsc) {
         {"a character counts as one step of the cursor", U"", "\xC3\xA9\x1b[Dx\r", U"x\u00E9"},
         {"three-byte character", U"", "a\xE2\x82\xAC" "b\r", U"a\u20ACb"},
         {"ASCII typed inside a pending character goes first", U"", "\xC3" "A\xA9\r", U"A\u00E9"},
-        {"five bad bytes are dropped, the sixth starts afresh", U"", "\xFF\xFF\xFF\xFF\xFF\xC3\xA9\r", U"\u00E9"},
-        {"a stray byte holds back a valid character", U"", "\xFF\xC3\xA9\r", U""},
-        {"held bytes drop with the fifth", U"", "\xFF\xC3\xA9\x80\x80\xC3\xA9\r", U"\u00E9"},
+        {"stray bytes are dropped", U"", "\xFF\xFF\xFF\xFF\xFF\xFF\xC3\xA9\r", U"\u00E9"},
+        {"a stray byte does not take the character after it", U"", "\xFF\xC3\xA9\r", U"\u00E9"},
+        {"a lone continuation byte is dropped", U"", "\x80\xE2\x82\xAC\r", U"\u20AC"},
+        {"an unfinished character gives way to a new lead", U"", "\xE2\x82\xC3\xA9\r", U"\u00E9"},
+        {"overlong and surrogate forms never decode", U"", "\xC0\xAF\xED\xA0\x80" "a\r", U"a"},
+        {"four-byte character", U"", "\xF0\x9F\x98\x80\r", U"\U0001F600"},
     };
     for (const auto& c : cases) {
         PromptFixture f;
