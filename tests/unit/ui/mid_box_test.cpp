@@ -1,6 +1,6 @@
 #include "core/color_pairs.hpp"
 #include "editor/editor.hpp"
-#include "support/checked_screen.hpp"
+#include "support/editor_on_screen.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,7 @@ const std::string RULE_48 = [] {
     return r;
 }();
 
-struct BoxFixture {
-    explicit BoxFixture(int rows = 24, int cols = 80) : screen(rows, cols), ed(screen, std::nullopt) {}
-    test::CheckedScreen screen;
-    Editor ed;
-};
+using BoxFixture = test::EditorOnScreen<>;
 
 TEST(MidPrompt, ExitQuestionLayoutOn80x24) {
     BoxFixture f;
@@ -67,7 +63,7 @@ TEST(MidPrompt, AnswersWithinTheLimits) {
         BoxFixture f;
         f.screen.type(c.keys);
         EXPECT_EQ(f.ed._mid_prompt(U"Question?", c.max_chars, c.allowed), c.answer) << c.what;
-        EXPECT_TRUE(f.screen.input.empty()) << c.what;
+        EXPECT_TRUE(f.all_read()) << c.what;
     }
 }
 
@@ -78,7 +74,7 @@ TEST(MidPrompt, UnsavedChangesQuestionWaitsForARealAnswer) {
         BoxFixture f;
         f.screen.type(keys);
         EXPECT_EQ(f.ed._mid_prompt(EXIT_QUESTION, 1, U"ync", Editor::EmptyAnswer::refused), answer);
-        EXPECT_TRUE(f.screen.input.empty());
+        EXPECT_TRUE(f.all_read());
     }
 }
 
@@ -120,7 +116,7 @@ TEST(MidNotice, LayoutAndCutting) {
         BoxFixture f(24, c.cols);
         f.screen.type("q");
         f.ed._mid_notice(c.msg);
-        EXPECT_TRUE(f.screen.input.empty());
+        EXPECT_TRUE(f.all_read());
         const std::u32string row = utf8_decode(f.screen.row(11));
         EXPECT_EQ(row.substr(static_cast<std::size_t>(c.bx), c.middle.size()), c.middle);
         EXPECT_EQ(row.substr(0, static_cast<std::size_t>(c.bx)), std::u32string(static_cast<std::size_t>(c.bx), U' '));
@@ -133,7 +129,7 @@ TEST(MidNotice, AnyKeyClosesItIncludingAWholeEscapeSequence) {
         BoxFixture f;
         f.screen.type(keys);
         f.ed._mid_notice(U"Notice");
-        EXPECT_TRUE(f.screen.input.empty());
+        EXPECT_TRUE(f.all_read());
     }
 }
 
@@ -144,7 +140,7 @@ TEST(MidBoxes, TinyScreensDrawNothingOutsideAndStillAnswer) {
         EXPECT_EQ(f.ed._mid_prompt(EXIT_QUESTION, 1, U"ync"), U"y") << rows << "x" << cols;
         f.screen.type("k");
         f.ed._mid_notice(U"Zoom not available");
-        EXPECT_TRUE(f.screen.input.empty());
+        EXPECT_TRUE(f.all_read());
         EXPECT_EQ(f.screen.stray_writes, 0) << rows << "x" << cols;
     }
 }

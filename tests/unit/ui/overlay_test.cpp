@@ -1,7 +1,7 @@
 #include "core/color_pairs.hpp"
 #include "editor/editor.hpp"
 #include "input/key_codes.hpp"
-#include "support/checked_screen.hpp"
+#include "support/editor_on_screen.hpp"
 #include "ui/word_wrap.hpp"
 
 #include <gtest/gtest.h>
@@ -35,8 +35,8 @@ TEST(WordWrap, CutsAtSpacesAndKeepsInnerRuns) {
     for (const auto& c : cases) EXPECT_EQ(wrap_words(c.lines, c.width), c.rows) << c.what;
 }
 
-struct ViewerFixture {
-    explicit ViewerFixture(int rows = 24, int cols = 80) : screen(rows, cols), ed(screen, std::nullopt) {}
+struct ViewerFixture : test::EditorOnScreen<> {
+    using EditorOnScreen::EditorOnScreen;
 
     // Lines "line 0", "line 1", ... each one wrapped row on 80 columns.
     static Rows numbered(int n) {
@@ -49,9 +49,6 @@ struct ViewerFixture {
         return ed._overlay_scroll(title, lines);
     }
     std::string footer() const { return screen.row_trimmed(screen.rows() - 1); }
-
-    test::CheckedScreen screen;
-    Editor ed;
 };
 
 const std::string HINT_DOWN = " Press any key to return   \u2193 PgDn scroll down";
@@ -135,7 +132,7 @@ TEST(OverlayScroll, ReturnsTheClosingKeyDecodedAndResetsTheOffset) {
         ViewerFixture f;
         EXPECT_EQ(f.view("\x1b[6~" + c.keys, ViewerFixture::numbered(100)), c.key);
         EXPECT_EQ(f.ed._overlay_top, 0);
-        EXPECT_TRUE(f.screen.input.empty()) << "bytes of the closing key left over";
+        EXPECT_TRUE(f.all_read()) << "bytes of the closing key left over";
     }
 }
 
@@ -163,8 +160,8 @@ TEST(OverlayScroll, ResizeKeepsTheOffsetAndClampsAtTheNewSize) {
         {"narrower: from \"line 10\" on, a line takes two rows", "\x1b[6~", 24, 9, "  line", "  26"},
     };
     for (const auto& c : cases) {
-        ResizingScreen screen(24, 80);
-        Editor ed(screen, std::nullopt);
+        test::EditorOnScreen<ResizingScreen> f;
+        auto& [screen, ed] = f;
         screen.new_rows = c.rows;
         screen.new_cols = c.cols;
         screen.type(c.keys);

@@ -1,6 +1,6 @@
 #include "core/color_pairs.hpp"
 #include "editor/editor.hpp"
-#include "support/checked_screen.hpp"
+#include "support/editor_on_screen.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +17,14 @@ struct RecordingScreen : test::CheckedScreen {
     std::vector<std::string> bottom_rows;
 };
 
-struct PromptFixture {
-    explicit PromptFixture(int rows = 24, int cols = 80) : screen(rows, cols), ed(screen, std::nullopt) {}
+struct PromptFixture : test::EditorOnScreen<RecordingScreen> {
+    using EditorOnScreen::EditorOnScreen;
 
     std::optional<std::u32string> prompt(std::string_view keys, std::u32string_view prefill = U"",
                                          std::u32string_view label = U"Find: ") {
         screen.type(keys);
         return ed._prompt(label, prefill);
     }
-
-    RecordingScreen screen;
-    Editor ed;
 };
 
 struct EditCase {
@@ -75,8 +72,14 @@ TEST(Prompt, EditsTheLineAndReturnsOnEnterOrNothingOnEsc) {
     for (const auto& c : cases) {
         PromptFixture f;
         EXPECT_EQ(f.prompt(c.keys, c.prefill), c.result) << c.what;
-        EXPECT_TRUE(f.screen.input.empty()) << c.what;
+        EXPECT_TRUE(f.all_read()) << c.what;
     }
+}
+
+TEST(Prompt, EscCancelsAndLeavesAnAltLetterForTheMainLoop) {
+    PromptFixture f;
+    EXPECT_EQ(f.prompt("ab\x1bx"), std::nullopt);
+    EXPECT_EQ(f.ed._read_key(), 'x');
 }
 
 TEST(Prompt, UnfinishedCharacterCarriesIntoTheNextPrompt) {
