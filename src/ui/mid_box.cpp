@@ -12,7 +12,8 @@ namespace {
 constexpr char32_t RULE_CHAR = U'\u2500';
 
 // Division rounded toward minus infinity, so a box on a 1- or 2-row screen starts at row -1.
-constexpr int floor_div(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+constexpr int floor_div(int a, int b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
+static_assert(floor_div(-1, 2) == -1 && floor_div(-2, 2) == -1 && floor_div(-3, 2) == -2 && floor_div(21, 2) == 10);
 
 struct BoxGeometry {
     int by, bx, bw;
