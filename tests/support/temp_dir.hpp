@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 
 namespace quorbel::testing {
 
@@ -59,6 +60,14 @@ private:
     std::optional<std::string> old_;
 };
 
+// A scratch home directory, in place as HOME while the object lives; `dir` is where the
+// configuration files go.
+struct TempHome {
+    TempDir home;
+    ScopedHome scoped{home.path()};
+    std::string dir = home / ".config/quorbel";
+};
+
 inline std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
@@ -69,6 +78,13 @@ inline std::string read_file(const std::string& path) {
 inline void write_file(const std::string& path, const std::string& data) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << data;
+}
+
+// Modification time in nanoseconds, to tell that a file was left untouched.
+inline long long modification_time(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
 }
 
 }  // namespace quorbel::testing

@@ -1,12 +1,12 @@
 #include "core/atomic_write.hpp"
 #include "support/temp_dir.hpp"
+#include "support/unprivileged.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace quorbel {
@@ -14,6 +14,7 @@ namespace {
 
 using testing::TempDir;
 using testing::read_file;
+using testing::run_unprivileged;
 using testing::write_file;
 namespace fs = std::filesystem;
 
@@ -89,23 +90,6 @@ TEST(AtomicWrite, FailuresLeaveTheOldStateAndNoTemporaryFile) {
     EXPECT_TRUE(fs::is_directory(dir / "taken"));
     EXPECT_EQ(read_file(dir / "taken/inside"), "kept");
     EXPECT_EQ(entry_count(dir.path()), 1);
-}
-
-// Runs `check` in a child process without root's power to ignore permissions; the child's
-// exit status tells whether every expectation held.
-template <typename Check>
-void run_unprivileged(Check check) {
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
-            ::_exit(2);
-        ::_exit(check() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(AtomicWrite, UnwritableDirectoryThrowsAndKeepsTheOldFile) {

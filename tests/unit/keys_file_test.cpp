@@ -1,13 +1,13 @@
 #include "config/keys_file.hpp"
 #include "config/shortcuts.hpp"
 #include "support/temp_dir.hpp"
+#include "support/unprivileged.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace quorbel {
@@ -15,7 +15,9 @@ namespace {
 
 using testing::ScopedHome;
 using testing::TempDir;
+using testing::modification_time;
 using testing::read_file;
+using testing::run_unprivileged;
 using testing::write_file;
 namespace fs = std::filesystem;
 
@@ -94,11 +96,8 @@ std::vector<std::pair<std::string, int>> defaults_with(const std::map<std::strin
 
 std::vector<std::pair<std::string, int>> entries(const KeyMap& km) { return {km.begin(), km.end()}; }
 
-class KeysFile : public ::testing::Test {
+class KeysFile : public ::testing::Test, protected testing::TempHome {
 protected:
-    TempDir home;
-    ScopedHome scoped{home.path()};
-    std::string dir = home / ".config/quorbel";
     std::string keys = dir + "/keys.conf";
     std::string legacy = dir + "/keys.toml";
 
@@ -108,24 +107,16 @@ protected:
     }
 };
 
-timespec mtime_of(const std::string& path) {
-    struct stat st {};
-    EXPECT_EQ(::stat(path.c_str(), &st), 0);
-    return st.st_mtim;
-}
-
 TEST_F(KeysFile, FirstStartWritesTheDefaultFileAndTheNextReadsItSilently) {
     KeysWarnings warnings;
     EXPECT_EQ(entries(load_keys(&warnings)), DEFAULT_KEY_MAP);
     EXPECT_EQ(read_file(keys), DEFAULT_KEYS_TEXT);
     EXPECT_TRUE(warnings.empty());
 
-    const timespec before = mtime_of(keys);
+    const long long before = modification_time(keys);
     ::usleep(20000);
     EXPECT_EQ(entries(load_keys(&warnings)), DEFAULT_KEY_MAP);
-    const timespec after = mtime_of(keys);
-    EXPECT_EQ(before.tv_sec, after.tv_sec);
-    EXPECT_EQ(before.tv_nsec, after.tv_nsec);
+    EXPECT_EQ(modification_time(keys), before);
     EXPECT_TRUE(warnings.empty());
 }
 
@@ -278,19 +269,11 @@ TEST_F(KeysFile, ReadOnlyDirectoryNeverCrashes) {
     fs::create_directories(dir);
     for (const std::string& d : {home.path(), home / ".config"}) ASSERT_EQ(::chmod(d.c_str(), 0755), 0);
     ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
-            ::_exit(2);
+    run_unprivileged([] {
         KeysWarnings warnings;
         const bool defaults = entries(load_keys(&warnings)) == DEFAULT_KEY_MAP;
-        const bool one_line = warnings.size() == 1 && warnings[0].find("Permission denied") != std::string::npos;
-        ::_exit(defaults && one_line ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        return defaults && warnings.size() == 1 && warnings[0].find("Permission denied") != std::string::npos;
+    });
     EXPECT_FALSE(fs::exists(keys));
 }
 

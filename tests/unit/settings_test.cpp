@@ -1,11 +1,11 @@
 #include "config/settings.hpp"
 #include "support/temp_dir.hpp"
+#include "support/unprivileged.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace quorbel {
@@ -29,7 +29,9 @@ namespace {
 
 using testing::ScopedHome;
 using testing::TempDir;
+using testing::modification_time;
 using testing::read_file;
+using testing::run_unprivileged;
 using testing::write_file;
 namespace fs = std::filesystem;
 using S = std::string;
@@ -68,11 +70,8 @@ Settings make(std::initializer_list<std::pair<const char*, SettingValue>> entrie
     return s;
 }
 
-class SettingsFile : public ::testing::Test {
+class SettingsFile : public ::testing::Test, protected testing::TempHome {
 protected:
-    TempDir home;
-    ScopedHome scoped{home.path()};
-    std::string dir = home / ".config/quorbel";
     std::string conf = dir + "/quorbel.conf";
     std::string legacy = dir + "/config";
 
@@ -81,12 +80,6 @@ protected:
         write_file(conf, text);
     }
 };
-
-timespec mtime_of(const std::string& path) {
-    struct stat st {};
-    EXPECT_EQ(::stat(path.c_str(), &st), 0);
-    return st.st_mtim;
-}
 
 // The editor's start: read, add what is missing, write only when something was added.
 Settings start_up() {
@@ -99,12 +92,10 @@ TEST_F(SettingsFile, FirstStartWritesTheDefaultFileAndTheNextRewritesNothing) {
     start_up();
     EXPECT_EQ(read_file(conf), DEFAULT_SETTINGS_TEXT);
 
-    const timespec before = mtime_of(conf);
+    const long long before = modification_time(conf);
     ::usleep(20000);
     const Settings again = start_up();
-    const timespec after = mtime_of(conf);
-    EXPECT_EQ(before.tv_sec, after.tv_sec);
-    EXPECT_EQ(before.tv_nsec, after.tv_nsec);
+    EXPECT_EQ(modification_time(conf), before);
 
     EXPECT_EQ(again, make({{"cursor_type", S("block")},
                            {"cursor_blink", true},
@@ -205,11 +196,7 @@ TEST_F(SettingsFile, ReadOnlyDirectoryKeepsTheFileAndNeverCrashes) {
     ASSERT_EQ(::chmod((home / ".config").c_str(), 0755), 0);
     ASSERT_EQ(::chmod(conf.c_str(), 0644), 0);
     ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
-            ::_exit(2);
+    run_unprivileged([] {
         Settings cfg = load_config();
         cfg.set("font_size", I{30});
         bool threw = false;
@@ -218,11 +205,8 @@ TEST_F(SettingsFile, ReadOnlyDirectoryKeepsTheFileAndNeverCrashes) {
         } catch (const std::runtime_error&) {
             threw = true;
         }
-        ::_exit(threw && load_config() == make({{"font_size", I{20}}}) ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        return threw && load_config() == make({{"font_size", I{20}}});
+    });
 }
 
 TEST_F(SettingsFile, ConvertsTheOlderJsonFileOnce) {
