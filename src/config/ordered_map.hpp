@@ -23,12 +23,8 @@ public:
         }
     }
 
-    Value* find(std::string_view key) {
-        for (auto& e : entries_)
-            if (e.first == key) return &e.second;
-        return nullptr;
-    }
-    const Value* find(std::string_view key) const { return const_cast<OrderedMap*>(this)->find(key); }
+    Value* find(std::string_view key) { return find_in(*this, key); }
+    const Value* find(std::string_view key) const { return find_in(*this, key); }
     bool contains(std::string_view key) const { return find(key) != nullptr; }
 
     std::size_t size() const { return entries_.size(); }
@@ -39,6 +35,13 @@ public:
     friend bool operator==(const OrderedMap&, const OrderedMap&) = default;
 
 private:
+    template <typename Self>
+    static auto find_in(Self& self, std::string_view key) -> decltype(&self.entries_.front().second) {
+        for (auto& e : self.entries_)
+            if (e.first == key) return &e.second;
+        return nullptr;
+    }
+
     std::vector<Entry> entries_;
 };
 
