@@ -10,6 +10,10 @@ namespace quorbel {
 // os_error_text of the cause and the path that could not be made.
 void create_config_dir();
 
+// Whether anything is at `path`, a symbolic link counting by its target (a dangling link is
+// nothing).
+bool path_exists(const std::string& path);
+
 // The whole content of a file. Throws std::runtime_error with os_error_text of the cause
 // (a directory gives "Is a directory").
 std::string read_config_file(const std::string& path);

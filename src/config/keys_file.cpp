@@ -95,11 +95,6 @@ std::string_view strip_quotes(std::string_view value) {
     return value;
 }
 
-bool path_exists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::exists(path, ec);
-}
-
 // Bindings of the older "name = value" file; nothing when it cannot be read as text.
 std::optional<KeyMap> read_legacy_keys(const std::string& path) {
     std::string text;

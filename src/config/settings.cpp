@@ -69,11 +69,6 @@ bool is_schema_key(std::string_view key) {
     return false;
 }
 
-bool path_exists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::exists(path, ec);
-}
-
 std::optional<std::string> read_whole_file(const std::string& path) {
     try {
         return read_config_file(path);
