@@ -9,6 +9,7 @@
 #include "editor/undo.hpp"
 #include "help/unicode_table.hpp"
 #include "input/escape_table.hpp"
+#include "layout/screen_map.hpp"
 
 #include <array>
 #include <deque>
@@ -61,6 +62,53 @@ public:
     static SpanList _merge_spans(const SpanList& spans);
 
     // ===== Screen layout, scrolling and chapter folding (src/layout) =====
+    int scroll_y = 0;           // first shown row of the screen map (separators not counted)
+    int _bar_state = 0;         // 0 both bars, 1 status bar only, 2 neither, 3 title bar only
+    bool _typewriter = false;   // the cursor's row stays on text row max(0, edit_rows() - 2)
+    std::set<int> _folded_chapters;  // header lines of folded chapters
+
+    // Screen-map caches; the first _build_screen_map builds them in full.
+    std::vector<ScreenRow> _screen_map;
+    LogicalToScreen _logical_to_screen;
+    int _map_cache_cols = -1;
+    int _map_cache_nlines = -1;
+    bool _map_dirty = true;
+    std::vector<std::vector<LineChunk>> _sm_lines;  // chunks of each line; empty for a hidden line
+    std::vector<int> _sm_line_starts;               // map index of each line's first row
+    std::vector<int> _sep_prefix{0};                // separators above rows 0..k-1, one entry per row + 1
+
+    static std::vector<std::u32string> _wrap_line(const std::u32string& line, int width);
+    static std::vector<LineChunk> _chunks_for_line(const std::u32string& line, int width);
+
+    // The current map, rebuilt here when it is out of date; the second result is always empty.
+    std::pair<const std::vector<ScreenRow>&, const LogicalToScreen&> _build_screen_map();
+    void _invalidate_map() { _map_dirty = true; }
+    void _rebuild_sep_prefix();
+    // Lines lo..hi-1 of the old document were replaced by new_count lines now at lo; call after
+    // lines, pagebreak_lines and _folded_chapters hold the new state.
+    void _update_map_lines(int lo, int hi, int new_count);
+    void _splice_sep_prefix(int flat_start, int remove_count, const std::vector<ScreenRow>& new_sm_slice);
+
+    static int _logical_to_screen_row(int ly, int cx, const std::vector<ScreenRow>& screen_map);
+    int _count_separators(const std::vector<ScreenRow>& sm, int from_sm_idx, int to_sm_idx) const;
+
+    int edit_rows() const;
+    void _ensure_cursor_visible();
+    void _place_cursor();
+    void do_toggle_bars();
+    void do_typewriter_toggle();
+
+    bool _cursor_on_folded_chapter() const;
+    std::optional<int> _find_chapter_header(int ly) const;
+    std::optional<std::pair<int, int>> _chapter_body_range(int header_ly) const;
+    // The fold set follows a replacement of lines lo..hi-1 by new_count lines (same triple as
+    // _update_map_lines; call before it). A fold inside the range stays at its place when that
+    // line is still a chapter header there, and is dropped otherwise.
+    void _remap_folds(int lo, int hi, int new_count);
+    // The body (first, last) of the folded chapter that hides line ly, when one does.
+    std::optional<std::pair<int, int>> _hidden_body_containing(int ly) const;
+    void do_fold_chapter();
+    void do_fold_all_chapters();
 
     // ===== Rendering (src/render) =====
     // The display name of a key code: "ESC", "Ctrl+Space", "F1".."F19", else "key(0x..)".

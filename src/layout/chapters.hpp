@@ -1,0 +1,15 @@
+// Chapters: a line that begins with "# " heads a chapter that runs to the next such line.
+#pragma once
+
+#include <string>
+
+namespace quorbel {
+
+inline bool is_chapter_header(const std::u32string& line) {
+    return line.size() >= 2 && line[0] == U'#' && line[1] == U' ';
+}
+
+// The header without "# " and without surrounding white space; "(untitled)" when nothing is left.
+std::u32string chapter_title(const std::u32string& header);
+
+}  // namespace quorbel

@@ -1,0 +1,31 @@
+// The screen map: the wrapped rows of the whole document, as the text area would show them on
+// a screen of unlimited height. Page-break separators are counted beside it, not stored in it.
+#pragma once
+
+#include "layout/wrap.hpp"
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace quorbel {
+
+// One text row: which line it comes from, where in that line it starts, and what it shows.
+// For a folded chapter header the offset is 0 and the text is the folded display text.
+struct ScreenRow {
+    int line_index = 0;
+    int offset = 0;
+    std::u32string text;
+    friend bool operator==(const ScreenRow&, const ScreenRow&) = default;
+};
+
+// Kept for the shape of the map's result; nothing fills or reads it.
+using LogicalToScreen = std::map<int, int>;
+
+// What a folded chapter header shows at the end of its row.
+inline constexpr std::u32string_view FOLDED_LABEL = U" \u2500\u2500 Folded (ESC # to unfold)";
+
+// The single row of a folded header at wrap width w: exactly w code points, the label at the right.
+std::u32string folded_display_text(const std::u32string& line, int w);
+
+}  // namespace quorbel
