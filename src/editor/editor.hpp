@@ -76,12 +76,13 @@ public:
     std::vector<std::vector<LineChunk>> _sm_lines;  // chunks of each line; empty for a hidden line
     std::vector<int> _sm_line_starts;               // map index of each line's first row
     std::vector<int> _sep_prefix{0};                // separators above rows 0..k-1, one entry per row + 1
+    bool _map_built_with_folds = false;             // such a map is never patched, only rebuilt
 
     static std::vector<std::u32string> _wrap_line(const std::u32string& line, int width);
     static std::vector<LineChunk> _chunks_for_line(const std::u32string& line, int width);
 
-    // The current map, rebuilt here when it is out of date; the second result is always empty.
-    std::pair<const std::vector<ScreenRow>&, const LogicalToScreen&> _build_screen_map();
+    // The current map, rebuilt here when it is out of date.
+    ScreenMapRef _build_screen_map();
     void _invalidate_map() { _map_dirty = true; }
     void _rebuild_sep_prefix();
     // Lines lo..hi-1 of the old document were replaced by new_count lines now at lo; call after
@@ -94,6 +95,12 @@ public:
 
     int edit_rows() const;
     void _ensure_cursor_visible();
+    // The first row of sm whose first display line (its separator, else its text) is at or after
+    // display line t, counted from the start of the document; sm.size() when there is none.
+    int _first_row_at_display_line(const std::vector<ScreenRow>& sm, int t) const;
+    // Blank text rows that typewriter mode leaves above the first shown display line (0 otherwise);
+    // the drawing and _place_cursor both lay the text area out with it.
+    int _typewriter_pad(const std::vector<ScreenRow>& sm) const;
     void _place_cursor();
     void do_toggle_bars();
     void do_typewriter_toggle();
@@ -101,12 +108,6 @@ public:
     bool _cursor_on_folded_chapter() const;
     std::optional<int> _find_chapter_header(int ly) const;
     std::optional<std::pair<int, int>> _chapter_body_range(int header_ly) const;
-    // The fold set follows a replacement of lines lo..hi-1 by new_count lines (same triple as
-    // _update_map_lines; call before it). A fold inside the range stays at its place when that
-    // line is still a chapter header there, and is dropped otherwise.
-    void _remap_folds(int lo, int hi, int new_count);
-    // The body (first, last) of the folded chapter that hides line ly, when one does.
-    std::optional<std::pair<int, int>> _hidden_body_containing(int ly) const;
     void do_fold_chapter();
     void do_fold_all_chapters();
 

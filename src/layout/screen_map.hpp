@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorbel {
 
@@ -21,6 +22,14 @@ struct ScreenRow {
 
 // Kept for the shape of the map's result; nothing fills or reads it.
 using LogicalToScreen = std::map<int, int>;
+
+// What _build_screen_map answers: the map itself and the always-empty mapping. It binds
+// directly to a reference to the map, the part every caller uses.
+struct ScreenMapRef {
+    const std::vector<ScreenRow>& first;
+    const LogicalToScreen& second;
+    operator const std::vector<ScreenRow>&() const { return first; }
+};
 
 // What a folded chapter header shows at the end of its row.
 inline constexpr std::u32string_view FOLDED_LABEL = U" \u2500\u2500 Folded (ESC # to unfold)";

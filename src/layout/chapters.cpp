@@ -1,0 +1,96 @@
+#include "layout/chapters.hpp"
+
+#include "editor/editor.hpp"
+
+#include "core/utf8.hpp"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+
+namespace quorbel {
+
+bool is_white_space(char32_t c) {
+    return u_isUWhiteSpace(static_cast<UChar32>(c)) || (c >= 0x1C && c <= 0x1F);
+}
+
+std::u32string chapter_title(const std::u32string& header) {
+    std::size_t b = std::min<std::size_t>(2, header.size());
+    std::size_t e = header.size();
+    while (b < e && is_white_space(header[b])) ++b;
+    while (e > b && is_white_space(header[e - 1])) --e;
+    return b == e ? std::u32string(U"(untitled)") : header.substr(b, e - b);
+}
+
+bool Editor::_cursor_on_folded_chapter() const { return _folded_chapters.count(cy) > 0; }
+
+std::optional<int> Editor::_find_chapter_header(int ly) const {
+    for (int i = std::min(ly, static_cast<int>(lines.size()) - 1); i >= 0; --i)
+        if (is_chapter_header(lines[static_cast<std::size_t>(i)])) return i;
+    return std::nullopt;
+}
+
+std::optional<std::pair<int, int>> Editor::_chapter_body_range(int header_ly) const {
+    const int n = static_cast<int>(lines.size());
+    const int first = header_ly + 1;
+    int last = n - 1;
+    for (int i = first; i < n; ++i) {
+        if (is_chapter_header(lines[static_cast<std::size_t>(i)])) {
+            last = i - 1;
+            break;
+        }
+    }
+    if (first > last) return std::nullopt;
+    return std::pair{first, last};
+}
+
+void Editor::do_fold_chapter() {
+    const std::optional<int> h = _find_chapter_header(cy);
+    if (!h) {
+        _show_message(U"Not inside a chapter (chapters start with '# ').");
+        return;
+    }
+    const std::u32string& header = lines[static_cast<std::size_t>(*h)];
+    if (_folded_chapters.erase(*h)) {
+        _show_message(U"Chapter unfolded: " + chapter_title(header));
+    } else {
+        _folded_chapters.insert(*h);
+        _show_message(U"Chapter folded: " + chapter_title(header));
+        if (cy != *h) {
+            cy = *h;
+            cx = std::min(cx, static_cast<int>(header.size()));
+        }
+    }
+    _invalidate_map();
+    _ensure_cursor_visible();
+}
+
+void Editor::do_fold_all_chapters() {
+    std::vector<int> headers;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (is_chapter_header(lines[i])) headers.push_back(static_cast<int>(i));
+    if (headers.empty()) {
+        _show_message(U"No chapters found (chapters start with '# ').");
+        return;
+    }
+    const std::u32string count = utf8_decode(std::to_string(headers.size()));
+    const bool any_unfolded =
+        std::any_of(headers.begin(), headers.end(), [&](int h) { return !_folded_chapters.count(h); });
+    if (any_unfolded) {
+        _folded_chapters.insert(headers.begin(), headers.end());
+        if (!_folded_chapters.count(cy)) {
+            if (const std::optional<int> h = _find_chapter_header(cy)) {
+                cy = *h;
+                cx = std::min(cx, static_cast<int>(lines[static_cast<std::size_t>(*h)].size()));
+            }
+        }
+        _show_message(U"All " + count + U" chapters folded.");
+    } else {
+        _folded_chapters.clear();
+        _show_message(U"All " + count + U" chapters unfolded.");
+    }
+    _invalidate_map();
+    _ensure_cursor_visible();
+}
+
+}  // namespace quorbel

@@ -1,0 +1,85 @@
+#include "editor/editor.hpp"
+
+#include <algorithm>
+
+namespace quorbel {
+
+int Editor::edit_rows() const {
+    const int extra = _bar_state == 0 ? 0 : _bar_state == 2 ? 2 : 1;
+    return rows() - 2 + extra;
+}
+
+namespace {
+
+bool title_bar_shown(int bar_state) { return bar_state == 0 || bar_state == 3; }
+bool status_bar_shown(int bar_state) { return bar_state == 0 || bar_state == 1; }
+
+}  // namespace
+
+int Editor::_first_row_at_display_line(const std::vector<ScreenRow>& sm, int t) const {
+    int lo = 0;
+    int hi = static_cast<int>(sm.size());
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (mid + _count_separators(sm, 0, mid) < t) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
+}
+
+void Editor::_ensure_cursor_visible() {
+    const std::vector<ScreenRow>& sm = _build_screen_map().first;
+    const int n = static_cast<int>(sm.size());
+    const int c = _logical_to_screen_row(cy, cx, sm);
+    const int p = c + _count_separators(sm, 0, c + 1);
+    scroll_y = std::clamp(scroll_y, 0, std::max(0, n - 1));
+    if (_typewriter) {
+        const int t = p - std::max(0, edit_rows() - 2);
+        scroll_y = t <= 0 ? 0 : _first_row_at_display_line(sm, t);
+    } else {
+        // Fewer than one text row still has to show the cursor's row, not the row after it.
+        const int height = std::max(1, edit_rows());
+        const int top = scroll_y + _count_separators(sm, 0, scroll_y);
+        const int e = c == n - 1 ? 1 : 0;
+        if (p < top) scroll_y = c;
+        else if (p + e >= top + height) scroll_y = _first_row_at_display_line(sm, p + e - height + 1);
+    }
+    // A separator above the cursor's row on a one-row view must not push that row out of the view.
+    scroll_y = std::min(scroll_y, c);
+}
+
+int Editor::_typewriter_pad(const std::vector<ScreenRow>& sm) const {
+    if (!_typewriter) return 0;
+    const int c = _logical_to_screen_row(cy, cx, sm);
+    const int below_top = c - scroll_y + _count_separators(sm, scroll_y, c + 1);
+    return std::max(0, std::max(0, edit_rows() - 2) - below_top);
+}
+
+void Editor::_place_cursor() {
+    const std::vector<ScreenRow>& sm = _build_screen_map().first;
+    const int n = static_cast<int>(sm.size());
+    const int c = _logical_to_screen_row(cy, cx, sm);
+    const int o = c < n ? sm[static_cast<std::size_t>(c)].offset : 0;
+    int y = _typewriter_pad(sm) + c - scroll_y + _count_separators(sm, scroll_y, c + 1);
+    if (title_bar_shown(_bar_state)) ++y;
+    int x = cx - o + TEXT_MARGIN;
+    if (c < n && o > 0 && cy >= 0 && cy < static_cast<int>(lines.size()) &&
+        is_list_item(lines[static_cast<std::size_t>(cy)]))
+        x += 2;
+    const int bottom = status_bar_shown(_bar_state) ? rows() - 1 : rows();
+    if (y >= 0 && y < bottom && x >= 0 && x < cols()) stdscr.move_cursor(y, x);
+}
+
+void Editor::do_toggle_bars() {
+    _bar_state = (_bar_state + 1) % 4;
+    _invalidate_map();
+    _ensure_cursor_visible();
+}
+
+void Editor::do_typewriter_toggle() {
+    _typewriter = !_typewriter;
+    _show_message(std::u32string(U"Typewriter mode ") + (_typewriter ? U"ON" : U"off"));
+    _ensure_cursor_visible();
+}
+
+}  // namespace quorbel

@@ -1,0 +1,92 @@
+#include "editor/editor.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quorbel {
+namespace {
+
+struct WrapCase {
+    const char* what;
+    std::u32string line;
+    int width;
+    std::vector<LineChunk> chunks;
+};
+
+std::string show(const std::vector<LineChunk>& chunks) {
+    std::string out;
+    for (const auto& c : chunks) {
+        out += "(" + std::to_string(c.offset) + ",\"";
+        for (char32_t ch : c.text) out += ch < 128 ? static_cast<char>(ch) : '?';
+        out += "\") ";
+    }
+    return out;
+}
+
+TEST(Wrap, CutsAtTheLastSpaceInTheWindowAndHardCutsLongWords) {
+    const WrapCase cases[] = {
+        {"empty line", U"", 10, {{0, U""}}},
+        {"exactly width", U"abcdefghij", 10, {{0, U"abcdefghij"}}},
+        {"one more than width", U"abcdefghijk", 10, {{0, U"abcdefghij"}, {10, U"k"}}},
+        {"last space in window", U"abcd efgh ijkl", 10, {{0, U"abcd efgh"}, {10, U"ijkl"}}},
+        {"space just past the row", U"abcdefghij kl", 10, {{0, U"abcdefghij"}, {11, U"kl"}}},
+        {"long word hard cut", U"abcdefghijklmnopqrstuvwxy", 10,
+         {{0, U"abcdefghij"}, {10, U"klmnopqrst"}, {20, U"uvwxy"}}},
+        {"leading space is no break", U" abcdefghijklmno", 10, {{0, U" abcdefghi"}, {10, U"jklmno"}}},
+        {"run of spaces: only the last in the window goes", U"abcd    efghijk", 6,
+         {{0, U"abcd  "}, {7, U" efghi"}, {13, U"jk"}}},
+        {"trailing space opens an empty row", U"abcdefghij ", 10, {{0, U"abcdefghij"}, {11, U""}}},
+        {"width 1", U"a b c", 1, {{0, U"a"}, {2, U"b"}, {4, U"c"}}},
+        {"tab and no-break space do not break", U"ab\tcd\u00A0ef", 4, {{0, U"ab\tc"}, {4, U"d\u00A0ef"}}},
+        {"list item continuation rows are two narrower", U"- abcdefghijklmnopqrst", 12,
+         {{0, U"- abcdefghij"}, {12, U"klmnopqrst"}}},
+        {"list item breaks at spaces of its body", U"- abcd efgh ijkl", 12, {{0, U"- abcd efgh"}, {12, U"ijkl"}}},
+        {"list item fitting the inner width", U"- a", 2, {{0, U"- a"}}},
+        {"list item at width 1", U"- abc", 1, {{0, U"- a"}, {3, U"b"}, {4, U"c"}}},
+        {"bare hyphen-space is no list item", U"- ", 1, {{0, U"-"}, {2, U""}}},
+        {"non-ASCII counts code points", U"\u00E9\u00E9\u00E9 \U0001F600\U0001F600", 4,
+         {{0, U"\u00E9\u00E9\u00E9"}, {4, U"\U0001F600\U0001F600"}}},
+    };
+    for (const auto& c : cases) {
+        const auto got = Editor::_chunks_for_line(c.line, c.width);
+        EXPECT_EQ(got, c.chunks) << c.what << ": " << show(got);
+    }
+}
+
+// Every chunk is the piece of the line at its offset, and between two chunks lies nothing or
+// exactly one space: the wrap loses and invents nothing, whatever the width.
+TEST(Wrap, ChunksTileTheLineAtEveryWidth) {
+    const std::u32string lines[] = {
+        U"The quick brown fox  jumps over   the lazy dog.",
+        U"- an item with several words in it, and a verylongwordthatmustbecut",
+        U"   leading spaces and trailing   ",
+        U"nospacesatallinthislinewhatsoever",
+    };
+    for (const auto& line : lines) {
+        for (int w = 1; w <= 50; ++w) {
+            const auto chunks = Editor::_chunks_for_line(line, w);
+            ASSERT_FALSE(chunks.empty());
+            EXPECT_EQ(chunks[0].offset, 0);
+            std::size_t expect = 0;
+            for (std::size_t k = 0; k < chunks.size(); ++k) {
+                const auto& c = chunks[k];
+                if (k > 0) {
+                    ASSERT_TRUE(c.offset == static_cast<int>(expect) ||
+                                (c.offset == static_cast<int>(expect) + 1 && line[expect] == U' '))
+                        << "width " << w << " chunk " << k;
+                    EXPECT_FALSE(chunks[k - 1].text.empty());
+                }
+                const bool first_of_item = k == 0 && is_list_item(line);
+                if (!first_of_item) {
+                    EXPECT_EQ(line.substr(static_cast<std::size_t>(c.offset), c.text.size()), c.text);
+                    const int cap = is_list_item(line) ? std::max(1, w - 2) : w;
+                    EXPECT_LE(static_cast<int>(c.text.size()), cap) << "width " << w;
+                }
+                expect = static_cast<std::size_t>(c.offset) + c.text.size();
+            }
+            EXPECT_EQ(expect, line.size()) << "width " << w;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quorbel
