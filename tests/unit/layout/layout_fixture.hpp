@@ -1,0 +1,42 @@
+// An editor on an in-memory terminal with a document set directly, for layout tests.
+#pragma once
+
+#include "editor/editor.hpp"
+#include "support/memory_screen.hpp"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quorbel::test {
+
+struct LayoutFixture {
+    explicit LayoutFixture(int rows = 24, int cols = 12) : screen(rows, cols), ed(screen, std::nullopt) {}
+
+    void set_doc(const std::vector<std::u32string>& text, std::set<int> pagebreaks = {}) {
+        ed.lines.assign(text.begin(), text.end());
+        ed.fmt_lines.assign(ed.lines.size(), {});
+        ed.pagebreak_lines = std::move(pagebreaks);
+        ed._folded_chapters.clear();
+        ed.cx = ed.cy = 0;
+        ed._invalidate_map();
+    }
+
+    const std::vector<ScreenRow>& map() { return ed._build_screen_map(); }
+
+    MemoryScreen screen;
+    Editor ed;
+};
+
+inline std::string show(const std::u32string& s) { return utf8_encode(s); }
+
+}  // namespace quorbel::test
+
+namespace quorbel {
+
+inline void PrintTo(const ScreenRow& r, std::ostream* os) {
+    *os << "(" << r.line_index << ", " << r.offset << ", \"" << utf8_encode(r.text) << "\")";
+}
+inline void PrintTo(const LineChunk& c, std::ostream* os) { *os << "(" << c.offset << ", \"" << utf8_encode(c.text) << "\")"; }
+
+}  // namespace quorbel

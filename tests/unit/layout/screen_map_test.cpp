@@ -1,0 +1,222 @@
+#include "layout_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace quorbel {
+namespace {
+
+using test::LayoutFixture;
+
+class ScreenMap : public ::testing::Test, public LayoutFixture {};  // wrap width 10
+
+TEST_F(ScreenMap, BuildsRowsLineStartsAndSeparatorCounts) {
+    set_doc({U"abcd efgh ijkl", U"", U"0123456789", U"abcdefghijklmnopqrstuvwxy"}, {1, 3});
+    const std::vector<ScreenRow> expect = {
+        {0, 0, U"abcd efgh"}, {0, 10, U"ijkl"}, {1, 0, U""}, {2, 0, U"0123456789"},
+        {3, 0, U"abcdefghij"}, {3, 10, U"klmnopqrst"}, {3, 20, U"uvwxy"},
+    };
+    EXPECT_EQ(map(), expect);
+    EXPECT_EQ(ed._sm_line_starts, (std::vector<int>{0, 2, 3, 4}));
+    // Separators stand above the first row of lines 1 and 3 only, not above their later rows.
+    EXPECT_EQ(ed._sep_prefix, (std::vector<int>{0, 0, 0, 1, 1, 2, 2, 2}));
+    EXPECT_EQ(ed._map_cache_nlines, 4);
+    EXPECT_EQ(ed._map_cache_cols, 12);
+}
+
+TEST_F(ScreenMap, OneEmptyLine) {
+    set_doc({U""}, {0});
+    EXPECT_EQ(map(), (std::vector<ScreenRow>{{0, 0, U""}}));
+    EXPECT_EQ(ed._sm_lines, (std::vector<std::vector<LineChunk>>{{{0, U""}}}));
+    EXPECT_EQ(ed._sep_prefix, (std::vector<int>{0, 1}));
+}
+
+TEST_F(ScreenMap, CachesUntilWidthOrLineCountChanges) {
+    set_doc({U"one", U"two"});
+    const auto* first = &map();
+    ed.lines[1] = std::u32string(U"changed");  // nobody patched: the map stays stale
+    EXPECT_EQ(&map(), first);
+    EXPECT_EQ(map()[1].text, U"two");
+
+    screen.resize(24, 5);  // width change alone forces a rebuild
+    EXPECT_EQ(map()[1].text, U"cha");
+    ed.lines.push_back(std::u32string(U"x"));
+    ed.fmt_lines.emplace_back();
+    EXPECT_EQ(map().back().text, U"x");
+}
+
+TEST_F(ScreenMap, NarrowTerminalsWrapToOneColumn) {
+    set_doc({U"ab"});
+    for (int width : {0, 1, 2, 3}) {
+        screen.resize(5, width);
+        EXPECT_EQ(map(), (std::vector<ScreenRow>{{0, 0, U"a"}, {0, 1, U"b"}})) << "width " << width;
+        EXPECT_EQ(ed._map_cache_cols, std::max(1, width));
+    }
+}
+
+TEST(FoldedDisplayText, LabelRightAlignedAndHeaderCutOrPadded) {
+    const std::u32string label(FOLDED_LABEL);
+    ASSERT_EQ(label.size(), 28u);
+    EXPECT_EQ(folded_display_text(U"# Title", 78), U"# Title" + std::u32string(43, U' ') + label);
+    EXPECT_EQ(folded_display_text(U"# Title", 20), label.substr(0, 20));
+    EXPECT_EQ(folded_display_text(U"# Title \t\u3000", 40), folded_display_text(U"# Title", 40));
+    EXPECT_EQ(folded_display_text(U"# A very long chapter title", 35), U"# A ver" + label);
+    EXPECT_EQ(folded_display_text(U"# x", 1), label.substr(0, 1));
+}
+
+TEST_F(ScreenMap, FoldedChapterShowsOneLabelledRowAndHidesItsBody) {
+    screen.resize(24, 40);  // wrap width 38
+    set_doc({U"intro", U"# One", U"body a", U"body b", U"# Two", U"body c"}, {2, 4, 5});
+    ed._folded_chapters = {1};
+    const auto& sm = map();
+    ASSERT_EQ(sm.size(), 4u);
+    EXPECT_EQ(sm[1], (ScreenRow{1, 0, folded_display_text(U"# One", 38)}));
+    EXPECT_EQ(sm[2].line_index, 4);
+    EXPECT_EQ(ed._sm_line_starts, (std::vector<int>{0, 1, 2, 2, 2, 3}));
+    EXPECT_TRUE(ed._sm_lines[2].empty());
+    // The break before hidden line 2 is not drawn; those before lines 4 and 5 are.
+    EXPECT_EQ(ed._sep_prefix, (std::vector<int>{0, 0, 0, 1, 2}));
+
+    // A page break before a folded header is not drawn either.
+    ed._folded_chapters = {1, 4};
+    ed._invalidate_map();
+    EXPECT_EQ(map().size(), 3u);
+    EXPECT_EQ(ed._sep_prefix, (std::vector<int>{0, 0, 0, 0}));
+
+    // A header with no body folds into its labelled row and hides nothing; so does a stale index.
+    set_doc({U"# A", U"# B", U"text"});
+    ed._folded_chapters = {0, 7};
+    EXPECT_EQ(map().size(), 3u);
+}
+
+// A map patched after each of many random edits equals the map that a full build gives for
+// the same document, with page breaks moving with their lines, folds coming and going and the
+// terminal width changing now and then.
+TEST(ScreenMapPatch, EqualsFullRebuildAfterRandomEdits) {
+    const std::u32string words[] = {U"ab", U"cdefg", U" ", U"hijklmnopqrs", U"- ", U"# ", U"x y", U""};
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        std::mt19937 rng(seed);
+        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        auto random_line = [&] {
+            std::u32string s;
+            for (int k = pick(6); k > 0; --k) s += words[pick(8)];
+            return s;
+        };
+        LayoutFixture f(10, 3 + pick(30));
+        Editor& ed = f.ed;
+        std::vector<std::u32string> start;
+        for (int i = 1 + pick(30); i > 0; --i) start.push_back(random_line());
+        f.set_doc(start);
+        f.map();
+        int patched = 0;
+        for (int step = 0; step < 400; ++step) {
+            const int n = static_cast<int>(ed.lines.size());
+            const int what = pick(20);
+            if (what == 0) {
+                f.screen.resize(10, 1 + pick(40));
+            } else if (what == 1) {
+                ed.cy = pick(n);
+                ed.cx = 0;
+                ed.do_fold_chapter();
+            } else if (what == 2) {
+                ed.do_fold_all_chapters();
+            } else if (what == 4) {
+                const int y = pick(n);
+                if (!ed.pagebreak_lines.erase(y)) ed.pagebreak_lines.insert(y);
+                ed._update_map_lines(y, y + 1, 1);
+            } else {
+                // Folds dropped the way an undo drops them, with no invalidation of their own.
+                if (what == 3) ed._folded_chapters.clear();
+                const int lo = pick(n + 1);
+                const int hi = std::min(n, lo + pick(4));
+                int new_count = pick(4);
+                if (n - (hi - lo) + new_count == 0) new_count = 1;
+                const int d = new_count - (hi - lo);
+                decltype(ed.lines) fresh;
+                for (int i = 0; i < new_count; ++i) fresh.emplace_back(random_line());
+                ed.lines.erase(ed.lines.begin() + lo, ed.lines.begin() + hi);
+                ed.lines.insert(ed.lines.begin() + lo, fresh.begin(), fresh.end());
+                ed.fmt_lines.assign(ed.lines.size(), {});
+                std::set<int> breaks;
+                for (int p : ed.pagebreak_lines) {
+                    if (p < lo || (p < hi && p < lo + new_count)) breaks.insert(p);
+                    else if (p >= hi) breaks.insert(p + d);
+                }
+                if (new_count > 0 && pick(3) == 0) breaks.insert(lo + pick(new_count));
+                ed.pagebreak_lines = breaks;
+                std::set<int> folds;
+                for (int h : ed._folded_chapters) {
+                    if (h < lo) folds.insert(h);
+                    else if (h >= hi) folds.insert(h + d);
+                }
+                ed._folded_chapters = folds;
+                ed._update_map_lines(lo, hi, new_count);
+            }
+            if (!ed._map_dirty && ed._map_cache_cols == std::max(1, f.screen.cols())) {
+                ++patched;
+                LayoutFixture full(10, f.screen.cols());
+                full.ed.lines = ed.lines;
+                full.ed.fmt_lines = ed.fmt_lines;
+                full.ed.pagebreak_lines = ed.pagebreak_lines;
+                full.ed._folded_chapters = ed._folded_chapters;
+                const auto& rebuilt = full.map();
+                ASSERT_EQ(ed._screen_map, rebuilt) << "seed " << seed << " step " << step;
+                ASSERT_EQ(ed._sm_lines, full.ed._sm_lines) << "seed " << seed << " step " << step;
+                ASSERT_EQ(ed._sm_line_starts, full.ed._sm_line_starts) << "seed " << seed << " step " << step;
+                ASSERT_EQ(ed._sep_prefix, full.ed._sep_prefix) << "seed " << seed << " step " << step;
+                ASSERT_EQ(ed._map_cache_nlines, full.ed._map_cache_nlines);
+                ASSERT_EQ(&f.map(), &ed._screen_map);  // a valid patched map is served as it is
+            } else {
+                f.map();  // rebuild, so that the next edits are patched again
+            }
+        }
+        EXPECT_GT(patched, 100) << "seed " << seed;
+    }
+}
+
+TEST_F(ScreenMap, PatchFallsBackWhenItCannotPatch) {
+    set_doc({U"# A", U"b", U"c"});
+    ed._update_map_lines(0, 1, 1);  // never built
+    EXPECT_TRUE(ed._map_dirty);
+    map();
+    ed._folded_chapters = {0};
+    ed._update_map_lines(1, 2, 1);  // a chapter is folded
+    EXPECT_TRUE(ed._map_dirty);
+    ed._invalidate_map();
+    map();
+    ed._folded_chapters.clear();  // the map still shows the fold
+    ed._update_map_lines(1, 2, 1);
+    EXPECT_TRUE(ed._map_dirty);
+    map();
+    EXPECT_EQ(map().size(), 3u);
+    screen.resize(24, 30);
+    const std::vector<ScreenRow> before = ed._screen_map;
+    ed._update_map_lines(1, 2, 1);  // width changed since the build
+    EXPECT_TRUE(ed._map_dirty);
+    EXPECT_EQ(ed._screen_map, before);
+}
+
+TEST_F(ScreenMap, PatchTouchesOnlyWhatTheEditChanged) {
+    set_doc({U"aaa", U"bbb", U"ccc"}, {2});
+    map();
+    const auto starts = ed._sm_line_starts;
+    const auto seps = ed._sep_prefix;
+    ed.lines[1] = std::u32string(U"bbbb");
+    ed._update_map_lines(1, 2, 1);
+    EXPECT_EQ(ed._screen_map[1].text, U"bbbb");
+    EXPECT_EQ(ed._sm_line_starts, starts);
+    EXPECT_EQ(ed._sep_prefix, seps);
+    EXPECT_FALSE(ed._map_dirty);
+
+    // An appended line: the patch adds at the end; a break set on it is counted.
+    ed.lines.push_back(std::u32string());
+    ed.fmt_lines.emplace_back();
+    ed.pagebreak_lines.insert(3);
+    ed._update_map_lines(3, 3, 1);
+    EXPECT_EQ(ed._screen_map.back(), (ScreenRow{3, 0, U""}));
+    EXPECT_EQ(ed._sep_prefix, (std::vector<int>{0, 0, 0, 1, 2}));
+}
+
+}  // namespace
+}  // namespace quorbel
