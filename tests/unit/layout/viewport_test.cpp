@@ -1,0 +1,191 @@
+#include "layout_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace quorbel {
+namespace {
+
+using test::LayoutFixture;
+
+std::vector<std::u32string> numbered(int n) {
+    std::vector<std::u32string> v;
+    for (int i = 0; i < n; ++i) v.push_back(U"line " + utf8_decode(std::to_string(i)));
+    return v;
+}
+
+// The text row (counted from the top of the text area) on which the cursor's row is drawn.
+int cursor_text_row(Editor& ed) {
+    const auto& sm = ed._build_screen_map().first;
+    const int c = Editor::_logical_to_screen_row(ed.cy, ed.cx, sm);
+    return ed._typewriter_pad(sm) + c - ed.scroll_y + ed._count_separators(sm, ed.scroll_y, c + 1);
+}
+
+TEST(Viewport, BarStatesGiveTextRowsAndCycle) {
+    LayoutFixture f(24, 80);
+    struct Case {
+        int state, edit_rows, cursor_row;  // cursor at (0, 0): terminal row of text row 0
+    };
+    const Case cases[] = {{0, 22, 1}, {1, 23, 0}, {2, 24, 0}, {3, 23, 1}, {0, 22, 1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(f.ed._bar_state, c.state);
+        EXPECT_EQ(f.ed.edit_rows(), c.edit_rows) << "state " << c.state;
+        f.screen.cursor_y = -1;
+        f.ed._place_cursor();
+        EXPECT_EQ(f.screen.cursor_y, c.cursor_row) << "state " << c.state;
+        EXPECT_EQ(f.screen.cursor_x, TEXT_MARGIN);
+        f.ed.do_toggle_bars();
+    }
+}
+
+TEST(Viewport, NormalModeScrollsJustEnough) {
+    LayoutFixture f(7, 40);  // 5 text rows
+    Editor& ed = f.ed;
+    f.set_doc(numbered(20));
+    ed._ensure_cursor_visible();
+    EXPECT_EQ(ed.scroll_y, 0);
+
+    ed.cy = 4;  // the last text row
+    ed._ensure_cursor_visible();
+    EXPECT_EQ(ed.scroll_y, 0);
+    ed.cy = 5;  // one row further scrolls by one
+    ed._ensure_cursor_visible();
+    EXPECT_EQ(ed.scroll_y, 1);
+    EXPECT_EQ(cursor_text_row(ed), 4);
+
+    ed.cy = 12;  // far below: the cursor's row lands on the last text row
+    ed._ensure_cursor_visible();
+    EXPECT_EQ(ed.scroll_y, 8);
+    ed.cy = 2;  // above the view: the cursor's row becomes the first shown row
+    ed._ensure_cursor_visible();
+    EXPECT_EQ(ed.scroll_y, 2);
+    ed.cy = 3;  // inside the view: nothing moves
+    ed._ensure_cursor_visible();
+    EXPECT_EQ(ed.scroll_y, 2);
+
+    ed.cy = 19;  // the last row keeps the end-of-document row below it in view
+    ed._ensure_cursor_visible();
+    EXPECT_EQ(cursor_text_row(ed), 3);
+    EXPECT_EQ(ed.scroll_y, 16);
+}
+
+TEST(Viewport, SeparatorsScrollWithTheirRows) {
+    LayoutFixture f(7, 40);  // 5 text rows
+    Editor& ed = f.ed;
+    f.set_doc(numbered(20), {1, 6});
+
+    // Display lines: 0 row0, 1 sep, 2 row1, 3 row2, 4 row3, 5 row4, 6 row5, 7 sep, 8 row6.
+    ed.cy = 4;  // text row 5 of the document: just below the view
+    ed._ensure_cursor_visible();
+    EXPECT_EQ(ed.scroll_y, 1);  // row 0 leaves; row 1 shows with its separator on top
+    EXPECT_EQ(cursor_text_row(ed), 4);
+
+    ed.cy = 6;  // needs two more display lines: row 1 and its separator leave together
+    ed._ensure_cursor_visible();
+    EXPECT_EQ(ed.scroll_y, 3);
+    EXPECT_EQ(cursor_text_row(ed), 4);
+
+    ed.cy = 1;  // jump above: the separator is text row 0 and the cursor's row text row 1
+    ed._ensure_cursor_visible();
+    EXPECT_EQ(ed.scroll_y, 1);
+    EXPECT_EQ(cursor_text_row(ed), 1);
+}
+
+TEST(Viewport, TypewriterKeepsTheCursorOnTheSecondToLastTextRow) {
+    LayoutFixture f(12, 40);  // 10 text rows, T = 8
+    Editor& ed = f.ed;
+    f.set_doc(numbered(40), {20, 30});
+    ed._typewriter = true;
+    for (int y : {0, 3, 8, 9, 19, 20, 21, 30, 39}) {
+        ed.cy = y;
+        ed._ensure_cursor_visible();
+        EXPECT_EQ(cursor_text_row(ed), 8) << "line " << y;
+        f.ed._place_cursor();
+        EXPECT_EQ(f.screen.cursor_y, 9) << "line " << y;  // below the title bar
+    }
+    ed.cy = 3;
+    ed._ensure_cursor_visible();
+    EXPECT_EQ(ed.scroll_y, 0);  // near the start, blank rows fill the space above
+
+    for (int rows : {3, 4}) {  // one or two text rows: T is 0
+        f.screen.resize(rows, 40);
+        ed.cy = 25;
+        ed._ensure_cursor_visible();
+        EXPECT_EQ(cursor_text_row(ed), 0);
+    }
+}
+
+TEST(Viewport, TypewriterToggleShowsItsState) {
+    LayoutFixture f;
+    f.ed.do_typewriter_toggle();
+    EXPECT_TRUE(f.ed._typewriter);
+    EXPECT_EQ(f.ed.message, U"Typewriter mode ON");
+    f.ed.do_typewriter_toggle();
+    EXPECT_FALSE(f.ed._typewriter);
+    EXPECT_EQ(f.ed.message, U"Typewriter mode off");
+}
+
+TEST(Viewport, CursorColumnOnWrappedRowsAndListItems) {
+    LayoutFixture f(10, 12);  // wrap width 10
+    Editor& ed = f.ed;
+    f.set_doc({U"abcd efgh ijkl", U"- abcdefghijklmnop"});
+    struct Case {
+        int ly, cx, y, x;
+    };
+    const Case cases[] = {
+        {0, 3, 1, 4}, {0, 12, 2, 3},   // the continuation row starts at offset 10
+        {1, 5, 3, 6}, {1, 14, 4, 7},   // a list item's continuation row is drawn two further right
+    };
+    for (const auto& c : cases) {
+        ed.cy = c.ly;
+        ed.cx = c.cx;
+        ed._ensure_cursor_visible();
+        ed._place_cursor();
+        EXPECT_EQ(f.screen.cursor_y, c.y) << c.ly << "," << c.cx;
+        EXPECT_EQ(f.screen.cursor_x, c.x) << c.ly << "," << c.cx;
+    }
+}
+
+// Whatever the terminal size, bar state and mode, scrolling leaves the cursor's row in the
+// view whenever the view has room for it, and never addresses a cell off the screen.
+TEST(Viewport, TinyTerminalsKeepTheCursorInView) {
+    std::mt19937 rng(7);
+    std::vector<std::u32string> text;
+    for (int i = 0; i < 30; ++i) text.push_back(std::u32string(rng() % 25, U'x') + U" y");
+    const std::pair<int, int> sizes[] = {{1, 1}, {2, 10}, {0, 10}, {3, 0}, {0, 0}, {4, 2}, {5, 30}};
+    for (auto [rows, cols] : sizes) {
+        for (int state = 0; state < 4; ++state) {
+            for (bool typewriter : {false, true}) {
+                LayoutFixture f(rows, cols);
+                Editor& ed = f.ed;
+                f.set_doc(text, {0, 3, 4, 17});
+                ed._bar_state = state;
+                ed._typewriter = typewriter;
+                for (int step = 0; step < 60; ++step) {
+                    ed.cy = static_cast<int>(rng() % 30);
+                    ed.cx = static_cast<int>(rng() % (ed.lines[static_cast<std::size_t>(ed.cy)].size() + 1));
+                    ed._ensure_cursor_visible();
+                    const auto& sm = ed._build_screen_map().first;
+                    const int c = Editor::_logical_to_screen_row(ed.cy, ed.cx, sm);
+                    ASSERT_GE(ed.scroll_y, 0);
+                    ASSERT_LE(ed.scroll_y, c);
+                    const int row = cursor_text_row(ed);
+                    ASSERT_GE(row, 0);
+                    if (ed.edit_rows() >= 2) {
+                        ASSERT_LT(row, ed.edit_rows()) << rows << "x" << cols << " state " << state;
+                    }
+                    f.screen.cursor_y = f.screen.cursor_x = -7;
+                    ed._place_cursor();
+                    if (f.screen.cursor_y != -7) {
+                        ASSERT_LT(f.screen.cursor_y, rows);
+                        ASSERT_LT(f.screen.cursor_x, cols);
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quorbel
