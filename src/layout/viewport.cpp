@@ -1,6 +1,8 @@
+#include "config/settings.hpp"
 #include "editor/editor.hpp"
 
 #include <algorithm>
+#include <exception>
 
 namespace quorbel {
 
@@ -79,6 +81,13 @@ void Editor::do_toggle_bars() {
 void Editor::do_typewriter_toggle() {
     _typewriter = !_typewriter;
     _show_message(std::u32string(U"Typewriter mode ") + (_typewriter ? U"ON" : U"off"));
+    try {
+        Settings cfg = load_config();
+        cfg.set("typewriter", std::string(_typewriter ? "yes" : "no"));
+        save_config(cfg);
+    } catch (const std::exception&) {
+        // The mode stays switched; it is only not remembered for the next run.
+    }
     _ensure_cursor_visible();
 }
 

@@ -1,13 +1,12 @@
 // Soft wrap: how one document line is cut into the pieces that fill screen rows.
 #pragma once
 
+#include "config/constants.hpp"
+
 #include <algorithm>
 #include <string>
 
 namespace quorbel {
-
-// Blank columns left and right of the text area.
-inline constexpr int TEXT_MARGIN = 1;
 
 // One wrapped piece of a line: the text is exactly the piece of the line that starts at offset.
 struct LineChunk {

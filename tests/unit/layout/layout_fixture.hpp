@@ -3,6 +3,7 @@
 
 #include "editor/editor.hpp"
 #include "support/memory_screen.hpp"
+#include "support/temp_home.hpp"
 
 #include <ostream>
 #include <string>
@@ -12,6 +13,7 @@ namespace quorbel::test {
 
 struct LayoutFixture {
     explicit LayoutFixture(int rows = 24, int cols = 12) : screen(rows, cols), ed(screen, std::nullopt) {}
+    LayoutFixture(const LayoutFixture&) = delete;
 
     void set_doc(const std::vector<std::u32string>& text, std::set<int> pagebreaks = {}) {
         ed.lines.assign(text.begin(), text.end());
@@ -24,6 +26,7 @@ struct LayoutFixture {
 
     const std::vector<ScreenRow>& map() { return ed._build_screen_map(); }
 
+    TempHome home;
     MemoryScreen screen;
     Editor ed;
 };

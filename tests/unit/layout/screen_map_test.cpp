@@ -104,6 +104,7 @@ TEST(ScreenMapPatch, EqualsFullRebuildAfterRandomEdits) {
             return s;
         };
         LayoutFixture f(10, 3 + pick(30));
+        LayoutFixture full(10, 1);
         Editor& ed = f.ed;
         std::vector<std::u32string> start;
         for (int i = 1 + pick(30); i > 0; --i) start.push_back(random_line());
@@ -155,7 +156,8 @@ TEST(ScreenMapPatch, EqualsFullRebuildAfterRandomEdits) {
             }
             if (!ed._map_dirty && ed._map_cache_cols == std::max(1, f.screen.cols())) {
                 ++patched;
-                LayoutFixture full(10, f.screen.cols());
+                full.screen.resize(10, f.screen.cols());
+                full.ed._invalidate_map();
                 full.ed.lines = ed.lines;
                 full.ed.fmt_lines = ed.fmt_lines;
                 full.ed.pagebreak_lines = ed.pagebreak_lines;

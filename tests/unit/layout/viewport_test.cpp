@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "config/settings.hpp"
+
+#include <filesystem>
+#include <fstream>
 #include <random>
 
 namespace quorbel {
@@ -116,14 +120,24 @@ TEST(Viewport, TypewriterKeepsTheCursorOnTheSecondToLastTextRow) {
     }
 }
 
-TEST(Viewport, TypewriterToggleShowsItsState) {
+TEST(Viewport, TypewriterToggleShowsAndRemembersItsState) {
     LayoutFixture f;
     f.ed.do_typewriter_toggle();
     EXPECT_TRUE(f.ed._typewriter);
     EXPECT_EQ(f.ed.message, U"Typewriter mode ON");
+    ASSERT_TRUE(load_config().find("typewriter"));
+    EXPECT_EQ(*load_config().find("typewriter"), SettingValue(true));
     f.ed.do_typewriter_toggle();
     EXPECT_FALSE(f.ed._typewriter);
     EXPECT_EQ(f.ed.message, U"Typewriter mode off");
+    EXPECT_EQ(*load_config().find("typewriter"), SettingValue(false));
+
+    // A settings file that cannot be written changes nothing but the memory of the choice.
+    std::filesystem::remove_all(f.home.path() / ".config");
+    std::ofstream(f.home.path() / ".config") << "not a directory";
+    f.ed.do_typewriter_toggle();
+    EXPECT_TRUE(f.ed._typewriter);
+    EXPECT_EQ(f.ed.message, U"Typewriter mode ON");
 }
 
 TEST(Viewport, CursorColumnOnWrappedRowsAndListItems) {
