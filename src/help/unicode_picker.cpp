@@ -3,6 +3,7 @@
 #include "core/color_pairs.hpp"
 #include "editor/editor.hpp"
 #include "input/key_codes.hpp"
+#include "ui/screen_text.hpp"
 
 #include <unicode/uchar.h>
 
@@ -25,13 +26,6 @@ bool is_whitespace(char32_t c) {
     const auto dir = u_charDirection(ch);
     return u_charType(ch) == U_SPACE_SEPARATOR || dir == U_BLOCK_SEPARATOR || dir == U_SEGMENT_SEPARATOR ||
            dir == U_WHITE_SPACE_NEUTRAL;
-}
-
-// Cut to the width and, for the bars, filled with blanks to it; widths count code points.
-std::u32string fit(std::u32string text, int width, bool fill) {
-    const auto w = static_cast<std::size_t>(std::max(0, width));
-    if (text.size() > w || fill) text.resize(w, U' ');
-    return text;
 }
 
 std::u32string count_text(std::size_t n, bool filtered) {
@@ -80,25 +74,24 @@ void UnicodeTableView::draw() {
     visible_ = vis;
 
     screen_.erase();
-    screen_.put(0, 0, fit(U" Unicode character table  —  " + hint_, w, true), attr_pair(PAIR_BAR));
-    screen_.put(1, 0, fit(U" Filter: " + filter_ + U"_", w, true), attr_pair(PAIR_INPUT));
-    if (n == 0) {
-        screen_.put(2, 2, fit(U"(no matches)", w - 2, false), ATTR_NORMAL);
-    }
+    put_on_screen(screen_, 0, 0, fit_text(U" Unicode character table  —  " + hint_, w), attr_pair(PAIR_BAR));
+    put_on_screen(screen_, 1, 0, fit_text(U" Filter: " + filter_ + U"_", w), attr_pair(PAIR_INPUT));
+    if (n == 0) put_on_screen(screen_, 2, 2, cut_text(U"(no matches)", w - 2), ATTR_NORMAL);
     for (int i = 0; i < vis && offset_ + i < n; ++i) {
         const UnicodeTableEntry& row = *shown[static_cast<std::size_t>(offset_ + i)];
         const std::u32string character = is_whitespace(row.character[0]) ? U"·" : std::u32string(row.character);
         std::u32string text = U"  " + character + U"  ";
         text.append(row.hex).append(U"  ").append(row.name);
-        screen_.put(i + 2, 0, fit(std::move(text), w, false), ATTR_NORMAL);
+        put_on_screen(screen_, i + 2, 0, cut_text(text, w), ATTR_NORMAL);
     }
     std::u32string footer = U" Type to filter  ESC/Enter close";
     footer.append(scroll_hint(offset_ > 0, offset_ + vis < n));
     footer.append(U"   ").append(count_text(shown.size(), !filter_.empty()));
-    screen_.put(h - 1, 0, fit(std::move(footer), w, true), attr_pair(PAIR_INPUT));
+    put_on_screen(screen_, h - 1, 0, fit_text(footer, w), attr_pair(PAIR_INPUT));
 
     screen_.set_cursor_visible(1);
-    screen_.move_cursor(1, std::min(9 + static_cast<int>(filter_.size()), w - 1));
+    const int cursor_x = std::min(9 + static_cast<int>(filter_.size()), w - 1);
+    if (on_screen(screen_, 1, cursor_x)) screen_.move_cursor(1, cursor_x);
     screen_.refresh();
 }
 

@@ -4,7 +4,7 @@
 #include "core/color_pairs.hpp"
 #include "core/utf8.hpp"
 #include "input/key_codes.hpp"
-#include "support/memory_screen.hpp"
+#include "support/checked_screen.hpp"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ TEST(UnicodeHint, FollowsTheTerminalKind) {
 
 class UnicodeTableScreen : public ::testing::Test {
 protected:
-    test::MemoryScreen screen{24, 80};
+    test::CheckedScreen screen{24, 80};
     UnicodeTableView view{screen, unicode_table_hint("none")};
 
     void type(std::string_view text) {
@@ -154,7 +154,7 @@ TEST_F(UnicodeTableScreen, ClosesOnEscAndEnterOnlyAndIgnoresOtherKeys) {
 }
 
 TEST(UnicodeTableSmallScreen, KeepsOneListRowThatTheFooterMayCover) {
-    test::MemoryScreen screen(3, 30);
+    test::CheckedScreen screen(3, 30);
     UnicodeTableView view(screen, unicode_table_hint("kitty"));
     view.draw();
     EXPECT_EQ(screen.row(0), " Unicode character table  —  K");
@@ -162,7 +162,7 @@ TEST(UnicodeTableSmallScreen, KeepsOneListRowThatTheFooterMayCover) {
     EXPECT_TRUE(view.handle_key(KEY_DOWN));
     view.draw();
     EXPECT_EQ(view.offset(), 1);
-    test::MemoryScreen one(1, 1);
+    test::CheckedScreen one(1, 1);
     UnicodeTableView tiny(one, U"");
     tiny.draw();
     EXPECT_EQ(one.cursor_x, 0);
