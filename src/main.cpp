@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "input/program_entry.hpp"
+
+int main(int argc, char** argv) { return quorbel::program_main(argc, argv); }

@@ -116,6 +116,9 @@ public:
     static std::u32string _key_name(int token);
 
     // ===== Keyboard input and main loop (src/input) =====
+    // The main loop; ends only by a thrown ExitRequest (the exit command) or a failure.
+    void run();
+
     // Every key reader in the editor reads through these. _getch takes one byte (bytes the
     // escape decoder handed back first); -1 when a wait was interrupted (a resize); it throws
     // InputLost once the terminal is gone. _read_key also completes an ESC into one key code.

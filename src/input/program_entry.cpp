@@ -1,0 +1,98 @@
+#include "input/program_entry.hpp"
+
+#include "core/curses_screen.hpp"
+#include "core/termination.hpp"
+#include "editor/editor.hpp"
+#include "input/exit_request.hpp"
+#include "input/key_codes.hpp"
+#include "input/key_debug.hpp"
+
+#include <clocale>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+
+#include <langinfo.h>
+
+namespace quorbel {
+
+bool encoding_is_utf8(std::string_view codeset) {
+    if (codeset.size() < 3) return false;
+    for (std::size_t i = 0; i < 3; ++i)
+        if ((codeset[i] | 0x20) != "utf"[i]) return false;
+    return true;
+}
+
+void setup_locale() {
+    std::setlocale(LC_ALL, "");
+    // The C and POSIX locales report ASCII ("ANSI_X3.4-1968"), which is not UTF-8.
+    if (encoding_is_utf8(nl_langinfo(CODESET))) return;
+    for (const char* name : UTF8_LOCALE_FALLBACKS)
+        if (std::setlocale(LC_ALL, name) != nullptr) return;
+}
+
+CommandLine parse_command_line(const std::vector<std::string>& args) {
+    CommandLine cl;
+    for (const auto& a : args)
+        if (a == "--font-debug") {
+            cl.mode = CommandLine::Mode::font_debug;
+            return cl;
+        }
+    for (const auto& a : args)
+        if (a == "--key-debug") {
+            cl.mode = CommandLine::Mode::key_debug;
+            return cl;
+        }
+    if (!args.empty()) cl.path = args.front();
+    return cl;
+}
+
+void set_default_escdelay() { setenv("ESCDELAY", "25", 0); }
+
+std::string font_debug_report() { return std::string(); }
+
+void run_editor(Screen& stdscr, std::optional<std::string> filepath) {
+    Editor editor(stdscr, std::move(filepath));
+    try {
+        editor.run();
+    } catch (const ExitRequest&) {
+    }
+}
+
+int program_main(int argc, char** argv) {
+    setup_locale();
+    const CommandLine cl = parse_command_line(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+
+    if (cl.mode == CommandLine::Mode::font_debug) {
+        std::cout << font_debug_report() << '\n' << std::flush;
+        return 0;
+    }
+
+    set_default_escdelay();
+    install_termination_handlers();
+    try {
+        CursesScreen screen;
+        if (cl.mode == CommandLine::Mode::key_debug)
+            key_debug(screen);
+        else
+            run_editor(screen, cl.path);
+    } catch (const ScreenInitError& e) {
+        std::cerr << "quorbel: " << e.what() << '\n';
+        return 1;
+    } catch (const InputLost&) {
+        // The screen has been restored by now.
+        end_by_pending_termination_signal();
+        std::cerr << "quorbel: the terminal was lost\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "quorbel: " << e.what() << '\n';
+        return 1;
+    } catch (...) {
+        std::cerr << "quorbel: unexpected failure\n";
+        return 1;
+    }
+    end_by_pending_termination_signal();
+    return 0;
+}
+
+}  // namespace quorbel

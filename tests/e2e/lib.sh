@@ -1,0 +1,146 @@
+# Shared harness of the end-to-end tests: runs the real program in a detached tmux session
+# (a private server per test, so tests run in parallel), types keys and reads the screen.
+#
+#   source "$(dirname "$0")/lib.sh" "$1"     # $1: path of the quorbel binary
+#   e2e_start [-s COLSxROWS] [-t TERM] [--] [args...]
+#   e2e_send Escape C-s "text" ...           # tmux key names or literal text
+#   e2e_type "text"                          # literal text only
+#   e2e_send_bytes 1b 5b 41                  # raw bytes in hexadecimal
+#   e2e_wait_for "text" [seconds]            # until the text is on screen
+#   e2e_assert_row N "text"                  # row N (from 0), trailing blanks ignored
+#   e2e_assert_screen_has / e2e_assert_screen_lacks "text"
+#   e2e_wait_exit [seconds]                  # until the program ended; prints its status
+#   e2e_assert_exit STATUS [seconds]
+#   e2e_pid                                  # the program's process id (for signals)
+#
+# Every test gets a fresh HOME ($E2E_HOME) inside a temporary folder ($E2E_TMP); both, and the
+# tmux server, are removed when the script exits, whether it passed or not.
+
+set -euo pipefail
+
+E2E_BIN=$(realpath "${1:?usage: $0 path/to/quorbel}")
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/quorbel-e2e.XXXXXX")
+E2E_HOME="$E2E_TMP/home"
+E2E_SOCKET="quorbel-e2e-$$-$RANDOM"
+E2E_SESSION=main
+E2E_STATUS_FILE="$E2E_TMP/status"
+E2E_STDERR="$E2E_TMP/stderr"
+E2E_PID_FILE="$E2E_TMP/pid"
+mkdir -p "$E2E_HOME"
+
+# The curses library keeps an allocation it never frees when a terminal cannot be set up;
+# that is no leak of ours.
+printf 'leak:libtinfo\nleak:libncurses\n' >"$E2E_TMP/lsan.supp"
+export LSAN_OPTIONS="suppressions=$E2E_TMP/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
+
+e2e_cleanup() {
+  e2e_tmux kill-server >/dev/null 2>&1 || true
+  rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  if e2e_tmux has-session -t "$E2E_SESSION" 2>/dev/null; then
+    echo "--- screen ---" >&2
+    e2e_screen >&2 || true
+    echo "--------------" >&2
+  fi
+  if [ -s "$E2E_STDERR" ]; then
+    echo "--- stderr ---" >&2
+    cat "$E2E_STDERR" >&2
+  fi
+  exit 1
+}
+
+e2e_start() {
+  local size=80x24 term=xterm-256color
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      -s) size=$2; shift 2 ;;
+      -t) term=$2; shift 2 ;;
+      --) shift; break ;;
+      *) break ;;
+    esac
+  done
+  local cols=${size%x*} rows=${size#*x}
+  # A second start in one test replaces the first session.
+  e2e_tmux kill-server >/dev/null 2>&1 || true
+  rm -f "$E2E_STATUS_FILE" "$E2E_PID_FILE" "$E2E_STDERR"
+  # The inner shell notes its id and becomes the program; the outer one notes the exit status
+  # and keeps the pane open, so the last screen can still be read. stderr has a file of its own.
+  local q_tmp q_pid q_err q_status run
+  q_tmp=$(printf '%q' "$E2E_TMP")
+  q_pid=$(printf '%q' "$E2E_PID_FILE")
+  q_err=$(printf '%q' "$E2E_STDERR")
+  q_status=$(printf '%q' "$E2E_STATUS_FILE")
+  run=$(printf '%q ' env HOME="$E2E_HOME" TERM="$term" "$E2E_BIN" "$@")
+  run=$(printf '%q' "echo \$\$ >$q_pid; exec $run")
+  e2e_tmux new-session -d -s "$E2E_SESSION" -x "$cols" -y "$rows" -c "$E2E_TMP" \
+    "cd $q_tmp; sh -c $run 2>$q_err; echo \$? >$q_status; exec sleep 100000"
+}
+
+e2e_pid() {
+  local deadline=$((SECONDS + 10))
+  until [ -s "$E2E_PID_FILE" ]; do
+    [ $SECONDS -le $deadline ] || e2e_fail "the program did not start"
+    sleep 0.05
+  done
+  cat "$E2E_PID_FILE"
+}
+
+e2e_send() { e2e_tmux send-keys -t "$E2E_SESSION" "$@"; }
+e2e_type() { e2e_tmux send-keys -t "$E2E_SESSION" -l "$1"; }
+e2e_send_bytes() { e2e_tmux send-keys -t "$E2E_SESSION" -H "$@"; }
+
+e2e_screen() { e2e_tmux capture-pane -p -t "$E2E_SESSION"; }
+
+e2e_row() { e2e_screen | sed -n "$(($1 + 1))p" | sed 's/[[:space:]]*$//'; }
+
+e2e_wait_for() {
+  local text=$1 timeout=${2:-10}
+  local deadline=$((SECONDS + timeout))
+  while [ $SECONDS -le $deadline ]; do
+    # Read the screen whole first: grep -q stopping early would fail the pipe.
+    local screen
+    screen=$(e2e_screen)
+    if grep -qF -- "$text" <<<"$screen"; then return 0; fi
+    sleep 0.05
+  done
+  e2e_fail "\"$text\" did not appear within ${timeout}s"
+}
+
+e2e_assert_row() {
+  local got
+  got=$(e2e_row "$1")
+  [ "$got" = "$2" ] || e2e_fail "row $1 is \"$got\", expected \"$2\""
+}
+
+e2e_assert_screen_has() {
+  local screen
+  screen=$(e2e_screen)
+  grep -qF -- "$1" <<<"$screen" || e2e_fail "screen lacks \"$1\""
+}
+e2e_assert_screen_lacks() {
+  local screen
+  screen=$(e2e_screen)
+  ! grep -qF -- "$1" <<<"$screen" || e2e_fail "screen shows \"$1\""
+}
+
+e2e_wait_exit() {
+  local timeout=${1:-10}
+  local deadline=$((SECONDS + timeout))
+  while [ $SECONDS -le $deadline ]; do
+    if [ -s "$E2E_STATUS_FILE" ]; then cat "$E2E_STATUS_FILE"; return 0; fi
+    sleep 0.05
+  done
+  e2e_fail "the program did not end within ${timeout}s"
+}
+
+e2e_assert_exit() {
+  local status
+  status=$(e2e_wait_exit "${2:-10}")
+  [ "$status" = "$1" ] || e2e_fail "exit status $status, expected $1"
+}
