@@ -3,6 +3,7 @@
 #include "core/curses_screen.hpp"
 #include "core/termination.hpp"
 #include "editor/editor.hpp"
+#include "fonts/font_debug.hpp"
 #include "input/exit_request.hpp"
 #include "input/key_codes.hpp"
 #include "input/key_debug.hpp"
@@ -48,8 +49,6 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
 }
 
 void set_default_escdelay() { setenv("ESCDELAY", "25", 0); }
-
-std::string font_debug_report() { return std::string(); }
 
 void run_editor(Screen& stdscr, std::optional<std::string> filepath) {
     Editor editor(stdscr, std::move(filepath));

@@ -33,9 +33,6 @@ CommandLine parse_command_line(const std::vector<std::string>& args);
 // ESCDELAY is set to 25 ms unless the environment already has it (even empty).
 void set_default_escdelay();
 
-// The font report of --font-debug.
-std::string font_debug_report();
-
 // Constructs the one Editor on the screen and runs it until the exit command ends editing.
 void run_editor(Screen& stdscr, std::optional<std::string> filepath);
 

@@ -25,6 +25,7 @@ status=0
 out=$(HOME="$E2E_HOME" TERM=xterm-256color "$E2E_BIN" --key-debug --font-debug doc.odt </dev/null) || status=$?
 [ "$status" = 0 ] || e2e_fail "font report: status $status"
 case "$out" in *$'\e'*) e2e_fail "font report: the screen was started" ;; esac
+grep -qE "Detected kind|console font" <<<"$out" || e2e_fail "font report: \"$out\""
 
 # A lost terminal ends the key diagnostic instead of spinning.
 status=0
