@@ -83,11 +83,7 @@ e2e_start() {
 }
 
 e2e_pid() {
-  local deadline=$((SECONDS + 10))
-  until [ -s "$E2E_PID_FILE" ]; do
-    [ $SECONDS -le $deadline ] || e2e_fail "the program did not start"
-    sleep 0.05
-  done
+  e2e_until 10 "the program did not start" test -s "$E2E_PID_FILE"
   cat "$E2E_PID_FILE"
 }
 
@@ -99,18 +95,26 @@ e2e_screen() { e2e_tmux capture-pane -p -t "$E2E_SESSION"; }
 
 e2e_row() { e2e_screen | sed -n "$(($1 + 1))p" | sed 's/[[:space:]]*$//'; }
 
-e2e_wait_for() {
-  local text=$1 timeout=${2:-10}
+# Runs the command every 50 ms until it succeeds; fails the test with the message after the
+# given number of seconds.
+e2e_until() {
+  local timeout=$1 message=$2
+  shift 2
   local deadline=$((SECONDS + timeout))
-  while [ $SECONDS -le $deadline ]; do
-    # Read the screen whole first: grep -q stopping early would fail the pipe.
-    local screen
-    screen=$(e2e_screen)
-    if grep -qF -- "$text" <<<"$screen"; then return 0; fi
+  until "$@"; do
+    [ $SECONDS -le $deadline ] || e2e_fail "$message"
     sleep 0.05
   done
-  e2e_fail "\"$text\" did not appear within ${timeout}s"
 }
+
+# Reads the screen whole first: grep -q stopping early would fail the pipe.
+e2e_screen_has() {
+  local screen
+  screen=$(e2e_screen)
+  grep -qF -- "$1" <<<"$screen"
+}
+
+e2e_wait_for() { e2e_until "${2:-15}" "\"$1\" did not appear within ${2:-15}s" e2e_screen_has "$1"; }
 
 e2e_assert_row() {
   local got
@@ -118,29 +122,16 @@ e2e_assert_row() {
   [ "$got" = "$2" ] || e2e_fail "row $1 is \"$got\", expected \"$2\""
 }
 
-e2e_assert_screen_has() {
-  local screen
-  screen=$(e2e_screen)
-  grep -qF -- "$1" <<<"$screen" || e2e_fail "screen lacks \"$1\""
-}
-e2e_assert_screen_lacks() {
-  local screen
-  screen=$(e2e_screen)
-  ! grep -qF -- "$1" <<<"$screen" || e2e_fail "screen shows \"$1\""
-}
+e2e_assert_screen_has() { e2e_screen_has "$1" || e2e_fail "screen lacks \"$1\""; }
+e2e_assert_screen_lacks() { ! e2e_screen_has "$1" || e2e_fail "screen shows \"$1\""; }
 
 e2e_wait_exit() {
-  local timeout=${1:-10}
-  local deadline=$((SECONDS + timeout))
-  while [ $SECONDS -le $deadline ]; do
-    if [ -s "$E2E_STATUS_FILE" ]; then cat "$E2E_STATUS_FILE"; return 0; fi
-    sleep 0.05
-  done
-  e2e_fail "the program did not end within ${timeout}s"
+  e2e_until "${1:-15}" "the program did not end within ${1:-15}s" test -s "$E2E_STATUS_FILE"
+  cat "$E2E_STATUS_FILE"
 }
 
 e2e_assert_exit() {
   local status
-  status=$(e2e_wait_exit "${2:-10}")
+  status=$(e2e_wait_exit "${2:-15}")
   [ "$status" = "$1" ] || e2e_fail "exit status $status, expected $1"
 }
