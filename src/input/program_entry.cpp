@@ -1,5 +1,6 @@
 #include "input/program_entry.hpp"
 
+#include "config/keys_file.hpp"
 #include "core/curses_screen.hpp"
 #include "core/termination.hpp"
 #include "editor/editor.hpp"
@@ -50,8 +51,28 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
 
 void set_default_escdelay() { setenv("ESCDELAY", "25", 0); }
 
+namespace {
+
+// Keys-file warnings are printed as the process ends: after curses has restored the screen and
+// after the clearing at exit, which the exit command registers later and so runs first.
+KeysWarnings g_keys_warnings;
+
+void print_held_keys_warnings() { print_keys_warnings(g_keys_warnings); }
+
+void hold_keys_warnings_until_exit() {
+    static const bool registered = std::atexit(print_held_keys_warnings) == 0;
+    (void)registered;
+}
+
+}  // namespace
+
 void run_editor(Screen& stdscr, std::optional<std::string> filepath) {
+    hold_keys_warnings_until_exit();
     Editor editor(stdscr, std::move(filepath));
+    struct HandOver {
+        Editor& editor;
+        ~HandOver() { g_keys_warnings = std::move(editor._keys_warnings); }
+    } hand_over{editor};
     try {
         editor.run();
     } catch (const ExitRequest&) {
