@@ -2,7 +2,7 @@
 # (a private server per test, so tests run in parallel), types keys and reads the screen.
 #
 #   source "$(dirname "$0")/lib.sh" "$1"     # $1: path of the quorbel binary
-#   e2e_start [-s COLSxROWS] [-t TERM] [--] [args...]
+#   e2e_start [-s COLSxROWS] [-t TERM] [-e NAME=VALUE]... [--] [args...]
 #   e2e_send Escape C-s "text" ...           # tmux key names or literal text
 #   e2e_type "text"                          # literal text only
 #   e2e_send_bytes 1b 5b 41                  # raw bytes in hexadecimal
@@ -57,10 +57,12 @@ e2e_fail() {
 
 e2e_start() {
   local size=80x24 term=xterm-256color
+  local -a extra_env=()
   while [ $# -gt 0 ]; do
     case "$1" in
       -s) size=$2; shift 2 ;;
       -t) term=$2; shift 2 ;;
+      -e) extra_env+=("$2"); shift 2 ;;
       --) shift; break ;;
       *) break ;;
     esac
@@ -76,7 +78,7 @@ e2e_start() {
   q_pid=$(printf '%q' "$E2E_PID_FILE")
   q_err=$(printf '%q' "$E2E_STDERR")
   q_status=$(printf '%q' "$E2E_STATUS_FILE")
-  run=$(printf '%q ' env HOME="$E2E_HOME" TERM="$term" "$E2E_BIN" "$@")
+  run=$(printf '%q ' env HOME="$E2E_HOME" TERM="$term" "${extra_env[@]}" "$E2E_BIN" "$@")
   run=$(printf '%q' "echo \$\$ >$q_pid; exec $run")
   e2e_tmux new-session -d -s "$E2E_SESSION" -x "$cols" -y "$rows" -c "$E2E_TMP" \
     "cd $q_tmp; sh -c $run 2>$q_err; echo \$? >$q_status; exec sleep 100000"

@@ -8,6 +8,16 @@ e2e_wait_for "Press Ctrl+C or Ctrl+D to quit."
 e2e_send C-d
 e2e_assert_exit 0
 
+# A locale that is not installed, or one without UTF-8, falls back to a UTF-8 one: the dash
+# of the title is drawn as a dash.
+for locale in xx_YY.NOWHERE C POSIX; do
+  e2e_start -e LC_ALL="$locale" -e LANG="$locale" -- --key-debug
+  e2e_wait_for "Press Ctrl+C or Ctrl+D to quit."
+  e2e_assert_row 0 "Key debug mode — press keys to see their byte sequences."
+  e2e_send C-c
+  e2e_assert_exit 0
+done
+
 # A terminal type the system does not know: status 1 and a message, nothing drawn.
 status=0
 HOME="$E2E_HOME" TERM=no-such-terminal "$E2E_BIN" doc.odt </dev/null >"$E2E_TMP/out" 2>"$E2E_TMP/err" || status=$?
