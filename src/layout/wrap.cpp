@@ -2,51 +2,66 @@
 
 #include "editor/editor.hpp"
 
+#include <string_view>
+
 namespace quorbel {
 
-std::vector<std::u32string> Editor::_wrap_line(const std::u32string& line, int width) {
+namespace {
+
+// A piece of a line: where it starts and how long it is.
+struct Piece {
+    std::size_t start;
+    std::size_t length;
+};
+
+// Where _wrap_line cuts `text`, without copying any of it.
+std::vector<Piece> wrap_pieces(std::u32string_view text, int width) {
     const std::size_t w = static_cast<std::size_t>(std::max(1, width));
-    std::vector<std::u32string> pieces;
+    std::vector<Piece> pieces;
+    pieces.reserve(text.size() / w + 1);
     std::size_t pos = 0;
-    while (line.size() - pos > w) {
+    while (text.size() - pos > w) {
         // Only U+0020 breaks; a space at the very start of the rest would leave an empty piece.
         std::size_t brk = 0;
         for (std::size_t c = w; c > 0; --c) {
-            if (line[pos + c] == U' ') {
+            if (text[pos + c] == U' ') {
                 brk = c;
                 break;
             }
         }
         if (brk > 0) {
-            pieces.push_back(line.substr(pos, brk));
+            pieces.push_back({pos, brk});
             pos += brk + 1;
         } else {
-            pieces.push_back(line.substr(pos, w));
+            pieces.push_back({pos, w});
             pos += w;
         }
     }
-    pieces.push_back(line.substr(pos));
+    pieces.push_back({pos, text.size() - pos});
     return pieces;
 }
 
+}  // namespace
+
+std::vector<std::u32string> Editor::_wrap_line(const std::u32string& line, int width) {
+    std::vector<std::u32string> out;
+    for (const Piece& p : wrap_pieces(line, width)) out.push_back(line.substr(p.start, p.length));
+    return out;
+}
+
+// The positions in the line follow from the pieces directly: a piece of a list item's body
+// starts two code points further into the line than into the body.
 std::vector<LineChunk> Editor::_chunks_for_line(const std::u32string& line, int width) {
     const bool item = is_list_item(line);
-    const std::u32string body = item ? line.substr(2) : std::u32string();
-    const std::u32string& text = item ? body : line;
-    std::vector<std::u32string> pieces = _wrap_line(text, item ? std::max(1, width - 2) : width);
-
+    const std::u32string_view text = item ? std::u32string_view(line).substr(2) : std::u32string_view(line);
+    const std::vector<Piece> pieces = wrap_pieces(text, item ? std::max(1, width - 2) : width);
     std::vector<LineChunk> chunks;
     chunks.reserve(pieces.size());
-    std::size_t p = 0;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
-        const std::size_t len = pieces[k].size();
-        if (!item) chunks.push_back({static_cast<int>(p), std::move(pieces[k])});
-        else if (k == 0) chunks.push_back({0, U"- " + pieces[k]});
-        else chunks.push_back({static_cast<int>(p + 2), std::move(pieces[k])});
-        if (k + 1 < pieces.size()) {
-            p += len;
-            if (p < text.size() && text[p] == U' ') ++p;
-        }
+        const Piece& p = pieces[k];
+        if (item && k == 0) chunks.push_back({0, line.substr(0, p.length + 2)});
+        else if (item) chunks.push_back({static_cast<int>(p.start + 2), line.substr(p.start + 2, p.length)});
+        else chunks.push_back({static_cast<int>(p.start), line.substr(p.start, p.length)});
     }
     return chunks;
 }

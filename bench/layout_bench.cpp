@@ -1,0 +1,131 @@
+#include "editor/editor.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using quorbel::Editor;
+
+// A screen that only has a size: the layout asks for nothing else.
+class SizedScreen : public quorbel::Screen {
+public:
+    int rows() const override { return 40; }
+    int cols() const override { return 80; }
+    void erase() override {}
+    void clear() override {}
+    void put(int, int, std::u32string_view, quorbel::Attr) override {}
+    void clear_to_eol(int, int) override {}
+    void move_cursor(int, int) override {}
+    void set_cursor_visible(int) override {}
+    void refresh() override {}
+    bool has_colors() const override { return false; }
+    void init_pair(int, int, int) override {}
+    int read_byte(int) override { return quorbel::INPUT_LOST; }
+    void set_raw_mode(bool) override {}
+    void resize(int, int) override {}
+    void query_size(int& r, int& c) override {
+        r = rows();
+        c = cols();
+    }
+};
+
+// The editor reads and writes its settings under HOME; keep that out of the real one.
+void use_scratch_home() {
+    static const std::string home = [] {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "quorbel-bench-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) std::abort();
+        return tmpl;
+    }();
+    setenv("HOME", home.c_str(), 1);
+}
+
+struct Novel {
+    SizedScreen screen;
+    Editor ed{screen, std::nullopt};
+
+    explicit Novel(int n) {
+        const std::u32string para =
+            U"It was a bright cold day in April, and the clocks were striking thirteen; the wind blew "
+            U"dust along the street and through the glass doors of the building.";
+        ed.lines.clear();
+        for (int i = 0; i < n; ++i) {
+            if (i % 40 == 0) ed.lines.emplace_back(U"# Chapter " + std::u32string(1, U'A' + i % 26));
+            else ed.lines.emplace_back(i % 3 == 0 ? std::u32string() : para);
+        }
+        ed.fmt_lines.assign(ed.lines.size(), {});
+        for (int i = 0; i < n; i += 400) ed.pagebreak_lines.insert(i);
+        ed._invalidate_map();
+        ed._build_screen_map();
+    }
+};
+
+void BM_FullBuild100k(benchmark::State& state) {
+    use_scratch_home();
+    Novel doc(100000);
+    for (auto _ : state) {
+        doc.ed._invalidate_map();
+        benchmark::DoNotOptimize(doc.ed._build_screen_map().first.size());
+    }
+}
+BENCHMARK(BM_FullBuild100k)->Unit(benchmark::kMillisecond);
+
+// Typing one character in the middle of the novel, then the map the next frame asks for.
+void BM_TypeAndPatch100k(benchmark::State& state) {
+    use_scratch_home();
+    Novel doc(100000);
+    const int y = 50002;  // a paragraph line
+    const std::u32string original = doc.ed.lines[y];
+    for (auto _ : state) {
+        std::u32string text = doc.ed.lines[y];
+        text.insert(text.begin() + 10, U'x');
+        doc.ed.lines[y] = std::move(text);
+        doc.ed._update_map_lines(y, y + 1, 1);
+        benchmark::DoNotOptimize(doc.ed._build_screen_map().first.size());
+        if (doc.ed.lines[y].size() > 400) {
+            doc.ed.lines[y] = original;
+            doc.ed._update_map_lines(y, y + 1, 1);
+        }
+    }
+}
+BENCHMARK(BM_TypeAndPatch100k)->Unit(benchmark::kMicrosecond);
+
+// Enter in the middle of a line and the join that undoes it: every later row moves.
+void BM_SplitJoinAndPatch100k(benchmark::State& state) {
+    use_scratch_home();
+    Novel doc(100000);
+    const int y = 50002;  // a paragraph line
+    for (auto _ : state) {
+        const std::u32string text = doc.ed.lines[y];
+        doc.ed.lines[y] = text.substr(0, 30);
+        doc.ed.lines.insert(doc.ed.lines.begin() + y + 1, quorbel::Line(text.substr(30)));
+        doc.ed.fmt_lines.emplace_back();
+        doc.ed._update_map_lines(y, y + 1, 2);
+        benchmark::DoNotOptimize(doc.ed._build_screen_map().first.size());
+        doc.ed.lines[y] = text;
+        doc.ed.lines.erase(doc.ed.lines.begin() + y + 1);
+        doc.ed.fmt_lines.pop_back();
+        doc.ed._update_map_lines(y, y + 2, 1);
+        benchmark::DoNotOptimize(doc.ed._build_screen_map().first.size());
+    }
+}
+BENCHMARK(BM_SplitJoinAndPatch100k)->Unit(benchmark::kMicrosecond);
+
+// Scrolling and the row lookup that every key press costs.
+void BM_EnsureCursorVisible100k(benchmark::State& state) {
+    use_scratch_home();
+    Novel doc(100000);
+    int y = 0;
+    for (auto _ : state) {
+        doc.ed.cy = y;
+        doc.ed.cx = 0;
+        doc.ed._ensure_cursor_visible();
+        y = (y + 7919) % 100000;
+    }
+}
+BENCHMARK(BM_EnsureCursorVisible100k)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
