@@ -93,6 +93,29 @@ void BM_TypeAndPatch100k(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeAndPatch100k)->Unit(benchmark::kMicrosecond);
 
+// The same with chapters folded elsewhere in the document: the patch still touches one chapter.
+void BM_TypeWithFoldsAndPatch100k(benchmark::State& state) {
+    use_scratch_home();
+    Novel doc(100000);
+    doc.ed._folded_chapters = {0, 40, 99960};
+    doc.ed._invalidate_map();
+    doc.ed._build_screen_map();
+    const int y = 50002;
+    const std::u32string original = doc.ed.lines[y];
+    for (auto _ : state) {
+        std::u32string text = doc.ed.lines[y];
+        text.insert(text.begin() + 10, U'x');
+        doc.ed.lines[y] = std::move(text);
+        doc.ed._update_map_lines(y, y + 1, 1);
+        benchmark::DoNotOptimize(doc.ed._build_screen_map().first.size());
+        if (doc.ed.lines[y].size() > 400) {
+            doc.ed.lines[y] = original;
+            doc.ed._update_map_lines(y, y + 1, 1);
+        }
+    }
+}
+BENCHMARK(BM_TypeWithFoldsAndPatch100k)->Unit(benchmark::kMicrosecond);
+
 // Enter in the middle of a line and the join that undoes it: every later row moves.
 void BM_SplitJoinAndPatch100k(benchmark::State& state) {
     use_scratch_home();

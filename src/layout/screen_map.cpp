@@ -19,6 +19,39 @@ std::u32string folded_display_text(const std::u32string& line, int w) {
     return text;
 }
 
+namespace {
+
+// Walks the lines in document order and tells which of them a folded chapter hides: a line is
+// hidden when a fold index stands at or after the last header above it. This is the union of
+// the body ranges of all fold indices, stale ones included, found in one pass.
+class FoldWalk {
+public:
+    FoldWalk(const std::set<int>& folds, bool hiding) : folds_(folds), hiding_(hiding) {}
+
+    bool hidden(int i, const std::u32string& text) {
+        const bool folded = folds_.count(i) > 0;
+        if (is_chapter_header(text)) {
+            hiding_ = folded;
+            return false;
+        }
+        const bool hidden = hiding_;
+        hiding_ = hiding_ || folded;
+        return hidden;
+    }
+
+private:
+    const std::set<int>& folds_;
+    bool hiding_;
+};
+
+std::vector<LineChunk> line_layout(int i, const std::u32string& text, bool hidden, const std::set<int>& folds, int w) {
+    if (hidden) return {};
+    if (folds.count(i)) return {{0, folded_display_text(text, w)}};
+    return Editor::_chunks_for_line(text, w);
+}
+
+}  // namespace
+
 ScreenMapRef Editor::_build_screen_map() {
     const int c = std::max(1, cols());
     const int n = static_cast<int>(lines.size());
@@ -26,15 +59,8 @@ ScreenMapRef Editor::_build_screen_map() {
         return {_screen_map, _logical_to_screen};
 
     const int w = wrap_width(c);
-    std::vector<char> hidden;
-    if (!_folded_chapters.empty()) {
-        hidden.assign(static_cast<std::size_t>(n), 0);
-        for (int h : _folded_chapters) {
-            if (auto body = _chapter_body_range(h))
-                std::fill(hidden.begin() + body->first, hidden.begin() + body->second + 1, 1);
-        }
-    }
-
+    const bool any_folds = !_folded_chapters.empty();
+    FoldWalk walk(_folded_chapters, false);
     std::vector<std::vector<LineChunk>> chunk_lists;
     std::vector<int> starts;
     std::vector<ScreenRow> rows;
@@ -42,15 +68,10 @@ ScreenMapRef Editor::_build_screen_map() {
     starts.reserve(static_cast<std::size_t>(n));
     rows.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        starts.push_back(static_cast<int>(rows.size()));
-        if (!hidden.empty() && hidden[static_cast<std::size_t>(i)]) {
-            chunk_lists.emplace_back();
-            continue;
-        }
         const std::u32string& text = lines[static_cast<std::size_t>(i)];
-        std::vector<LineChunk> chunks;
-        if (_folded_chapters.count(i)) chunks.push_back({0, folded_display_text(text, w)});
-        else chunks = _chunks_for_line(text, w);
+        const bool hidden = any_folds && walk.hidden(i, text);
+        starts.push_back(static_cast<int>(rows.size()));
+        std::vector<LineChunk> chunks = line_layout(i, text, hidden, _folded_chapters, w);
         for (const LineChunk& ch : chunks) rows.push_back({i, ch.offset, ch.text});
         chunk_lists.push_back(std::move(chunks));
     }
@@ -62,7 +83,7 @@ ScreenMapRef Editor::_build_screen_map() {
     _map_cache_cols = c;
     _map_cache_nlines = n;
     _map_dirty = false;
-    _map_built_with_folds = !_folded_chapters.empty();
+    _map_built_with_folds = any_folds;
     _rebuild_sep_prefix();
     return {_screen_map, _logical_to_screen};
 }
@@ -82,29 +103,48 @@ void Editor::_rebuild_sep_prefix() {
     _sep_prefix = std::move(prefix);
 }
 
+// With folds about, an edit can change which of the following lines a fold hides, up to the
+// next chapter header; the patch then lays out that stretch too, instead of rebuilding
+// everything. Fold indices outside the replaced lines must have moved with their lines.
 void Editor::_update_map_lines(int lo, int hi, int new_count) {
     const int c = std::max(1, cols());
+    const int n = static_cast<int>(lines.size());
+    const int d = new_count - (hi - lo);
     if (_map_cache_cols != c || _sm_lines.empty() || _sm_line_starts.size() != _sm_lines.size() ||
-        !_folded_chapters.empty() || _map_built_with_folds) {
+        hi > static_cast<int>(_sm_lines.size()) || static_cast<int>(_sm_lines.size()) + d != n) {
         _map_dirty = true;
         return;
     }
-    const int d = new_count - (hi - lo);
     const int w = wrap_width(c);
+    const bool folds = !_folded_chapters.empty() || _map_built_with_folds;
+    int new_end = lo + new_count;
+    bool hiding = false;
+    if (folds) {
+        while (new_end < n && !is_chapter_header(lines[static_cast<std::size_t>(new_end)])) ++new_end;
+        int header = lo - 1;
+        while (header >= 0 && !is_chapter_header(lines[static_cast<std::size_t>(header)])) --header;
+        const auto f = _folded_chapters.lower_bound(std::max(header, 0));
+        hiding = f != _folded_chapters.end() && *f < lo;
+    }
+    hi = new_end - d;
+    new_count = new_end - lo;
+
     const int map_len = static_cast<int>(_screen_map.size());
     const int nstarts = static_cast<int>(_sm_line_starts.size());
     const int s = lo < nstarts ? _sm_line_starts[static_cast<std::size_t>(lo)] : map_len;
     const int e = hi < nstarts ? _sm_line_starts[static_cast<std::size_t>(hi)] : map_len;
 
+    FoldWalk walk(_folded_chapters, hiding);
     std::vector<std::vector<LineChunk>> new_chunks;
     std::vector<int> new_starts;
     std::vector<ScreenRow> new_rows;
     new_chunks.reserve(static_cast<std::size_t>(new_count));
     new_starts.reserve(static_cast<std::size_t>(new_count));
-    for (int i = 0; i < new_count; ++i) {
-        const int line = lo + i;
+    for (int line = lo; line < new_end; ++line) {
+        const std::u32string& text = lines[static_cast<std::size_t>(line)];
+        const bool hidden = folds && walk.hidden(line, text);
         new_starts.push_back(s + static_cast<int>(new_rows.size()));
-        std::vector<LineChunk> chunks = _chunks_for_line(lines[static_cast<std::size_t>(line)], w);
+        std::vector<LineChunk> chunks = line_layout(line, text, hidden, _folded_chapters, w);
         for (const LineChunk& ch : chunks) new_rows.push_back({line, ch.offset, ch.text});
         new_chunks.push_back(std::move(chunks));
     }
@@ -137,7 +177,8 @@ void Editor::_update_map_lines(int lo, int hi, int new_count) {
         for (auto it = _sm_line_starts.begin() + lo + new_count; it != _sm_line_starts.end(); ++it) *it += r;
 
     _splice_sep_prefix(s, e - s, new_rows);
-    _map_cache_nlines = static_cast<int>(lines.size());
+    _map_cache_nlines = n;
+    _map_built_with_folds = !_folded_chapters.empty();
 }
 
 void Editor::_splice_sep_prefix(int flat_start, int remove_count, const std::vector<ScreenRow>& new_sm_slice) {

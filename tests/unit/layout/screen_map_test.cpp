@@ -1,3 +1,4 @@
+#include "layout/chapters.hpp"
 #include "layout_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,7 @@ TEST(ScreenMapPatch, EqualsFullRebuildAfterRandomEdits) {
         f.set_doc(start);
         f.map();
         int patched = 0;
+        int patched_with_folds = 0;
         for (int step = 0; step < 400; ++step) {
             const int n = static_cast<int>(ed.lines.size());
             const int what = pick(20);
@@ -126,9 +128,11 @@ TEST(ScreenMapPatch, EqualsFullRebuildAfterRandomEdits) {
                 const int y = pick(n);
                 if (!ed.pagebreak_lines.erase(y)) ed.pagebreak_lines.insert(y);
                 ed._update_map_lines(y, y + 1, 1);
+            } else if (what == 3) {
+                // A fold index that names no header hides up to the next header all the same.
+                ed._folded_chapters.insert(pick(n));
+                ed._invalidate_map();
             } else {
-                // Folds dropped the way an undo drops them, with no invalidation of their own.
-                if (what == 3) ed._folded_chapters.clear();
                 const int lo = pick(n + 1);
                 const int hi = std::min(n, lo + pick(4));
                 int new_count = pick(4);
@@ -146,16 +150,19 @@ TEST(ScreenMapPatch, EqualsFullRebuildAfterRandomEdits) {
                 }
                 if (new_count > 0 && pick(3) == 0) breaks.insert(lo + pick(new_count));
                 ed.pagebreak_lines = breaks;
+                // Folds move with their lines; one inside the range stays where a header still stands.
                 std::set<int> folds;
                 for (int h : ed._folded_chapters) {
                     if (h < lo) folds.insert(h);
                     else if (h >= hi) folds.insert(h + d);
+                    else if (h < lo + new_count && is_chapter_header(ed.lines[static_cast<std::size_t>(h)])) folds.insert(h);
                 }
                 ed._folded_chapters = folds;
                 ed._update_map_lines(lo, hi, new_count);
             }
             if (!ed._map_dirty && ed._map_cache_cols == std::max(1, f.screen.cols())) {
                 ++patched;
+                if (!ed._folded_chapters.empty()) ++patched_with_folds;
                 full.screen.resize(10, f.screen.cols());
                 full.ed._invalidate_map();
                 full.ed.lines = ed.lines;
@@ -173,7 +180,8 @@ TEST(ScreenMapPatch, EqualsFullRebuildAfterRandomEdits) {
                 f.map();  // rebuild, so that the next edits are patched again
             }
         }
-        EXPECT_GT(patched, 100) << "seed " << seed;
+        EXPECT_GT(patched, 200) << "seed " << seed;
+        EXPECT_GT(patched_with_folds, 20) << "seed " << seed;
     }
 }
 
@@ -182,21 +190,28 @@ TEST_F(ScreenMap, PatchFallsBackWhenItCannotPatch) {
     ed._update_map_lines(0, 1, 1);  // never built
     EXPECT_TRUE(ed._map_dirty);
     map();
-    ed._folded_chapters = {0};
-    ed._update_map_lines(1, 2, 1);  // a chapter is folded
-    EXPECT_TRUE(ed._map_dirty);
-    ed._invalidate_map();
-    map();
-    ed._folded_chapters.clear();  // the map still shows the fold
-    ed._update_map_lines(1, 2, 1);
-    EXPECT_TRUE(ed._map_dirty);
-    map();
-    EXPECT_EQ(map().size(), 3u);
     screen.resize(24, 30);
     const std::vector<ScreenRow> before = ed._screen_map;
     ed._update_map_lines(1, 2, 1);  // width changed since the build
     EXPECT_TRUE(ed._map_dirty);
     EXPECT_EQ(ed._screen_map, before);
+}
+
+// Typing "# " at the start of a line inside a folded chapter's body ends that body early: the
+// lines after it come back into view, and the patch finds them without a full rebuild.
+TEST_F(ScreenMap, PatchWithFoldsRelaysTheRestOfTheChapter) {
+    set_doc({U"# One", U"a", U"b", U"c", U"# Two", U"d"}, {3});
+    ed._folded_chapters = {0};
+    ASSERT_EQ(map().size(), 3u);
+    ed.lines[2] = std::u32string(U"# b");
+    ed._update_map_lines(2, 3, 1);
+    EXPECT_FALSE(ed._map_dirty);
+    const std::vector<ScreenRow> expect = {
+        {0, 0, folded_display_text(U"# One", 10)}, {2, 0, U"# b"}, {3, 0, U"c"}, {4, 0, U"# Two"}, {5, 0, U"d"},
+    };
+    EXPECT_EQ(ed._screen_map, expect);
+    EXPECT_EQ(ed._sm_line_starts, (std::vector<int>{0, 1, 1, 2, 3, 4}));
+    EXPECT_EQ(ed._sep_prefix, (std::vector<int>{0, 0, 0, 1, 1, 1}));
 }
 
 TEST_F(ScreenMap, PatchTouchesOnlyWhatTheEditChanged) {
