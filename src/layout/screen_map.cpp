@@ -110,7 +110,9 @@ void Editor::_update_map_lines(int lo, int hi, int new_count) {
     const int c = std::max(1, cols());
     const int n = static_cast<int>(lines.size());
     const int d = new_count - (hi - lo);
-    if (_map_cache_cols != c || _sm_lines.empty() || _sm_line_starts.size() != _sm_lines.size() ||
+    // A map already marked out of date may describe another document than the one before this
+    // edit (undo marks it after large changes): patching would splice against stale starts.
+    if (_map_dirty || _map_cache_cols != c || _sm_lines.empty() || _sm_line_starts.size() != _sm_lines.size() ||
         hi > static_cast<int>(_sm_lines.size()) || static_cast<int>(_sm_lines.size()) + d != n) {
         _map_dirty = true;
         return;

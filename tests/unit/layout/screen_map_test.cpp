@@ -195,6 +195,13 @@ TEST_F(ScreenMap, PatchFallsBackWhenItCannotPatch) {
     ed._update_map_lines(1, 2, 1);  // width changed since the build
     EXPECT_TRUE(ed._map_dirty);
     EXPECT_EQ(ed._screen_map, before);
+
+    // A map marked out of date may describe another document: it is left to the rebuild.
+    map();
+    set_doc({U"one line, once three"});
+    ed._update_map_lines(0, 2, 1);
+    EXPECT_TRUE(ed._map_dirty);
+    EXPECT_EQ(map().size(), 1u);
 }
 
 // Typing "# " at the start of a line inside a folded chapter's body ends that body early: the
