@@ -1,0 +1,21 @@
+// Writing the document as an OpenDocument Text package.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "editor/format_span.hpp"
+
+namespace quorbel {
+
+// One text:p per line, a text:span per formatted run, page breaks as a paragraph style.
+// When `source_path` names an existing package (the caller passes the destination itself
+// when a file is there), its automatic styles and every member other than mimetype,
+// content.xml and meta.xml are kept. The package is complete in memory before the
+// destination is replaced atomically; on any failure (FormatError) the old file is intact.
+void write_odt(const std::vector<std::u32string>& lines, const std::string& dest_path,
+               const std::string& source_path = "", const std::vector<SpanList>* fmt_lines = nullptr,
+               const std::set<int>* pagebreak_lines = nullptr);
+
+}  // namespace quorbel

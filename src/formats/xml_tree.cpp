@@ -1,0 +1,191 @@
+#include "formats/xml_tree.hpp"
+
+#include <expat.h>
+
+#include <memory>
+
+#include "formats/format_error.hpp"
+
+namespace quorbel {
+
+std::string_view XmlElement::attribute(std::string_view ns, std::string_view local) const {
+    for (const auto& a : attributes)
+        if (a.name.is(ns, local)) return a.value;
+    return {};
+}
+
+bool XmlElement::has_attribute(std::string_view ns, std::string_view local) const {
+    for (const auto& a : attributes)
+        if (a.name.is(ns, local)) return true;
+    return false;
+}
+
+const XmlElement* XmlElement::first_child(std::string_view ns, std::string_view local) const {
+    for (const auto& c : children)
+        if (c.name.is(ns, local)) return &c;
+    return nullptr;
+}
+
+XmlElement* XmlElement::first_child(std::string_view ns, std::string_view local) {
+    for (auto& c : children)
+        if (c.name.is(ns, local)) return &c;
+    return nullptr;
+}
+
+XmlElement& XmlElement::append_child(XmlName child_name) {
+    children.emplace_back();
+    children.back().name = child_name;
+    return children.back();
+}
+
+std::string_view XmlDocument::intern(std::string_view s) {
+    auto it = pool_.find(s);
+    if (it == pool_.end()) it = pool_.emplace(s).first;
+    return *it;
+}
+
+namespace {
+
+// Cannot occur in XML 1.0 names or namespace names, so splitting on it is unambiguous.
+constexpr char NS_SEPARATOR = '\x1F';
+
+struct Builder {
+    XML_Parser parser = nullptr;
+    XmlDocument* doc = nullptr;
+    std::vector<XmlElement*> stack;
+    std::size_t nodes = 0;
+    std::string error;
+
+    void stop(std::string why) {
+        if (error.empty()) error = std::move(why);
+        XML_StopParser(parser, XML_FALSE);
+    }
+
+    // "uri SEP local SEP prefix", "uri SEP local" or "local".
+    void split_name(const char* raw, XmlName& name, std::string_view* prefix) {
+        const std::string_view s(raw);
+        const auto first = s.find(NS_SEPARATOR);
+        if (first == std::string_view::npos) {
+            name.local = doc->intern(s);
+            return;
+        }
+        name.ns = doc->intern(s.substr(0, first));
+        const auto rest = s.substr(first + 1);
+        const auto second = rest.find(NS_SEPARATOR);
+        name.local = doc->intern(rest.substr(0, second));
+        if (second != std::string_view::npos && prefix) *prefix = doc->intern(rest.substr(second + 1));
+    }
+};
+
+void on_start(void* data, const XML_Char* name, const XML_Char** atts) {
+    auto& b = *static_cast<Builder*>(data);
+    if (!b.error.empty()) return;
+    if (b.stack.size() >= static_cast<std::size_t>(XML_MAX_DEPTH)) {
+        b.stop("XML elements nested too deeply");
+        return;
+    }
+    std::size_t n_atts = 0;
+    while (atts[2 * n_atts]) ++n_atts;
+    b.nodes += 1 + n_atts;
+    if (b.nodes > XML_MAX_NODES) {
+        b.stop("too many XML elements");
+        return;
+    }
+    XmlElement* el = b.stack.empty() ? &b.doc->root : &b.stack.back()->children.emplace_back();
+    b.split_name(name, el->name, &el->prefix);
+    el->attributes.resize(n_atts);
+    for (std::size_t i = 0; i < n_atts; ++i) {
+        b.split_name(atts[2 * i], el->attributes[i].name, nullptr);
+        el->attributes[i].value = atts[2 * i + 1];
+    }
+    b.stack.push_back(el);
+}
+
+void on_end(void* data, const XML_Char*) {
+    auto& b = *static_cast<Builder*>(data);
+    if (!b.stack.empty()) b.stack.pop_back();
+}
+
+void on_text(void* data, const XML_Char* s, int len) {
+    auto& b = *static_cast<Builder*>(data);
+    if (b.stack.empty() || !b.error.empty()) return;
+    b.stack.back()->end_text().append(s, static_cast<std::size_t>(len));
+}
+
+void on_namespace(void* data, const XML_Char* prefix, const XML_Char* uri) {
+    auto& b = *static_cast<Builder*>(data);
+    if (!uri) return;
+    const std::string_view u(uri);
+    for (const auto& d : b.doc->declarations)
+        if (d.uri == u) return;
+    b.doc->declarations.push_back({b.doc->intern(prefix ? prefix : ""), b.doc->intern(u)});
+}
+
+// Entities are the road to exponential expansion and to reading other files: refuse any DTD.
+void on_doctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+    static_cast<Builder*>(data)->stop("document type declarations are not allowed");
+}
+
+void on_entity(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
+               const XML_Char*, const XML_Char*) {
+    static_cast<Builder*>(data)->stop("entity declarations are not allowed");
+}
+
+struct ParserFree {
+    void operator()(XML_Parser p) const { XML_ParserFree(p); }
+};
+
+}  // namespace
+
+struct XmlParser::State {
+    XmlDocument doc;
+    Builder builder;
+    std::unique_ptr<XML_ParserStruct, ParserFree> parser{XML_ParserCreateNS(nullptr, NS_SEPARATOR)};
+
+    void parse(const char* data, std::size_t len, bool last) {
+        const XML_Status status = XML_Parse(parser.get(), data, static_cast<int>(len), last);
+        if (builder.error.empty() && status == XML_STATUS_OK) return;
+        std::string why = builder.error.empty() ? XML_ErrorString(XML_GetErrorCode(parser.get())) : builder.error;
+        why += ": line " + std::to_string(XML_GetCurrentLineNumber(parser.get())) + ", column " +
+               std::to_string(XML_GetCurrentColumnNumber(parser.get()) + 1);
+        throw FormatError(why);
+    }
+};
+
+XmlParser::XmlParser() : state_(std::make_unique<State>()) {
+    XML_Parser p = state_->parser.get();
+    if (!p) throw FormatError("out of memory");
+    Builder& b = state_->builder;
+    b.parser = p;
+    b.doc = &state_->doc;
+    XML_SetUserData(p, &b);
+    XML_SetReturnNSTriplet(p, 1);
+    XML_SetElementHandler(p, on_start, on_end);
+    XML_SetCharacterDataHandler(p, on_text);
+    XML_SetStartNamespaceDeclHandler(p, on_namespace);
+    XML_SetStartDoctypeDeclHandler(p, on_doctype);
+    XML_SetEntityDeclHandler(p, on_entity);
+    XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
+}
+
+XmlParser::~XmlParser() = default;
+
+void XmlParser::feed(std::string_view chunk) {
+    // In slices that expat's int lengths can hold; a refusal stops the work early.
+    constexpr std::size_t SLICE = 1 << 20;
+    for (std::size_t pos = 0; pos < chunk.size(); pos += SLICE)
+        state_->parse(chunk.data() + pos, std::min(SLICE, chunk.size() - pos), false);
+}
+
+XmlDocument XmlParser::finish() {
+    state_->parse(nullptr, 0, true);
+    return std::move(state_->doc);
+}
+
+XmlDocument parse_xml(std::string_view data) {
+    XmlParser parser;
+    parser.feed(data);
+    return parser.finish();
+}
+
+}  // namespace quorbel

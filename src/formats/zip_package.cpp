@@ -1,0 +1,186 @@
+#include "formats/zip_package.hpp"
+
+#include <memory>
+
+#include "formats/format_error.hpp"
+
+namespace quorbel {
+namespace {
+
+[[noreturn]] void fail(zip_error_t* error) {
+    const std::string why = zip_error_strerror(error);
+    throw FormatError(why);
+}
+
+[[noreturn]] void fail_code(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const std::string why = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    throw FormatError(why);
+}
+
+}  // namespace
+
+ZipReader::ZipReader(std::string_view bytes) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    if (src) {
+        archive_ = zip_open_from_source(src, ZIP_RDONLY, &error);
+        if (!archive_) zip_source_free(src);
+    }
+    if (!archive_) {
+        const std::string why = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        throw FormatError(why);
+    }
+    zip_error_fini(&error);
+}
+
+ZipReader::~ZipReader() { zip_discard(archive_); }
+
+std::size_t ZipReader::size() const { return static_cast<std::size_t>(zip_get_num_entries(archive_, 0)); }
+
+std::string ZipReader::name(std::size_t index) const {
+    const char* n = zip_get_name(archive_, index, ZIP_FL_ENC_RAW);
+    return n ? n : "";
+}
+
+std::optional<std::size_t> ZipReader::find(std::string_view name) const {
+    for (std::size_t i = 0; i < size(); ++i) {
+        const char* n = zip_get_name(archive_, i, ZIP_FL_ENC_RAW);
+        if (n && name == n) return i;
+    }
+    return std::nullopt;
+}
+
+std::string ZipReader::read(std::size_t index, std::size_t limit) const {
+    std::string out;
+    read_chunks(index, limit, [&](std::string_view chunk) { out.append(chunk); });
+    return out;
+}
+
+void ZipReader::read_chunks(std::size_t index, std::size_t limit,
+                            const std::function<void(std::string_view)>& take) const {
+    const auto too_large = [&]() {
+        return FormatError("member \"" + name(index) + "\" unpacks to more than " + std::to_string(limit >> 20) +
+                           " MiB");
+    };
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive_, index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && st.size > limit)
+        throw too_large();
+
+    zip_file_t* file = zip_fopen_index(archive_, index, 0);
+    if (!file) fail(zip_get_error(archive_));
+    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> closer(file, zip_fclose);
+    char buf[65536];
+    std::size_t total = 0;
+    for (;;) {
+        // The declared size may lie: the count of what was really unpacked decides.
+        const zip_int64_t n = zip_fread(file, buf, sizeof buf);
+        if (n < 0) fail(zip_file_get_error(file));
+        if (n == 0) break;
+        total += static_cast<std::size_t>(n);
+        if (total > limit) throw too_large();
+        take(std::string_view(buf, static_cast<std::size_t>(n)));
+    }
+}
+
+ZipWriter::ZipWriter() {
+    zip_error_t error;
+    zip_error_init(&error);
+    buffer_ = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (buffer_) {
+        zip_source_keep(buffer_);  // the archive's close must not free it: the result lives there
+        archive_ = zip_open_from_source(buffer_, ZIP_CREATE | ZIP_TRUNCATE, &error);
+    }
+    if (!archive_) {
+        const std::string why = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        if (buffer_) zip_source_free(buffer_);
+        throw FormatError(why);
+    }
+    zip_error_fini(&error);
+}
+
+ZipWriter::~ZipWriter() {
+    if (archive_) zip_discard(archive_);
+    zip_source_free(buffer_);
+}
+
+std::size_t ZipWriter::add_source(std::string_view name, zip_source_t* src) {
+    if (!src) fail(zip_get_error(archive_));
+    const zip_int64_t index = zip_file_add(archive_, std::string(name).c_str(), src, ZIP_FL_ENC_GUESS);
+    if (index < 0) {
+        zip_source_free(src);
+        fail(zip_get_error(archive_));
+    }
+    return static_cast<std::size_t>(index);
+}
+
+void ZipWriter::add(std::string_view name, std::string data, bool compress) {
+    const std::string& kept = data_.emplace_back(std::move(data));
+    const std::size_t index = add_source(name, zip_source_buffer(archive_, kept.data(), kept.size(), 0));
+    // libzip would store small members; the package layout wants them deflated.
+    if (zip_set_file_compression(archive_, index, compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0) != 0)
+        fail(zip_get_error(archive_));
+}
+
+void ZipWriter::copy_entry(const ZipReader& source, std::size_t index) {
+    zip_t* from = source.archive_;
+    // Damaged, encrypted or oversized data fails here, before anything is taken.
+    source.read_chunks(index, ZIP_MAX_MEMBER_SIZE, [](std::string_view) {});
+
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(from, index, 0, &st) != 0) fail(zip_get_error(from));
+    const std::size_t to = add_source(source.name(index), zip_source_zip(archive_, from, index, 0, 0, -1));
+
+    const auto method = static_cast<zip_int32_t>(st.comp_method);
+    if (!zip_compression_method_supported(method, 1)) fail_code(ZIP_ER_COMPNOTSUPP);
+    if (zip_set_file_compression(archive_, to, method, 0) != 0) fail(zip_get_error(archive_));
+    if (zip_file_set_mtime(archive_, to, st.mtime, 0) != 0) fail(zip_get_error(archive_));
+
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(from, index, 0, &opsys, &attributes) != 0 ||
+        zip_file_set_external_attributes(archive_, to, 0, opsys, attributes) != 0)
+        fail(zip_get_error(archive_));
+
+    zip_uint32_t comment_len = 0;
+    if (const char* comment = zip_file_get_comment(from, index, &comment_len, ZIP_FL_ENC_RAW);
+        comment && comment_len > 0) {
+        if (zip_file_set_comment(archive_, to, comment, static_cast<zip_uint16_t>(comment_len), 0) != 0)
+            fail(zip_get_error(archive_));
+    }
+
+    for (const zip_flags_t where : {ZIP_FL_LOCAL, ZIP_FL_CENTRAL}) {
+        const zip_int16_t count = zip_file_extra_fields_count(from, index, where);
+        for (zip_int16_t i = 0; i < count; ++i) {
+            zip_uint16_t id = 0, len = 0;
+            const zip_uint8_t* field =
+                zip_file_extra_field_get(from, index, static_cast<zip_uint16_t>(i), &id, &len, where);
+            if (!field) fail(zip_get_error(from));
+            if (zip_file_extra_field_set(archive_, to, id, ZIP_EXTRA_FIELD_NEW, field, len, where) != 0)
+                fail(zip_get_error(archive_));
+        }
+    }
+}
+
+std::string ZipWriter::finish() {
+    if (zip_close(archive_) != 0) fail(zip_get_error(archive_));
+    archive_ = nullptr;
+
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_source_stat(buffer_, &st) != 0 || zip_source_open(buffer_) != 0) fail(zip_source_error(buffer_));
+    std::string bytes(static_cast<std::size_t>(st.size), '\0');
+    const zip_int64_t n = zip_source_read(buffer_, bytes.data(), bytes.size());
+    zip_source_close(buffer_);
+    if (n < 0 || static_cast<std::size_t>(n) != bytes.size()) fail(zip_source_error(buffer_));
+    return bytes;
+}
+
+}  // namespace quorbel

@@ -1,0 +1,66 @@
+// ZIP archives held in memory: reading members with a bound on their unpacked size, and
+// building a new archive entry by entry.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <zip.h>
+
+namespace quorbel {
+
+// No member is unpacked beyond this, whatever its header claims.
+inline constexpr std::size_t ZIP_MAX_MEMBER_SIZE = std::size_t{256} << 20;
+
+class ZipReader {
+public:
+    // `bytes` must outlive the reader. Throws FormatError when they are not a ZIP archive.
+    explicit ZipReader(std::string_view bytes);
+    ~ZipReader();
+    ZipReader(const ZipReader&) = delete;
+    ZipReader& operator=(const ZipReader&) = delete;
+
+    std::size_t size() const;
+    std::string name(std::size_t index) const;
+    std::optional<std::size_t> find(std::string_view name) const;
+    // The whole member, unpacked and checked against its checksum. Throws FormatError, also
+    // when it would grow beyond `limit` bytes.
+    std::string read(std::size_t index, std::size_t limit = ZIP_MAX_MEMBER_SIZE) const;
+    // The same, handed over in pieces as it is unpacked, so that nothing needs to hold it whole.
+    void read_chunks(std::size_t index, std::size_t limit,
+                     const std::function<void(std::string_view)>& take) const;
+
+private:
+    friend class ZipWriter;
+    zip_t* archive_ = nullptr;
+};
+
+class ZipWriter {
+public:
+    ZipWriter();
+    ~ZipWriter();
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+
+    // A fresh entry with nothing set but its name, method and the current time.
+    void add(std::string_view name, std::string data, bool compress);
+    // Copies a member under its own entry record: name, time, method, attributes, comment and
+    // extra fields. Its data is checked (unpacked, bounded, checksum) before it is taken; the
+    // source must stay open until finish().
+    void copy_entry(const ZipReader& source, std::size_t index);
+    // Writes the central directory and returns the whole archive. Throws FormatError.
+    std::string finish();
+
+private:
+    std::size_t add_source(std::string_view name, zip_source_t* src);
+
+    zip_source_t* buffer_ = nullptr;
+    zip_t* archive_ = nullptr;
+    std::deque<std::string> data_;  // entry data must live until the archive is closed
+};
+
+}  // namespace quorbel

@@ -1,0 +1,183 @@
+#include "formats/odt_reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "formats/format_error.hpp"
+#include "odt_fixture.hpp"
+
+namespace quorbel {
+namespace {
+
+using testing::content_xml;
+using testing::make_odt;
+using testing::styles_xml;
+using testing::TempDir;
+using testing::write_file;
+using Lines = std::vector<std::u32string>;
+
+DocumentContent read_package(const std::string& bytes) {
+    TempDir dir;
+    write_file(dir / "doc.odt", bytes);
+    return read_odt_body(dir / "doc.odt");
+}
+
+std::string read_error(const std::string& bytes) {
+    try {
+        read_package(bytes);
+    } catch (const FormatError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+const std::string BOLD_AUTO = R"(<style:style style:name="P1" style:family="paragraph">)"
+                              R"(<style:text-properties fo:font-weight="bold"/></style:style>)";
+const std::string BREAK_AUTO = R"(<style:style style:name="PB" style:family="paragraph">)"
+                               R"(<style:paragraph-properties fo:break-before="page"/></style:style>)";
+
+TEST(OdtReader, ParagraphsInsideContainersAreReadInDocumentOrder) {
+    const std::string body =
+        R"(<text:sequence-decls><text:sequence-decl text:name="Figure"/></text:sequence-decls>)"
+        R"(<text:h text:outline-level="1">Title</text:h>)"
+        R"(<text:list><text:list-item><text:p>one</text:p>)"
+        R"(<text:list><text:list-item><text:p text:style-name="P1">nested</text:p></text:list-item></text:list>)"
+        R"(</text:list-item></text:list>)"
+        R"(<text:section text:name="S"><text:p text:style-name="PB">in section</text:p></text:section>)"
+        R"(<table:table><table:table-row><table:table-cell><text:p>a1</text:p></table:table-cell>)"
+        R"(<table:table-cell><text:p>b1</text:p><text:p>b1 again</text:p></table:table-cell></table:table-row></table:table>)"
+        R"(<text:soft-page-break/>)"
+        R"(<text:tracked-changes><text:changed-region><text:deletion><text:p>deleted</text:p></text:deletion>)"
+        R"(</text:changed-region></text:tracked-changes>)"
+        R"(<draw:frame><draw:text-box><text:p>boxed</text:p></draw:text-box></draw:frame>)"
+        R"(<text:p>last</text:p>)";
+    const DocumentContent doc = read_package(make_odt(content_xml(body, BOLD_AUTO + BREAK_AUTO)));
+    EXPECT_EQ(doc.lines, (Lines{U"Title", U"one", U"nested", U"in section", U"a1", U"b1", U"b1 again", U"boxed", U"last"}));
+    EXPECT_EQ(doc.fmt_lines[2], (SpanList{{0, 6, FMT_BOLD}}));
+    EXPECT_TRUE(doc.fmt_lines[0].empty());
+    EXPECT_EQ(doc.pagebreak_lines, (std::set<int>{3}));
+}
+
+TEST(OdtReader, PageBreaksMarkTheFirstLineOfTheirParagraph) {
+    const std::string body = R"(<text:p text:style-name="PB">a<text:line-break/>b<text:line-break/>c</text:p>)"
+                             R"(<text:p text:style-name="PB">d</text:p><text:soft-page-break/><text:p>e</text:p>)";
+    const DocumentContent doc = read_package(make_odt(content_xml(body, BREAK_AUTO)));
+    EXPECT_EQ(doc.lines, (Lines{U"a", U"b", U"c", U"d", U"e"}));
+    EXPECT_EQ(doc.pagebreak_lines, (std::set<int>{0, 3}));
+}
+
+TEST(OdtReader, StylesOfBothPartsAndTheirParents) {
+    const std::string common = R"(<style:style style:name="Strong" style:family="text">)"
+                               R"(<style:text-properties fo:font-weight="600"/></style:style>)"
+                               R"(<style:style style:name="Emphasis" style:family="text">)"
+                               R"(<style:text-properties fo:font-style="italic"/></style:style>)"
+                               R"(<style:style style:name="Chapter" style:family="paragraph">)"
+                               R"(<style:paragraph-properties fo:break-before="page"/></style:style>)";
+    // styles.xml's own automatic styles are for its headers and footers: a clash of names
+    // with content.xml's automatic styles must not change the body's text.
+    const std::string styles_auto = R"(<style:style style:name="T1" style:family="text">)"
+                                    R"(<style:text-properties fo:font-style="italic"/></style:style>)"
+                                    R"(<style:style style:name="P9" style:family="paragraph">)"
+                                    R"(<style:paragraph-properties fo:break-before="page"/></style:style>)";
+    const std::string content_auto = R"(<style:style style:name="P1" style:family="paragraph" style:parent-style-name="Strong"/>)"
+                                     R"(<style:style style:name="T1" style:family="text"><style:text-properties fo:font-weight="bold"/></style:style>)"
+                                     R"(<style:style style:name="P9" style:family="paragraph"/>)";
+    const std::string body = R"(<text:p text:style-name="P1">bold by parent</text:p>)"
+                             R"(<text:p>x<text:span text:style-name="Emphasis">em</text:span><text:span text:style-name="T1">t1</text:span></text:p>)"
+                             R"(<text:p text:style-name="Chapter">chapter</text:p>)"
+                             R"(<text:p text:style-name="P9">no break</text:p>)";
+    const DocumentContent doc = read_package(make_odt(content_xml(body, content_auto), styles_xml(common, styles_auto)));
+    EXPECT_EQ(doc.fmt_lines[0], (SpanList{{0, 14, FMT_BOLD}}));
+    EXPECT_EQ(doc.fmt_lines[1], (SpanList{{1, 3, FMT_ITALIC}, {3, 5, FMT_BOLD}}));
+    EXPECT_EQ(doc.pagebreak_lines, (std::set<int>{2}));
+}
+
+TEST(OdtReader, StylesXmlProblemsOnlyLoseItsStyles) {
+    const std::string body = R"(<text:p text:style-name="P1">text</text:p>)";
+    const Lines expected{U"text"};
+    for (const auto& styles : {std::string("<not-closed>"), std::string("")}) {
+        const DocumentContent doc = read_package(make_odt(content_xml(body, BOLD_AUTO), styles));
+        EXPECT_EQ(doc.lines, expected);
+        EXPECT_EQ(doc.fmt_lines[0], (SpanList{{0, 4, FMT_BOLD}}));
+    }
+    EXPECT_EQ(read_package(testing::make_zip({{"content.xml", content_xml(body)},
+                                              {"styles.xml", testing::make_zip_bomb("x", 1)}}))
+                  .lines,
+              expected);
+}
+
+TEST(OdtReader, BodiesWithoutTextAreOneEmptyLine) {
+    const std::string other_ns = R"(<r:document-content xmlns:r="urn:oasis:names:tc:openoffice:xmlns:office:1.0">)"
+                                 R"(<r:body><r:text><t:p xmlns:t="x">old</t:p></r:text></r:body></r:document-content>)";
+    const std::string sheet = R"(<office:document-content )" + std::string(testing::ODF_DECLS) +
+                              R"(><office:body><office:spreadsheet><table:table/></office:spreadsheet></office:body></office:document-content>)";
+    for (const std::string& content : {content_xml(""), content_xml("<table:table/>"), sheet, other_ns}) {
+        const DocumentContent doc = read_package(make_odt(content));
+        EXPECT_EQ(doc.lines, Lines{U""});
+        EXPECT_EQ(doc.fmt_lines, std::vector<SpanList>{{}});
+        EXPECT_TRUE(doc.pagebreak_lines.empty());
+    }
+}
+
+TEST(OdtReader, PrefixesOfTheSourceDoNotMatter) {
+    const std::string content = R"(<o:document-content xmlns:o="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+                                R"(xmlns:t="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:s="urn:oasis:names:tc:opendocument:xmlns:style:1.0" )"
+                                R"(xmlns:f="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"><o:automatic-styles>)"
+                                R"(<s:style s:name="I"><s:text-properties f:font-style="italic"/></s:style></o:automatic-styles>)"
+                                R"(<o:body><o:text><t:p>a<t:span t:style-name="I">b</t:span></t:p></o:text></o:body></o:document-content>)";
+    const DocumentContent doc = read_package(make_odt(content));
+    EXPECT_EQ(doc.lines, Lines{U"ab"});
+    EXPECT_EQ(doc.fmt_lines[0], (SpanList{{1, 2, FMT_ITALIC}}));
+}
+
+TEST(OdtReader, UnreadablePackagesFailWithTheirCause) {
+    const std::string cut = content_xml("<text:p>abc</text:p>").substr(0, 300);
+    const struct {
+        std::string bytes;
+        std::string error_start;
+    } cases[] = {
+        {"just some text", "Not a zip archive"},
+        {testing::make_zip({{"styles.xml", "<x/>"}}), "not an OpenDocument package: no content.xml"},
+        {make_odt(cut), "content.xml: unclosed token"},
+        {make_odt("\x8f\x12\xa0 ciphertext \x01\x02"), "content.xml: not well-formed"},
+        {make_odt(content_xml(R"(<text:p><text:s text:c="many"/></text:p>)")), "invalid space count \"many\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read_error(c.bytes).rfind(c.error_start, 0), 0u) << read_error(c.bytes);
+
+    TempDir dir;
+    std::filesystem::create_directory(dir / "folder.odt");
+    EXPECT_THROW(read_odt_body(dir / "folder.odt"), FormatError);
+    EXPECT_THROW(read_odt_body(dir / "missing.odt"), FormatError);
+}
+
+TEST(OdtReader, HostilePackagesFailQuickly) {
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<text:span>";
+    const std::string laughs =
+        R"(<?xml version="1.0"?><!DOCTYPE d [<!ENTITY a "aaaaaaaaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;">]>)" +
+        content_xml("<text:p>&b;</text:p>").substr(38);
+    std::string many_spaces;
+    for (int i = 0; i < 200; ++i) many_spaces += R"(<text:p><text:s text:c="100000"/></text:p>)";
+    const struct {
+        std::string bytes;
+        std::string error_start;
+    } cases[] = {
+        {testing::make_zip_bomb("content.xml", 300, "<r>", "<!--" + std::string(65529, 'x') + "-->"), "member \"content.xml\" unpacks to more than 256 MiB"},
+        {testing::make_zip_bomb("content.xml", 300), "content.xml: not well-formed"},
+        {make_odt(laughs), "content.xml: document type declarations are not allowed"},
+        {make_odt(content_xml(R"(<text:p><text:s text:c="4000000000"/></text:p>)")), "space count too large"},
+        {make_odt(content_xml(many_spaces)), "document too large"},
+        {make_odt(content_xml("<text:p>" + deep)), "content.xml: XML elements nested too deeply"},
+    };
+    for (const auto& c : cases) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const std::string error = read_error(c.bytes);
+        EXPECT_EQ(error.rfind(c.error_start, 0), 0u) << error;
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10)) << error;
+    }
+}
+
+}  // namespace
+}  // namespace quorbel

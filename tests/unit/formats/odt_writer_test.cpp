@@ -1,0 +1,299 @@
+#include "formats/odt_writer.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "formats/format_error.hpp"
+#include "formats/odt_reader.hpp"
+#include "formats/odt_templates.hpp"
+#include "odt_fixture.hpp"
+#include "support/unprivileged.hpp"
+
+namespace quorbel {
+namespace {
+
+using testing::content_xml;
+using testing::member;
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+using Lines = std::vector<std::u32string>;
+
+struct Doc {
+    Lines lines;
+    std::vector<SpanList> spans;
+    std::set<int> breaks;
+};
+
+DocumentContent save_and_read(const Doc& d) {
+    TempDir dir;
+    write_odt(d.lines, dir / "d.odt", "", &d.spans, &d.breaks);
+    return read_odt_body(dir / "d.odt");
+}
+
+TEST(OdtWriter, RoundTrips) {
+    const struct {
+        const char* what;
+        Doc doc;
+        std::vector<SpanList> spans_back;  // the canonical form the reader gives
+    } cases[] = {
+        {"bold", {{U"a bold word"}, {{{2, 6, 1}}}, {}}, {{{2, 6, 1}}}},
+        {"italic and both", {{U"it both", U"x"}, {{{0, 2, 2}, {3, 7, 3}}, {{0, 1, 1}}}, {}},
+         {{{0, 2, 2}, {3, 7, 3}}, {{0, 1, 1}}}},
+        {"overlapping", {{U"0123456789"}, {{{0, 5, 1}, {3, 8, 2}}}, {}}, {{{0, 3, 1}, {3, 5, 3}, {5, 8, 2}}}},
+        {"touching equal spans", {{U"abcd"}, {{{0, 2, 1}, {2, 4, 1}}}, {}}, {{{0, 4, 1}}}},
+        {"page breaks and empty lines", {{U"", U"two", U"", U""}, {{}, {}, {}, {}}, {0, 2, 3}}, {{}, {}, {}, {}}},
+        {"spaces and tabs",
+         {{U" lead", U"two  spaces", U"trail ", U"   ", U"\t\ttabs \t mixed\t", U"a \u00A0b"}, {{}, {}, {}, {}, {}, {}}, {}},
+         {{}, {}, {}, {}, {}, {}}},
+        {"spaces at span edges", {{U"a  b  c "}, {{{1, 3, 1}, {4, 6, 2}}}, {}}, {{{1, 3, 1}, {4, 6, 2}}}},
+        {"non-ASCII", {{U"h\u00E9llo \u4E16\u754C \U0001F600", U"<&>\"'"}, {{{6, 8, 2}}, {}}, {}}, {{{6, 8, 2}}, {}}},
+    };
+    for (const auto& c : cases) {
+        const DocumentContent back = save_and_read(c.doc);
+        EXPECT_EQ(back.lines, c.doc.lines) << c.what;
+        EXPECT_EQ(back.fmt_lines, c.spans_back) << c.what;
+        EXPECT_EQ(back.pagebreak_lines, c.doc.breaks) << c.what;
+    }
+}
+
+TEST(OdtWriter, CharactersXmlForbidsAreDropped) {
+    const DocumentContent back = save_and_read({{U"a\x01 b\uFFFE\x1F" "c\uFFFF"}, {{}}, {}});
+    EXPECT_EQ(back.lines, Lines{U"a bc"});
+}
+
+// The paragraphs, after the white space that the template keeps before them.
+std::string body_of(const std::string& content) {
+    const auto start = content.find('<', content.find("<office:text>") + 1);
+    return content.substr(start, content.find("</office:text>") - start);
+}
+
+std::string content_of(const Lines& lines, const std::vector<SpanList>* spans = nullptr,
+                       const std::set<int>* breaks = nullptr) {
+    TempDir dir;
+    write_odt(lines, dir / "d.odt", "", spans, breaks);
+    return member(read_file(dir / "d.odt"), "content.xml");
+}
+
+TEST(OdtWriter, ParagraphMarkup) {
+    const std::vector<SpanList> second_word{{{4, 7, 1}}};
+    const std::vector<SpanList> ends{{{0, 1, 2}, {3, 4, 1}}};
+    const std::vector<SpanList> whole{{{0, 4, 1}}};
+    const std::set<int> beyond{5};
+    const std::set<int> first{0};
+    const struct {
+        Lines lines;
+        const std::vector<SpanList>* spans;
+        const std::set<int>* breaks;
+        std::string body;
+    } cases[] = {
+        {{U""}, nullptr, nullptr, R"(<text:p text:style-name="Standard"/>)"},
+        {{U"one two"}, &second_word, nullptr,
+         R"(<text:p text:style-name="Standard">one <text:span text:style-name="T_Bold">two</text:span></text:p>)"},
+        {{U"abcd"}, &ends, nullptr,
+         R"(<text:p text:style-name="Standard"><text:span text:style-name="T_Italic">a</text:span>bc)"
+         R"(<text:span text:style-name="T_Bold">d</text:span></text:p>)"},
+        {{U"abcd"}, &whole, nullptr,
+         R"(<text:p text:style-name="Standard"><text:span text:style-name="T_Bold">abcd</text:span></text:p>)"},
+        {{U"  a   b\tc "}, nullptr, nullptr,
+         R"(<text:p text:style-name="Standard"><text:s text:c="2"/>a <text:s text:c="2"/>b<text:tab/>c<text:s/></text:p>)"},
+        {{U"x", U"y"}, nullptr, &first,
+         R"(<text:p text:style-name="P_PageBreak">x</text:p><text:p text:style-name="Standard">y</text:p>)"},
+        {{U"x"}, nullptr, &beyond, R"(<text:p text:style-name="Standard">x</text:p>)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(body_of(content_of(c.lines, c.spans, c.breaks)), c.body);
+}
+
+TEST(OdtWriter, AutomaticStylesOnlyWhenNeeded) {
+    const std::vector<SpanList> bold{{{0, 1, 1}}};
+    const std::vector<SpanList> short_list{};
+    const std::set<int> brk{0};
+    const std::string plain = content_of({U"x"});
+    EXPECT_EQ(plain.find("automatic-styles"), std::string::npos);
+    EXPECT_EQ(content_of({U"x"}, &short_list), plain);
+
+    const std::string spans = content_of({U"x"}, &bold);
+    for (const char* name : {"\"T_Bold\"", "\"T_Italic\"", "\"T_BoldItalic\""}) EXPECT_NE(spans.find(name), std::string::npos);
+    EXPECT_EQ(spans.find("P_PageBreak"), std::string::npos);
+    EXPECT_LT(spans.find("<office:automatic-styles>"), spans.find("<office:body>"));
+
+    const std::string breaks = content_of({U"x"}, nullptr, &brk);
+    EXPECT_NE(breaks.find(R"(<style:style style:name="P_PageBreak" style:family="paragraph" style:parent-style-name="Standard">)"
+                          R"(<style:paragraph-properties fo:break-before="page"/></style:style>)"),
+              std::string::npos);
+    EXPECT_EQ(breaks.find("T_Bold"), std::string::npos);
+}
+
+TEST(OdtWriter, TemplatesAndMeta) {
+    EXPECT_EQ(CONTENT_TEMPLATE.size(), 500u);
+    EXPECT_EQ(STYLES_TEMPLATE.size(), 506u);
+    EXPECT_EQ(MANIFEST_TEMPLATE.size(), 520u);
+    EXPECT_EQ(XML_DECLARATION.size(), 38u);
+    const std::string meta = build_meta_xml(1709622489);  // 2024-03-05 07:08:09 UTC
+    EXPECT_EQ(meta.size(), 476u);
+    EXPECT_NE(meta.find("<meta:creation-date>2024-03-05T07:08:09</meta:creation-date>"), std::string::npos);
+    EXPECT_NE(meta.find("<dc:date>2024-03-05T07:08:09</dc:date>"), std::string::npos);
+    EXPECT_NE(meta.find("<meta:generator>quorbel_1.0/1.0</meta:generator>"), std::string::npos);
+}
+
+std::uint16_t le16(const std::string& s, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(s[at]) | static_cast<unsigned char>(s[at + 1]) << 8);
+}
+
+TEST(OdtWriter, NewPackageLayout) {
+    TempDir dir;
+    write_odt({U"x"}, dir / "d.odt");
+    const std::string bytes = read_file(dir / "d.odt");
+    // The mimetype is the first local header, stored, with no extra field, its text at byte 38.
+    EXPECT_EQ(bytes.substr(0, 4), "PK\x03\x04");
+    EXPECT_EQ(le16(bytes, 8), 0);
+    EXPECT_EQ(le16(bytes, 26), 8);
+    EXPECT_EQ(le16(bytes, 28), 0);
+    EXPECT_EQ(bytes.substr(30, 8 + 39), "mimetypeapplication/vnd.oasis.opendocument.text");
+
+    const auto entries = testing::list_zip(bytes);
+    std::vector<std::string> names;
+    for (const auto& e : entries) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"mimetype", "styles.xml", "META-INF/manifest.xml", "content.xml", "meta.xml"}));
+    EXPECT_EQ(entries[0].method, ZIP_CM_STORE);
+    EXPECT_TRUE(entries[0].local_extra.empty() && entries[0].central_extra.empty());
+    for (std::size_t i = 1; i < entries.size(); ++i) EXPECT_EQ(entries[i].method, ZIP_CM_DEFLATE) << names[i];
+    EXPECT_EQ(entries[1].data, STYLES_TEMPLATE);
+    EXPECT_EQ(entries[2].data, MANIFEST_TEMPLATE);
+    EXPECT_EQ(entries[3].data.rfind(std::string(XML_DECLARATION) + "\n<office:document-content xmlns:office=", 0), 0u);
+}
+
+TEST(OdtWriter, ResaveKeepsTheSourcesMembersAndStyles) {
+    TempDir dir;
+    const std::string path = dir / "d.odt";
+    const std::string old_content = content_xml(
+        R"(<text:h>Heading</text:h><text:list><text:list-item><text:p>item</text:p></text:list-item></text:list>)",
+        R"(<style:style style:name="T_Bold" style:family="text"><style:text-properties fo:font-style="italic"/></style:style>)"
+        R"(<style:style style:name="Mine" style:family="paragraph"/>)");
+    // A source written by hand with libzip: records of its own for every member.
+    {
+        int err = 0;
+        zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        const std::vector<testing::ZipMember> members{
+            {"mimetype", "application/vnd.oasis.opendocument.text", false},
+            {"meta.xml", "<old/>"},
+            {"Pictures/p.png", std::string(3000, 'p'), false},
+            {"content.xml", old_content},
+            {"styles.xml", testing::styles_xml("")},
+            {"settings.xml", "<settings/>"},
+            {"META-INF/manifest.xml", "<manifest/>"},
+        };
+        for (const auto& m : members) {
+            const auto idx = static_cast<zip_uint64_t>(
+                zip_file_add(za, m.name.c_str(), zip_source_buffer(za, m.data.data(), m.data.size(), 0), 0));
+            zip_set_file_compression(za, idx, m.compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+            zip_file_set_mtime(za, idx, 1500000000 + static_cast<time_t>(idx) * 3600, 0);
+            if (m.name == "Pictures/p.png") {
+                zip_file_set_comment(za, idx, "a picture", 9, 0);
+                zip_file_set_external_attributes(za, idx, 0, ZIP_OPSYS_UNIX, 0100640u << 16);
+                const zip_uint8_t extra[] = {1, 2, 3, 4};
+                zip_file_extra_field_set(za, idx, 0xCAFE, ZIP_EXTRA_FIELD_NEW, extra, 4, ZIP_FL_LOCAL);
+                zip_file_extra_field_set(za, idx, 0xBEEF, ZIP_EXTRA_FIELD_NEW, extra, 2, ZIP_FL_CENTRAL);
+            }
+        }
+        ASSERT_EQ(zip_close(za), 0);
+    }
+    const auto before = testing::list_zip(read_file(path));
+    const std::vector<SpanList> spans{{{0, 3, 1}}};
+    write_odt({U"new text"}, path, path, &spans);
+
+    const auto after = testing::list_zip(read_file(path));
+    std::vector<std::string> names;
+    for (const auto& e : after) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"mimetype", "Pictures/p.png", "styles.xml", "settings.xml",
+                                               "META-INF/manifest.xml", "content.xml", "meta.xml"}));
+    for (const auto& old : before) {
+        if (old.name == "mimetype" || old.name == "content.xml" || old.name == "meta.xml") continue;
+        const auto it = std::find_if(after.begin(), after.end(), [&](const auto& e) { return e.name == old.name; });
+        ASSERT_NE(it, after.end());
+        EXPECT_EQ(it->data, old.data) << old.name;
+        EXPECT_EQ(it->method, old.method) << old.name;
+        EXPECT_EQ(it->mtime, old.mtime) << old.name;
+        EXPECT_EQ(it->comment, old.comment) << old.name;
+        EXPECT_EQ(it->opsys, old.opsys) << old.name;
+        EXPECT_EQ(it->attributes, old.attributes) << old.name;
+        EXPECT_EQ(it->local_extra, old.local_extra) << old.name;
+        EXPECT_EQ(it->central_extra, old.central_extra) << old.name;
+    }
+    EXPECT_EQ(after[1].local_extra.size(), 1u);
+
+    const std::string content = after[5].data;
+    EXPECT_EQ(body_of(content),
+              R"(<text:p text:style-name="Standard"><text:span text:style-name="T_Bold">new</text:span> text</text:p>)");
+    // The source's own T_Bold stays as it was and is not added again; the other two are.
+    EXPECT_NE(content.find(R"(<style:style style:name="T_Bold" style:family="text"><style:text-properties fo:font-style="italic"/>)"),
+              std::string::npos);
+    const auto first = content.find(R"(style:name="T_Bold")");
+    EXPECT_EQ(content.find(R"(style:name="T_Bold")", first + 1), std::string::npos);
+    EXPECT_NE(content.find(R"(style:name="Mine")"), std::string::npos);
+    EXPECT_NE(content.find(R"(style:name="T_BoldItalic")"), std::string::npos);
+    EXPECT_NE(content.find("xmlns:table="), std::string::npos);
+    EXPECT_NE(after[6].data.find("<meta:creation-date>"), std::string::npos);
+}
+
+TEST(OdtWriter, ResaveOverAnArchiveWithoutContentUsesTheTemplate) {
+    TempDir dir;
+    const std::string path = dir / "d.odt";
+    write_file(path, testing::make_zip({{"extra.txt", "kept"}}));
+    write_odt({U"x"}, path, path);
+    const auto entries = testing::list_zip(read_file(path));
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[1].name, "extra.txt");
+    EXPECT_EQ(entries[1].data, "kept");
+    EXPECT_EQ(read_odt_body(path).lines, Lines{U"x"});
+}
+
+TEST(OdtWriter, FailedSavesKeepTheOldFile) {
+    TempDir dir;
+    const struct {
+        const char* what;
+        std::string old_bytes;
+        std::string error_start;
+    } cases[] = {
+        {"not a package", "plain text", "Not a zip archive"},
+        {"malformed content", testing::make_odt("<office:document-content"), "content.xml: "},
+        {"oversized member", testing::make_zip_bomb("Pictures/big.png", 300),
+         "member \"Pictures/big.png\" unpacks to more than 256 MiB"},
+    };
+    for (const auto& c : cases) {
+        const std::string& old = c.old_bytes;
+        const std::string path = dir / "d.odt";
+        write_file(path, old);
+        try {
+            write_odt({U"new"}, path, path);
+            ADD_FAILURE() << c.what;
+        } catch (const FormatError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.error_start, 0), 0u) << e.what();
+        }
+        EXPECT_EQ(read_file(path), old) << c.what;
+    }
+
+    const std::string locked = dir / "locked";
+    std::filesystem::create_directory(locked);
+    const std::string doc = locked + "/doc.odt";
+    write_odt({U"old"}, doc);
+    const std::string old = read_file(doc);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(doc.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+    testing::run_unprivileged([&] {
+        try {
+            write_odt({U"new"}, doc, doc);
+        } catch (const FormatError& e) {
+            return std::string(e.what()) == "Permission denied";
+        }
+        return false;
+    });
+    EXPECT_EQ(read_file(doc), old);
+    EXPECT_THROW(write_odt({U"x"}, dir / "missing/dir.odt"), FormatError);
+}
+
+}  // namespace
+}  // namespace quorbel

@@ -1,0 +1,103 @@
+#include "formats/text_runs.hpp"
+
+#include <gtest/gtest.h>
+
+#include "formats/format_error.hpp"
+#include "formats/xml_tree.hpp"
+
+namespace quorbel {
+namespace {
+
+const TextStyleMap STYLES{{"B", {true, false}}, {"I", {false, true}}, {"Plain", {false, false}}};
+
+ParagraphLines read(const std::string& inner, bool bold = false, bool italic = false, std::string tag = "p") {
+    const XmlDocument doc = parse_xml(
+        "<text:" + tag + R"( xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
+        R"(xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0">)" + inner + "</text:" + tag + ">");
+    return runs_to_lines(read_paragraph(doc.root, bold, italic, &STYLES));
+}
+
+using Lines = std::vector<std::u32string>;
+
+TEST(TextRuns, ParagraphContentToLinesAndSpans) {
+    const struct {
+        std::string xml;
+        bool bold;
+        Lines lines;
+        std::vector<SpanList> spans;
+    } cases[] = {
+        {R"(ab<text:span text:style-name="B">cd</text:span>ef)", false, {U"abcdef"}, {{{2, 4, 1}}}},
+        {"", false, {U""}, {{}}},
+        {R"(<text:s text:c="0"/>)", false, {U""}, {{}}},
+        {R"(a<text:s/>b<text:s text:c="3"/>c<text:s text:c="-2"/>d)", false, {U"a b   cd"}, {{}}},
+        {R"(<text:s text:c=" +1_0 "/>)", false, {std::u32string(10, U' ')}, {{}}},
+        {"<text:s text:c=\"\xEF\xBC\x92\"/>", false, {U"  "}, {{}}},
+        {"<text:line-break/>", false, {U"", U""}, {{}, {}}},
+        {"a<text:line-break/>", false, {U"a", U""}, {{}, {}}},
+        {"a<text:line-break/>b<text:line-break/>c", false, {U"a", U"b", U"c"}, {{}, {}, {}}},
+        // Character data white space collapses; text:s, text:tab and text:line-break do not.
+        {"  a \n\t b  \r\n", false, {U"a b"}, {{}}},
+        {"line one\nline two", false, {U"line one line two"}, {{}}},
+        {R"(a <text:span> b</text:span> )", false, {U"a b"}, {{}}},
+        {R"(<text:s/> a)", false, {U"  a"}, {{}}},
+        {R"(a <text:tab/> b)", false, {U"a \t b"}, {{}}},
+        {R"(a<text:span text:style-name="B"> </text:span>)", false, {U"a"}, {{}}},
+        {R"(a<text:span text:style-name="B"> b</text:span>)", false, {U"a b"}, {{{1, 3, 1}}}},
+        {R"(<text:span text:style-name="B">x<text:tab/>y</text:span>)", false, {U"x\ty"}, {{{0, 3, 1}}}},
+        {R"(<text:span text:style-name="B">ab<text:line-break/>cd</text:span>)", false, {U"ab", U"cd"},
+         {{{0, 2, 1}}, {{0, 2, 1}}}},
+        // Span style names missing from the map fall back to their wording.
+        {R"(<text:span text:style-name="MyBOLDItalicStyle">x</text:span>)", false, {U"x"}, {{{0, 1, 3}}}},
+        {R"(<text:span text:style-name="Unknown">x</text:span>)", true, {U"x"}, {{{0, 1, 1}}}},
+        {R"(<text:span text:style-name="I">x</text:span>)", true, {U"x"}, {{{0, 1, 2}}}},
+        {R"(<text:span text:style-name="I" fo:font-weight="bold">x</text:span>)", true, {U"x"}, {{{0, 1, 3}}}},
+        {R"(<text:span fo:font-weight="normal">x</text:span>y)", true, {U"xy"}, {{{1, 2, 1}}}},
+        {R"(<text:span fo:font-weight="700">x</text:span>)", false, {U"x"}, {{{0, 1, 1}}}},
+        {R"(<text:span fo:font-weight="500">x</text:span>)", true, {U"x"}, {{}}},
+        {R"(<text:span fo:font-style="oblique">x</text:span><text:span fo:font-style="Italic">y</text:span>)", false,
+         {U"xy"}, {{{0, 1, 2}}}},
+        // Other elements are transparent.
+        {R"(<text:a>link</text:a> and <text:bookmark/>more)", false, {U"link and more"}, {{}}},
+        {R"(<text:span text:style-name="B"><text:a>in</text:a>side</text:span>)", false, {U"inside"}, {{{0, 6, 1}}}},
+        {"h\xC3\xA9 \xF0\x9F\x98\x80", false, {U"h\u00E9 \U0001F600"}, {{}}},
+    };
+    for (const auto& c : cases) {
+        const ParagraphLines got = read(c.xml, c.bold);
+        EXPECT_EQ(got.lines, c.lines) << c.xml;
+        EXPECT_EQ(got.spans, c.spans) << c.xml;
+    }
+    EXPECT_EQ(read("x", true, true, "h").spans, (std::vector<SpanList>{{{0, 1, 3}}}));
+    EXPECT_EQ(read("x", false, false, "list").lines, Lines{U""});
+}
+
+TEST(TextRuns, BadOrHugeSpaceCountsFail) {
+    for (const std::string c : {"", "abc", "1__0", "_1", "1_", "--1", "1.5", "99999999999999999999", "100001"})
+        EXPECT_THROW(read(R"(<text:s text:c=")" + c + R"("/>)"), FormatError) << c;
+}
+
+TEST(TextRuns, BudgetBoundsTheCharactersOfADocument) {
+    const XmlDocument doc = parse_xml(R"(<text:p xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0">)"
+                                      R"(<text:s text:c="60000"/><text:s text:c="60000"/></text:p>)");
+    std::size_t budget = 100'000;
+    EXPECT_THROW(read_paragraph(doc.root, false, false, nullptr, &budget), FormatError);
+    budget = 200'000;
+    EXPECT_EQ(read_paragraph(doc.root, false, false, nullptr, &budget)[0].text.size(), 120'000u);
+    EXPECT_EQ(budget, 80'000u);
+}
+
+std::vector<TextRun> split(std::u32string line, SpanList spans) { return split_by_spans(line, spans); }
+
+TEST(TextRuns, SplitBySpansOrsOverlaps) {
+    using Runs = std::vector<TextRun>;
+    EXPECT_EQ(split(U"0123456789", {{0, 5, 1}, {3, 8, 2}}),
+              (Runs{{U"012", 1}, {U"34", 3}, {U"567", 2}, {U"89", 0}}));
+    EXPECT_EQ(split(U"abc", {{0, 3, 3}}), (Runs{{U"abc", 3}}));
+    EXPECT_EQ(split(U"", {{0, 3, 3}}), (Runs{{U"", 0}}));
+    EXPECT_EQ(split(U"abc", {}), (Runs{{U"abc", 0}}));
+    EXPECT_EQ(split(U"abcd", {{0, 1, 2}, {3, 4, 1}}), (Runs{{U"a", 2}, {U"bc", 0}, {U"d", 1}}));
+    EXPECT_EQ(split(U"abcd", {{0, 2, 1}, {2, 4, 1}}), (Runs{{U"ab", 1}, {U"cd", 1}}));
+    EXPECT_EQ(split(U"abc", {{2, 10, 1}, {0, 1, 2}, {1, 1, 1}}), (Runs{{U"a", 2}, {U"b", 0}, {U"c", 1}}));
+}
+
+}  // namespace
+}  // namespace quorbel
