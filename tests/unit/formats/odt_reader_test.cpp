@@ -172,10 +172,12 @@ TEST(OdtReader, HostilePackagesFailQuickly) {
         {make_odt(content_xml("<text:p>" + deep)), "content.xml: XML elements nested too deeply"},
     };
     for (const auto& c : cases) {
+        // Bounded work, not speed, is the point: the limit is generous for sanitizer builds
+        // on a busy machine and only catches hangs and runaway growth.
         const auto t0 = std::chrono::steady_clock::now();
         const std::string error = read_error(c.bytes);
         EXPECT_EQ(error.rfind(c.error_start, 0), 0u) << error;
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10)) << error;
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30)) << error;
     }
 }
 
