@@ -198,6 +198,7 @@ TEST(OdtWriter, ResaveKeepsTheSourcesMembersAndStyles) {
                 zip_file_extra_field_set(za, idx, 0xBEEF, ZIP_EXTRA_FIELD_NEW, extra, 2, ZIP_FL_CENTRAL);
             }
         }
+        zip_dir_add(za, "Configurations2/", 0);
         ASSERT_EQ(zip_close(za), 0);
     }
     const auto before = testing::list_zip(read_file(path));
@@ -208,7 +209,8 @@ TEST(OdtWriter, ResaveKeepsTheSourcesMembersAndStyles) {
     std::vector<std::string> names;
     for (const auto& e : after) names.push_back(e.name);
     EXPECT_EQ(names, (std::vector<std::string>{"mimetype", "Pictures/p.png", "styles.xml", "settings.xml",
-                                               "META-INF/manifest.xml", "content.xml", "meta.xml"}));
+                                               "META-INF/manifest.xml", "Configurations2/", "content.xml",
+                                               "meta.xml"}));
     for (const auto& old : before) {
         if (old.name == "mimetype" || old.name == "content.xml" || old.name == "meta.xml") continue;
         const auto it = std::find_if(after.begin(), after.end(), [&](const auto& e) { return e.name == old.name; });
@@ -224,7 +226,7 @@ TEST(OdtWriter, ResaveKeepsTheSourcesMembersAndStyles) {
     }
     EXPECT_EQ(after[1].local_extra.size(), 1u);
 
-    const std::string content = after[5].data;
+    const std::string content = after[6].data;
     EXPECT_EQ(body_of(content),
               R"(<text:p text:style-name="Standard"><text:span text:style-name="T_Bold">new</text:span> text</text:p>)");
     // The source's own T_Bold stays as it was and is not added again; the other two are.
@@ -235,7 +237,7 @@ TEST(OdtWriter, ResaveKeepsTheSourcesMembersAndStyles) {
     EXPECT_NE(content.find(R"(style:name="Mine")"), std::string::npos);
     EXPECT_NE(content.find(R"(style:name="T_BoldItalic")"), std::string::npos);
     EXPECT_NE(content.find("xmlns:table="), std::string::npos);
-    EXPECT_NE(after[6].data.find("<meta:creation-date>"), std::string::npos);
+    EXPECT_NE(after[7].data.find("<meta:creation-date>"), std::string::npos);
 }
 
 TEST(OdtWriter, ResaveOverAnArchiveWithoutContentUsesTheTemplate) {
