@@ -86,7 +86,8 @@ public:
     void _invalidate_map() { _map_dirty = true; }
     void _rebuild_sep_prefix();
     // Lines lo..hi-1 of the old document were replaced by new_count lines now at lo; call after
-    // lines, pagebreak_lines and _folded_chapters hold the new state.
+    // lines, pagebreak_lines and _folded_chapters hold the new state (indices outside the range
+    // moved with their lines). A fold on a new line that is no chapter header is dropped.
     void _update_map_lines(int lo, int hi, int new_count);
     void _splice_sep_prefix(int flat_start, int remove_count, const std::vector<ScreenRow>& new_sm_slice);
 

@@ -112,6 +112,20 @@ TEST_F(Fold, FoldAllFoldsEveryChapterThenUnfoldsThemAll) {
     EXPECT_EQ(ed.message, U"All 1 chapters folded.");
 }
 
+// A page break inside a folded header cuts "# " apart: the line is no header any more, so its
+// fold goes and the body shows again.
+TEST_F(Fold, AFoldLeavesALineThatStopsBeingAHeader) {
+    set_doc({U"# T", U"body"});
+    ed._folded_chapters = {0};
+    ASSERT_EQ(map().size(), 1u);
+    ed.lines[0] = std::u32string(U"#");
+    ed.lines.insert(ed.lines.begin() + 1, Line(U" T"));
+    ed.fmt_lines.emplace_back();
+    ed._update_map_lines(0, 1, 2);
+    EXPECT_TRUE(ed._folded_chapters.empty());
+    EXPECT_EQ(map(), (std::vector<ScreenRow>{{0, 0, U"#"}, {1, 0, U" T"}, {2, 0, U"body"}}));
+}
+
 TEST_F(Fold, FoldingScrollsTheCursorIntoView) {
     screen.resize(6, 80);  // 4 text rows
     std::vector<std::u32string> text = {U"# Long"};
