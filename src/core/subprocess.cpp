@@ -136,7 +136,10 @@ public:
             failed.status = ProcessResult::Status::NotFound;
             return failed;
         }
-        const auto deadline = timeout ? std::optional<Clock::time_point>(Clock::now() + *timeout) : std::nullopt;
+        // A plain time point (max when there is no time-out) rather than an optional one, which
+        // optimising compilers wrongly take for maybe-uninitialised.
+        const bool has_deadline = timeout.has_value();
+        const Clock::time_point deadline = has_deadline ? Clock::now() + *timeout : Clock::time_point::max();
 
         Pipe in, out, err;
         if ((input && !in.open()) || (capture_output && (!out.open() || !err.open()))) return failed;
@@ -213,8 +216,8 @@ public:
             if (n == 0 || exited) break;
 
             int wait_ms = CHILD_CHECK_INTERVAL_MS;
-            if (deadline) {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+            if (has_deadline) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
                 if (left.count() <= 0) return kill_and_reap(pid);
                 wait_ms = std::min<long long>(wait_ms, left.count() + 1);
             }
@@ -247,14 +250,14 @@ public:
             if (err.read.get() >= 0) drain(err.read.get(), err_text);
         } else {
             in.write.close();
-            if (deadline) {
+            if (has_deadline) {
                 for (;;) {
                     const int s = wait_child(pid, WNOHANG);
                     if (s != -1) {
                         status = s;
                         break;
                     }
-                    if (Clock::now() >= *deadline) return kill_and_reap(pid);
+                    if (Clock::now() >= deadline) return kill_and_reap(pid);
                     timespec pause{0, 5'000'000};
                     nanosleep(&pause, nullptr);
                 }
