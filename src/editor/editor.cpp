@@ -1,6 +1,22 @@
 #include "editor/editor.hpp"
 
+#include "config/constants.hpp"
+#include "config/keys_file.hpp"
+#include "config/settings.hpp"
 #include "core/color_pairs.hpp"
+#include "core/utf8.hpp"
+#include "fonts/console_detect.hpp"
+#include "fonts/console_font_ctrl.hpp"
+#include "fonts/font_ctrl.hpp"
+#include "formats/format_error.hpp"
+#include "formats/text_file.hpp"
+#include "input/key_codes.hpp"
+
+#include <unicode/uchar.h>
+
+#include <exception>
+#include <filesystem>
+#include <string_view>
 
 namespace quorbel {
 
@@ -8,15 +24,22 @@ namespace {
 
 // The command-mode letters; lower-case letters also work in upper case.
 const std::pair<char, const char*> ACTION_LETTERS[] = {
-    {'?', "about"},       {'t', "typewriter"},      {'q', "exit"},         {'o', "open"},
-    {'d', "insert_document"}, {'s', "save"},        {'a', "save_as"},      {'u', "undo"},
-    {'w', "redo"},        {'l', "delete_line"},     {'f', "find"},         {'r', "replace"},
-    {'k', "special_char"}, {'b', "bold"},           {'i', "italic"},       {'p', "page_break"},
-    {'e', "select_all"},  {'m', "mark"},            {'c', "copy"},         {'x', "cut"},
-    {'v', "paste"},       {'[', "doc_begin"},       {']', "doc_end"},      {'+', "zoom_in"},
-    {'-', "zoom_out"},    {'0', "zoom_reset"},      {'h', "toggle_bars"},  {'*', "fold_all_chapters"},
+    {'?', "about"},       {'t', "typewriter"},  {'q', "exit"},         {'o', "open"},
+    {'d', "insert_document"}, {'s', "save"},    {'a', "save_as"},      {'u', "undo"},
+    {'w', "redo"},        {'l', "delete_line"}, {'f', "find"},         {'r', "replace"},
+    {'k', "special_char"}, {'b', "bold"},       {'i', "italic"},       {'p', "page_break"},
+    {'e', "select_all"},  {'m', "mark"},        {'c', "copy"},         {'x', "cut"},
+    {'v', "paste"},       {'[', "doc_begin"},   {']', "doc_end"},      {'+', "zoom_in"},
+    {'-', "zoom_out"},    {'0', "zoom_reset"},  {'h', "toggle_bars"},  {'*', "fold_all_chapters"},
     {'#', "fold_chapter"},
 };
+
+// Cursor type to the DECSCUSR parameters for a blinking and a steady cursor.
+struct CursorShape {
+    std::u32string_view type;
+    int blinking, steady;
+};
+constexpr CursorShape CURSOR_SHAPES[] = {{U"block", 1, 2}, {U"underline", 3, 4}, {U"bar", 5, 6}};
 
 std::map<int, std::string> build_action_map() {
     std::map<int, std::string> map;
@@ -26,19 +49,135 @@ std::map<int, std::string> build_action_map() {
     return map;
 }
 
+std::u32string lower(std::u32string s) {
+    for (char32_t& c : s) c = static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
+    return s;
+}
+
+std::u32string trim(std::u32string_view s) {
+    auto space = [](char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); };
+    while (!s.empty() && space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    return std::u32string(s);
+}
+
+const SettingValue* setting(const Settings& cfg, std::string_view key) { return cfg.find(key); }
+
+int cursor_decscusr(const Settings& cfg) {
+    std::u32string type = U"block";
+    if (const SettingValue* v = setting(cfg, "cursor_type"))
+        type = std::holds_alternative<std::string>(*v) ? lower(utf8_decode(std::get<std::string>(*v))) : U"";
+    const SettingValue* blink = setting(cfg, "cursor_blink");
+    const bool blinking = blink == nullptr || setting_truth(*blink);
+    const CursorShape* shape = &CURSOR_SHAPES[0];
+    for (const CursorShape& s : CURSOR_SHAPES)
+        if (s.type == type) shape = &s;
+    return blinking ? shape->blinking : shape->steady;
+}
+
+bool typewriter_setting(const Settings& cfg) {
+    const SettingValue* v = setting(cfg, "typewriter");
+    if (v == nullptr) return false;
+    if (const auto* text = std::get_if<std::string>(v)) return lower(trim(utf8_decode(*text))) == U"yes";
+    return setting_truth(*v);
+}
+
+// The lower-cased extension of the path's last component; dots that begin the name do not
+// start one, so ".md" alone has none.
+std::string extension_of(const std::string& path) {
+    std::string name = path.substr(path.rfind('/') + 1);
+    const std::size_t first = name.find_first_not_of('.');
+    const std::size_t dot = name.rfind('.');
+    if (first == std::string::npos || dot == std::string::npos || dot < first) return "";
+    return utf8_encode(lower(utf8_decode(name.substr(dot))));
+}
+
+std::u32string last_component(const std::string& path) { return utf8_decode(path.substr(path.rfind('/') + 1)); }
+
 }  // namespace
 
-Editor::Editor(Screen& screen, std::optional<std::string> path) : stdscr(screen), filepath(std::move(path)) {
+Editor::Editor(Screen& screen, std::optional<std::string> path) : stdscr(screen) {
+    _km = load_keys(&_keys_warnings);
+    for (const auto& [name, code] : _km) _km_rev[code] = name;
+    filepath = std::move(path);
+
+    _on_console = on_linux_console();
+    if (_on_console) {
+        console_font_ctrl = std::make_unique<ConsoleFontCtrl>();
+        font_size = 0;
+        _startup_console_font_idx = console_font_ctrl->_idx;
+        if (console_font_ctrl->available()) console_font_ctrl->_apply();
+    } else {
+        font_ctrl = std::make_unique<FontCtrl>();
+        font_size = saved_font_size(load_config()).value_or(FONT_SIZE_DEFAULT);
+        _startup_font_size = font_size;
+        font_ctrl->set_size(font_size);
+    }
+
+    _load_startup_document();
+
     if (stdscr.has_colors()) {
         stdscr.init_pair(PAIR_BAR, COLOR_BLACK_, COLOR_WHITE_);
         stdscr.init_pair(PAIR_INPUT, COLOR_BLACK_, COLOR_YELLOW_);
         stdscr.init_pair(PAIR_HIGHLIGHT, COLOR_WHITE_, COLOR_BLUE_);
         stdscr.init_pair(PAIR_MARKER, COLOR_WHITE_, COLOR_DEFAULT);
     }
+
+    Settings cfg = load_config();
+    if (add_config_defaults(cfg)) {
+        try {
+            save_config(cfg);
+        } catch (const std::exception&) {
+            // The defaults still hold for this run; the next start tries the write again.
+        }
+    }
+    _cursor_decscusr = cursor_decscusr(cfg);
     stdscr.set_cursor_visible(1);
+    _typewriter = typewriter_setting(cfg);
+    const int* help = _km.find("_help_key");
+    const int* action = _km.find("_action_key");
+    _key_help = help ? *help : KEY_CTRL_SPACE;
+    _key_action = action ? *action : 27;
+    const SettingValue* dotfiles = cfg.find("hide_dotfiles");
+    _hide_dotfiles = dotfiles == nullptr || setting_truth(*dotfiles);
     _ACTION_MAP = build_action_map();
 }
 
 Editor::~Editor() = default;
+
+void Editor::_take_document(DocumentContent doc) {
+    lines.clear();
+    lines.reserve(doc.lines.size());
+    for (std::u32string& line : doc.lines) lines.emplace_back(std::move(line));
+    fmt_lines.clear();
+    fmt_lines.reserve(lines.size());
+    for (SpanList& spans : doc.fmt_lines) fmt_lines.emplace_back(std::move(spans));
+    // The document keeps its shape whatever a reader handed over.
+    if (lines.empty()) lines.emplace_back();
+    fmt_lines.resize(lines.size());
+    pagebreak_lines = std::move(doc.pagebreak_lines);
+    pagebreak_lines.erase(pagebreak_lines.lower_bound(static_cast<int>(lines.size())), pagebreak_lines.end());
+    pagebreak_lines.erase(pagebreak_lines.begin(), pagebreak_lines.lower_bound(0));
+}
+
+void Editor::_load_startup_document() {
+    if (!filepath || filepath->empty()) return;
+    const std::string& path = *filepath;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        message = U"New file: " + last_component(path);
+        return;
+    }
+    try {
+        const std::string ext = extension_of(path);
+        if (ext != ".txt" && ext != ".md" && ext != ".fountain") throw FormatError("OpenDocument reading is not available yet");
+        DocumentContent doc = read_text_file(path);
+        _take_document(std::move(doc));
+        message = U"Opened: " + last_component(path);
+    } catch (const std::exception& e) {
+        _take_document(DocumentContent());
+        message = U"Error opening file: " + utf8_decode(e.what());
+    }
+}
 
 }  // namespace quorbel

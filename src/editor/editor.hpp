@@ -14,14 +14,19 @@
 #include <array>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace quorbel {
+
+class ConsoleFontCtrl;
+class FontCtrl;
 
 class Editor {
 public:
@@ -52,6 +57,11 @@ public:
     UndoStack _redo_stack;
     std::optional<std::string> filepath;
 
+    // Takes a document read from a file over as the editor's document.
+    void _take_document(DocumentContent doc);
+    // Reads the document named on the command line, or notes that it is new.
+    void _load_startup_document();
+
     // Format spans.
     int _fmt_at(int ly, int col) const;
     void _sync_cur_fmt();
@@ -60,6 +70,40 @@ public:
     std::pair<SpanList, SpanList> _fmt_split_line(int ly, int col) const;
     void _fmt_join_lines(int ly, int offset);
     static SpanList _merge_spans(const SpanList& spans);
+
+    // Editing at the cursor; each change is one undo step.
+    void insert_char(char32_t ch);
+    void insert_newline();
+    void insert_pagebreak();
+    void backspace();
+    void delete_char();
+    void delete_line();
+    void _split_line(int k, int col);
+    void _join_with_next(int k);
+
+    // Undo history. Every change of the document opens a snapshot before it and closes it
+    // once the cursor is final.
+    void _push_undo(int lo, int hi_old);
+    void _finalize_undo(int hi_new);
+    void _push_undo_bulk();
+    void _finalize_undo_bulk();
+    // Returns (lo, replaced, inserted).
+    std::tuple<int, int, int> _apply_snap(const UndoSnapshot& snap, bool forward);
+    void _undo_update_map(const UndoSnapshot& snap, int lo, int old_len, int new_len);
+    void do_undo();
+    void do_redo();
+    // The common tail of undo (forward false) and redo: apply, patch the map, report.
+    void _replay(const UndoSnapshot& record, bool forward);
+    // Keeps each folded header's index on its line after undo or redo replaced a range.
+    void _follow_folds(int lo, const std::vector<Line>& removed, const std::vector<Line>& inserted);
+
+    // Cursor movement.
+    void move(int key);
+    void _word_left();
+    void _word_right();
+    // The nearest line above / below ly that is not inside a folded chapter's body, or -1.
+    int _line_before(int ly) const;
+    int _line_after(int ly) const;
 
     // ===== Screen layout, scrolling and chapter folding (src/layout) =====
     int scroll_y = 0;           // first shown row of the screen map (separators not counted)
@@ -147,6 +191,7 @@ public:
     // Keys-file warnings held while the screen is up (they would be wiped); the program entry
     // prints them with print_keys_warnings once the terminal is restored at exit.
     KeysWarnings _keys_warnings;
+    KeyMap _km;  // the bindings read at start; only the constructor uses them
 
     // ===== Prompts and overlays (src/ui) =====
     std::u32string message;
@@ -184,6 +229,8 @@ public:
 
     // ===== Font zoom (src/fonts) =====
     bool _on_console = false;
+    std::unique_ptr<ConsoleFontCtrl> console_font_ctrl;  // on the console only
+    std::unique_ptr<FontCtrl> font_ctrl;                 // off the console only
     int font_size = 0;
     int _startup_console_font_idx = 0;
     int _startup_font_size = 0;

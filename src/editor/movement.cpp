@@ -1,0 +1,133 @@
+#include "input/key_codes.hpp"
+#include "editor/editor.hpp"
+
+#include <algorithm>
+
+namespace quorbel {
+
+namespace {
+
+int length(const Line& line) { return static_cast<int>(line.size()); }
+
+}  // namespace
+
+// The cursor never rests on hidden text: a step from line to line passes a folded chapter's
+// body whole.
+int Editor::_line_before(int ly) const {
+    const int t = ly - 1;
+    if (t < 0) return -1;
+    auto fold = _folded_chapters.lower_bound(t);
+    if (fold == _folded_chapters.begin()) return t;
+    const int header = *std::prev(fold);
+    const auto body = _chapter_body_range(header);
+    return body && body->first <= t && t <= body->second ? header : t;
+}
+
+int Editor::_line_after(int ly) const {
+    int t = ly + 1;
+    auto fold = _folded_chapters.lower_bound(t);
+    if (fold != _folded_chapters.begin()) {
+        const auto body = _chapter_body_range(*std::prev(fold));
+        if (body && body->first <= t && t <= body->second) t = body->second + 1;
+    }
+    return t < static_cast<int>(lines.size()) ? t : -1;
+}
+
+void Editor::move(int key) {
+    switch (key) {
+    case KEY_LEFT:
+        _preferred_col.reset();
+        if (cx > 0) {
+            --cx;
+        } else if (const int t = _line_before(cy); t >= 0) {
+            cy = t;
+            cx = length(lines[t]);
+        }
+        break;
+    case KEY_RIGHT:
+        _preferred_col.reset();
+        if (cx < length(lines[cy])) {
+            ++cx;
+        } else if (const int t = _line_after(cy); t >= 0) {
+            cy = t;
+            cx = 0;
+        }
+        break;
+    case KEY_UP:
+    case KEY_DOWN: {
+        const std::vector<ScreenRow>& map = _build_screen_map();
+        const int n = static_cast<int>(map.size());
+        const int r = _logical_to_screen_row(cy, cx, map);
+        const int target = key == KEY_UP ? r - 1 : r + 1;
+        if (target < 0 || target >= n || r >= n) break;
+        if (!_preferred_col) _preferred_col = cx - map[r].offset;
+        const ScreenRow& row = map[target];
+        // A row that ends at a hard cut has no position of its own after its last character:
+        // that position is the next row's first, so the cursor stops one short of it.
+        int row_end = row.offset + static_cast<int>(row.text.size());
+        if (target + 1 < n && map[target + 1].line_index == row.line_index)
+            row_end = std::min(row_end, map[target + 1].offset - 1);
+        cy = row.line_index;
+        cx = std::min({row.offset + *_preferred_col, row_end, length(lines[cy])});
+        break;
+    }
+    case KEY_HOME:
+        _preferred_col.reset();
+        cx = 0;
+        break;
+    case KEY_END:
+        _preferred_col.reset();
+        cx = length(lines[cy]);
+        break;
+    case KEY_PPAGE:
+    case KEY_NPAGE: {
+        const std::vector<ScreenRow>& map = _build_screen_map();
+        const int n = static_cast<int>(map.size());
+        const int r = _logical_to_screen_row(cy, cx, map);
+        if (r >= n) break;
+        if (!_preferred_col) _preferred_col = cx - map[r].offset;
+        // A terminal too short for any text row still pages by one row.
+        const int step = std::max(1, edit_rows());
+        const int target = std::clamp(key == KEY_PPAGE ? r - step : r + step, 0, n - 1);
+        cy = map[target].line_index;
+        cx = std::min(map[target].offset + *_preferred_col, length(lines[cy]));
+        break;
+    }
+    default:
+        break;
+    }
+    _sync_cur_fmt();
+}
+
+void Editor::_word_left() {
+    if (cx == 0) {
+        if (const int t = _line_before(cy); t >= 0) {
+            cy = t;
+            cx = length(lines[t]);
+        }
+        return;
+    }
+    const std::u32string& s = lines[cy];
+    int c = cx;
+    while (c > 0 && s[c - 1] == U' ') --c;
+    while (c > 0 && s[c - 1] != U' ') --c;
+    cx = c;
+}
+
+void Editor::_word_right() {
+    const std::u32string& s = lines[cy];
+    const int n = static_cast<int>(s.size());
+    int c = cx;
+    if (c >= n) {
+        if (const int t = _line_after(cy); t >= 0) {
+            cy = t;
+            cx = 0;
+        }
+        return;
+    }
+    while (c < n && s[c] != U' ') ++c;
+    while (c < n && s[c] == U' ') ++c;
+    cx = c;
+}
+
+}  // namespace quorbel
