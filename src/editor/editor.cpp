@@ -8,7 +8,7 @@
 #include "fonts/console_detect.hpp"
 #include "fonts/console_font_ctrl.hpp"
 #include "fonts/font_ctrl.hpp"
-#include "formats/format_error.hpp"
+#include "formats/odt_reader.hpp"
 #include "formats/text_file.hpp"
 #include "input/key_codes.hpp"
 
@@ -170,8 +170,8 @@ void Editor::_load_startup_document() {
     }
     try {
         const std::string ext = extension_of(path);
-        if (ext != ".txt" && ext != ".md" && ext != ".fountain") throw FormatError("OpenDocument reading is not available yet");
-        DocumentContent doc = read_text_file(path);
+        const bool plain = ext == ".txt" || ext == ".md" || ext == ".fountain";
+        DocumentContent doc = plain ? read_text_file(path) : read_odt_body(path);
         _take_document(std::move(doc));
         message = U"Opened: " + last_component(path);
     } catch (const std::exception& e) {

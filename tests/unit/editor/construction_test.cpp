@@ -6,6 +6,7 @@
 #include "support/memory_screen.hpp"
 #include "support/temp_home.hpp"
 #include "editor/editor.hpp"
+#include "formats/odt_writer.hpp"
 #include "input/key_codes.hpp"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,11 @@ TEST_F(ConstructionTest, StartUpDocumentByPath) {
     write(dir / "story.doc", "plain text, not a package");
     write(dir / ".txt", "a name that is only an extension");
     fs::create_directories(dir / "folder");
+    const SpanList bold{{0, 4, FMT_BOLD}};
+    const std::vector<SpanList> spans{bold, {}};
+    const std::set<int> breaks{1};
+    write_odt({U"Bold start", U"next page"}, (dir / "Novel.odt").string(), "", &spans, &breaks);
+    fs::copy_file(dir / "Novel.odt", dir / "novel-no-extension");
     struct Case {
         std::string path;
         std::u32string message;  // a message ending in ": " is a prefix
@@ -68,6 +74,8 @@ TEST_F(ConstructionTest, StartUpDocumentByPath) {
         {d + "notes/chapter1.txt", U"New file: chapter1.txt", {U""}},
         {d + "gone/", U"New file: ", {U""}},
         {d + "chapters/Book.MD", U"Opened: Book.MD", {U"**Hello**", U"World"}},
+        {d + "Novel.odt", U"Opened: Novel.odt", {U"Bold start", U"next page"}},
+        {d + "novel-no-extension", U"Opened: novel-no-extension", {U"Bold start", U"next page"}},
         {d + "notes", U"Error opening file: ", {U""}},
         {d + "story.doc", U"Error opening file: ", {U""}},
         {d + ".txt", U"Error opening file: ", {U""}},
@@ -87,6 +95,16 @@ TEST_F(ConstructionTest, StartUpDocumentByPath) {
         EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(0, 0));
     }
     EXPECT_FALSE(fs::exists(dir / "notes/chapter1.txt"));
+}
+
+TEST_F(ConstructionTest, AnOdtDocumentKeepsItsFormattingAndPageBreaks) {
+    const std::vector<SpanList> spans{{{0, 4, FMT_BOLD}}, {}};
+    const std::set<int> breaks{1};
+    write_odt({U"Bold start", U"next page"}, (dir / "Novel.odt").string(), "", &spans, &breaks);
+    Editor ed(screen, (dir / "Novel.odt").string());
+    EXPECT_EQ(ed.fmt_lines[0].get(), spans[0]);
+    EXPECT_EQ(ed.pagebreak_lines, breaks);
+    EXPECT_EQ(ed._cur_fmt, 0);  // not taken from the text until the cursor moves
 }
 
 TEST_F(ConstructionTest, MissingSettingsAreWrittenBackOnce) {
