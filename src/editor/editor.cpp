@@ -5,9 +5,6 @@
 #include "config/settings.hpp"
 #include "core/color_pairs.hpp"
 #include "core/utf8.hpp"
-#include "fonts/console_detect.hpp"
-#include "fonts/console_font_ctrl.hpp"
-#include "fonts/font_ctrl.hpp"
 #include "formats/odt_reader.hpp"
 #include "formats/text_file.hpp"
 #include "input/key_codes.hpp"
@@ -101,18 +98,7 @@ Editor::Editor(Screen& screen, std::optional<std::string> path) : stdscr(screen)
     for (const auto& [name, code] : _km) _km_rev[code] = name;
     filepath = std::move(path);
 
-    _on_console = on_linux_console();
-    if (_on_console) {
-        console_font_ctrl = std::make_unique<ConsoleFontCtrl>();
-        font_size = 0;
-        _startup_console_font_idx = console_font_ctrl->_idx;
-        if (console_font_ctrl->available()) console_font_ctrl->_apply();
-    } else {
-        font_ctrl = std::make_unique<FontCtrl>();
-        font_size = saved_font_size(load_config()).value_or(FONT_SIZE_DEFAULT);
-        _startup_font_size = font_size;
-        font_ctrl->set_size(font_size);
-    }
+    _init_font_zoom();
 
     _load_startup_document();
 

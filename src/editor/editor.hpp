@@ -7,6 +7,8 @@
 #include "editor/format_span.hpp"
 #include "editor/shared.hpp"
 #include "editor/undo.hpp"
+#include "fonts/console_font_ctrl.hpp"
+#include "fonts/font_ctrl.hpp"
 #include "help/unicode_table.hpp"
 #include "input/escape_table.hpp"
 #include "layout/screen_map.hpp"
@@ -228,12 +230,21 @@ public:
     std::optional<std::pair<int, int>> _sel_anchor;  // (line, column)
 
     // ===== Font zoom (src/fonts) =====
+    // Exactly one controller exists: console_font_ctrl on the Linux console, font_ctrl elsewhere.
     bool _on_console = false;
-    std::unique_ptr<ConsoleFontCtrl> console_font_ctrl;  // on the console only
-    std::unique_ptr<FontCtrl> font_ctrl;                 // off the console only
-    int font_size = 0;
+    std::unique_ptr<FontCtrl> font_ctrl;
+    std::unique_ptr<ConsoleFontCtrl> console_font_ctrl;
+    int font_size = 0;  // points, off the console; 0 on it
     int _startup_console_font_idx = 0;
     int _startup_font_size = 0;
+    // The constructor's font step: picks the controller and applies the saved zoom.
+    void _init_font_zoom();
+    void font_increase();
+    void font_decrease();
+    void font_reset();
+    void _zoom_terminal(int size, std::u32string_view refusal);
+    void _persist_font();
+    void _restore_startup_font();
 
     // ===== Help and reference screens (src/help) =====
     static const std::array<UnicodeTableEntry, 292> _UNICODE_TABLE;

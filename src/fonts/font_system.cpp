@@ -2,6 +2,8 @@
 
 #include "fonts/console_font_scan.hpp"
 
+#include <utility>
+
 namespace quorbel {
 
 namespace {
@@ -36,6 +38,6 @@ const FontSystem& font_system() {
     return real;
 }
 
-void install_font_system(const FontSystem* sys) { installed = sys; }
+const FontSystem* install_font_system(const FontSystem* sys) { return std::exchange(installed, sys); }
 
 }  // namespace quorbel

@@ -27,7 +27,7 @@ FontSystem system_font_system();
 
 // The font system the editor and the diagnostic use: the installed one, else the real one.
 const FontSystem& font_system();
-// Installs sys for the rest of the process (nullptr: back to the real one).
-void install_font_system(const FontSystem* sys);
+// Installs sys (nullptr: back to the real one) and gives the one installed before.
+const FontSystem* install_font_system(const FontSystem* sys);
 
 }  // namespace quorbel

@@ -74,6 +74,19 @@ struct FakeFontSystem {
     FakeConsole console;
 };
 
+// Makes the editor and the diagnostic use sys while it lives.
+class ScopedFontSystem {
+public:
+    explicit ScopedFontSystem(FakeFontSystem& sys) : current_(sys.get()), previous_(install_font_system(&current_)) {}
+    ~ScopedFontSystem() { install_font_system(previous_); }
+    ScopedFontSystem(const ScopedFontSystem&) = delete;
+    ScopedFontSystem& operator=(const ScopedFontSystem&) = delete;
+
+private:
+    FontSystem current_;
+    const FontSystem* previous_;
+};
+
 // Glyph g's bytes are filled with (g + 1) & 0xFF so that misplaced glyphs show.
 inline std::string glyph_bytes(unsigned count, unsigned bytes_per_glyph) {
     std::string data;
