@@ -1,37 +1,13 @@
-#include "core/screen.hpp"
+#include "bench_editor.hpp"
 #include "editor/editor.hpp"
-#include "fonts/font_system.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <memory>
 
 namespace {
 
 using quorbel::Editor;
-
-class NullScreen : public quorbel::Screen {
-public:
-    int rows() const override { return 40; }
-    int cols() const override { return 100; }
-    void erase() override {}
-    void clear() override {}
-    void put(int, int, std::u32string_view, quorbel::Attr) override {}
-    void clear_to_eol(int, int) override {}
-    void move_cursor(int, int) override {}
-    void set_cursor_visible(int) override {}
-    void refresh() override {}
-    bool has_colors() const override { return false; }
-    void init_pair(int, int, int) override {}
-    int read_byte(int) override { return quorbel::INPUT_LOST; }
-    void set_raw_mode(bool) override {}
-    void resize(int, int) override {}
-    void query_size(int& r, int& c) override {
-        r = 40;
-        c = 100;
-    }
-};
 
 const std::u32string PROSE = U"It was a dark and stormy night; the rain fell in torrents.";
 
@@ -40,12 +16,7 @@ const std::u32string PROSE = U"It was a dark and stormy night; the rain fell in 
 class Novel {
 public:
     explicit Novel(int n) {
-        const auto home = std::filesystem::temp_directory_path() / "quorbel-bench-home";
-        std::filesystem::create_directories(home);
-        setenv("HOME", home.c_str(), 1);
-        fonts.env = quorbel::env_of({});
-        fonts.font_dirs.clear();
-        quorbel::install_font_system(&fonts);
+        quorbel::bench::quiet_surroundings();
         ed = std::make_unique<Editor>(screen, std::nullopt);
         ed->lines.assign(static_cast<std::size_t>(n), quorbel::Line(PROSE));
         ed->fmt_lines.assign(static_cast<std::size_t>(n), quorbel::LineSpans(quorbel::SpanList{{9, 13, quorbel::FMT_BOLD}}));
@@ -53,9 +24,7 @@ public:
         ed->cx = 10;
         ed->_build_screen_map();
     }
-    ~Novel() { quorbel::install_font_system(nullptr); }
-    quorbel::FontSystem fonts = quorbel::system_font_system();
-    NullScreen screen;
+    quorbel::bench::SizedScreen screen{40, 100};
     std::unique_ptr<Editor> ed;
 };
 

@@ -1,47 +1,15 @@
+#include "bench_editor.hpp"
 #include "editor/editor.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
 
 using quorbel::Editor;
 
-// A screen that only has a size: the layout asks for nothing else.
-class SizedScreen : public quorbel::Screen {
-public:
-    int rows() const override { return 40; }
-    int cols() const override { return 80; }
-    void erase() override {}
-    void clear() override {}
-    void put(int, int, std::u32string_view, quorbel::Attr) override {}
-    void clear_to_eol(int, int) override {}
-    void move_cursor(int, int) override {}
-    void set_cursor_visible(int) override {}
-    void refresh() override {}
-    bool has_colors() const override { return false; }
-    void init_pair(int, int, int) override {}
-    int read_byte(int) override { return quorbel::INPUT_LOST; }
-    void set_raw_mode(bool) override {}
-    void resize(int, int) override {}
-    void query_size(int& r, int& c) override {
-        r = rows();
-        c = cols();
-    }
-};
-
-// The editor reads and writes its settings under HOME; keep that out of the real one.
-void use_scratch_home() {
-    static const std::string home = [] {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "quorbel-bench-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        return tmpl;
-    }();
-    setenv("HOME", home.c_str(), 1);
-}
+using quorbel::bench::SizedScreen;
 
 struct Novel {
     SizedScreen screen;
@@ -64,7 +32,7 @@ struct Novel {
 };
 
 void BM_FullBuild100k(benchmark::State& state) {
-    use_scratch_home();
+    quorbel::bench::quiet_surroundings();
     Novel doc(100000);
     for (auto _ : state) {
         doc.ed._invalidate_map();
@@ -75,7 +43,7 @@ BENCHMARK(BM_FullBuild100k)->Unit(benchmark::kMillisecond);
 
 // Typing one character in the middle of the novel, then the map the next frame asks for.
 void BM_TypeAndPatch100k(benchmark::State& state) {
-    use_scratch_home();
+    quorbel::bench::quiet_surroundings();
     Novel doc(100000);
     const int y = 50002;  // a paragraph line
     const std::u32string original = doc.ed.lines[y];
@@ -95,7 +63,7 @@ BENCHMARK(BM_TypeAndPatch100k)->Unit(benchmark::kMicrosecond);
 
 // The same with chapters folded elsewhere in the document: the patch still touches one chapter.
 void BM_TypeWithFoldsAndPatch100k(benchmark::State& state) {
-    use_scratch_home();
+    quorbel::bench::quiet_surroundings();
     Novel doc(100000);
     doc.ed._folded_chapters = {0, 40, 99960};
     doc.ed._invalidate_map();
@@ -118,7 +86,7 @@ BENCHMARK(BM_TypeWithFoldsAndPatch100k)->Unit(benchmark::kMicrosecond);
 
 // Enter in the middle of a line and the join that undoes it: every later row moves.
 void BM_SplitJoinAndPatch100k(benchmark::State& state) {
-    use_scratch_home();
+    quorbel::bench::quiet_surroundings();
     Novel doc(100000);
     const int y = 50002;  // a paragraph line
     for (auto _ : state) {
@@ -139,7 +107,7 @@ BENCHMARK(BM_SplitJoinAndPatch100k)->Unit(benchmark::kMicrosecond);
 
 // Scrolling and the row lookup that every key press costs.
 void BM_EnsureCursorVisible100k(benchmark::State& state) {
-    use_scratch_home();
+    quorbel::bench::quiet_surroundings();
     Novel doc(100000);
     int y = 0;
     for (auto _ : state) {
