@@ -213,7 +213,8 @@ protected:
         sys = fake->get();
         install_font_system(&sys);
     }
-    ~FontStartTest() override { install_font_system(nullptr); }
+    ~FontStartTest() override { install_font_system(before); }
+    const FontSystem* before = install_font_system(&font_system());
     std::unique_ptr<FakeFontSystem> fake;
     FontSystem sys;
 };
