@@ -1,6 +1,7 @@
 #include "core/color_pairs.hpp"
 #include "core/utf8.hpp"
 #include "editor/editor.hpp"
+#include "fonts/font_ctrl.hpp"
 #include "ui/screen_text.hpp"
 
 #include <string>
@@ -20,7 +21,7 @@ constexpr std::u32string_view COMMAND_HINT = U" CMD — press a command key, or 
 }  // namespace
 
 std::u32string Editor::_terminal_kind_label() const {
-    if (!_on_console) return U"none";
+    if (!_on_console) return font_ctrl ? utf8_decode(font_ctrl->kind()) : U"none";
     const char* tty = ::ttyname(0);
     if (tty == nullptr) return U"console";
     const std::string_view path(tty);

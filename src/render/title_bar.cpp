@@ -2,6 +2,7 @@
 #include "core/color_pairs.hpp"
 #include "core/utf8.hpp"
 #include "editor/editor.hpp"
+#include "fonts/console_font_ctrl.hpp"
 #include "ui/screen_text.hpp"
 
 #include <string>
@@ -19,7 +20,9 @@ std::u32string Editor::_title_text() const {
         const std::size_t slash = filepath->rfind('/');
         name = utf8_decode(slash == std::string::npos ? *filepath : filepath->substr(slash + 1));
     }
-    std::u32string zoom = U"zoom " + ascii(std::to_string(font_size)) + U"pt";
+    const bool console_fonts = _on_console && console_font_ctrl && console_font_ctrl->available();
+    const std::u32string zoom =
+        U"zoom " + (console_fonts ? utf8_decode(console_font_ctrl->current_label()) : ascii(std::to_string(font_size)) + U"pt");
     std::u32string flags;
     if (_cur_fmt & FMT_BOLD) flags += U" │ B";
     if (_cur_fmt & FMT_ITALIC) flags += U" │ I";

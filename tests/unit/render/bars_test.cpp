@@ -1,6 +1,9 @@
 #include "frame_fixture.hpp"
 
 #include "core/color_pairs.hpp"
+#include "fonts/console_font_ctrl.hpp"
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +47,26 @@ TEST_F(BarsTest, TitleIsCutOrPaddedToTheWidthInTheBarColour) {
     for (int x = 0; x < 120; ++x) ASSERT_EQ(attr(0, x), attr_pair(PAIR_BAR)) << x;
     resize(10, 20);
     EXPECT_EQ(title(), " Quorbel 1.0 │ [No N");
+}
+
+TEST_F(BarsTest, OnTheConsoleZoomIsTheConsoleFontsSize) {
+    ed._on_console = true;
+    ed.font_size = 0;
+    ed.font_ctrl.reset();
+    ed.console_font_ctrl = std::make_unique<ConsoleFontCtrl>();
+    EXPECT_EQ(title(), " Quorbel 1.0 │ [No Name]  │ zoom 0pt │");
+    ed.console_font_ctrl->_fonts = {{16, 8, "ter-116n", "/fonts/ter-116n.psf"}, {32, 16, "ter-132n", "/fonts/ter-132n.psf"}};
+    ed.console_font_ctrl->_idx = 1;
+    EXPECT_EQ(title(), " Quorbel 1.0 │ [No Name]  │ zoom 16x32 │");
+}
+
+TEST_F(BarsTest, TerminalKindIsTheFontControllersOrTheConsoleDevice) {
+    EXPECT_NE(status().find("│ [none] │"), std::string::npos);
+    ed._on_console = true;
+    ed.font_ctrl.reset();
+    const char* tty = ::ttyname(0);
+    const std::string device = tty ? std::string(" ") + std::filesystem::path(tty).filename().string() : "";
+    EXPECT_NE(status().find("│ [console" + device + "] │"), std::string::npos);
 }
 
 TEST_F(BarsTest, PositionLineCountsLinesPercentColumnAndWords) {
