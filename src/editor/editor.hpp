@@ -12,6 +12,8 @@
 #include "help/unicode_table.hpp"
 #include "input/escape_table.hpp"
 #include "layout/screen_map.hpp"
+#include "render/battery.hpp"
+#include "render/word_count.hpp"
 
 #include <array>
 #include <deque>
@@ -161,6 +163,21 @@ public:
     // ===== Rendering (src/render) =====
     // The display name of a key code: "ESC", "Ctrl+Space", "F1".."F19", else "key(0x..)".
     static std::u32string _key_name(int token);
+
+    // One whole frame of the editing screen, sent to the terminal in one refresh. It accepts a
+    // scroll position that no longer shows the cursor, and changes nothing in the document.
+    void draw();
+    void _draw_titlebar();
+    void _draw_text();
+    void _draw_statusbar();
+    // The bars' texts before they are fitted to the width.
+    std::u32string _title_text() const;
+    std::u32string _status_text();
+    // What the status bar names the terminal: "console tty2" on the Linux console, else the kind.
+    std::u32string _terminal_kind_label() const;
+
+    WordCounts _word_counts;
+    std::string _power_supply_dir = POWER_SUPPLY_DIR;  // tests point it at a fake folder
 
     // ===== Keyboard input and main loop (src/input) =====
     // The main loop; ends only by a thrown ExitRequest (the exit command) or a failure.

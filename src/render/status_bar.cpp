@@ -1,0 +1,50 @@
+#include "core/color_pairs.hpp"
+#include "core/utf8.hpp"
+#include "editor/editor.hpp"
+#include "fonts/font_ctrl.hpp"
+#include "ui/screen_text.hpp"
+
+#include <string>
+
+#include <unistd.h>
+
+namespace quorbel {
+namespace {
+
+std::u32string number(long long n) {
+    const std::string s = std::to_string(n);
+    return {s.begin(), s.end()};
+}
+
+constexpr std::u32string_view COMMAND_HINT = U" CMD — press a command key, or press action key again to cancel";
+
+}  // namespace
+
+std::u32string Editor::_terminal_kind_label() const {
+    if (!_on_console) return font_ctrl ? utf8_decode(font_ctrl->kind()) : U"none";
+    const char* tty = ::ttyname(0);
+    if (tty == nullptr) return U"console";
+    const std::string_view path(tty);
+    const std::size_t slash = path.rfind('/');
+    return U"console " + utf8_decode(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::u32string Editor::_status_text() {
+    if (_action_mode) return std::u32string(COMMAND_HINT);
+    if (!message.empty()) return U" " + message;
+    const long long n = static_cast<long long>(lines.size());
+    const long long percent = n <= 1 ? 100 : 100LL * cy / (n - 1);
+    return U" Ln " + number(cy + 1LL) + U"/" + number(n) + U" (" + number(percent) + U"%) │ Col " + number(cx + 1LL) +
+           U" │ " + group_thousands(_word_counts.total(lines)) + U" words │ " + _key_name(_key_help) + U"=help │ [" +
+           _terminal_kind_label() + U"] │";
+}
+
+void Editor::_draw_statusbar() {
+    const int width = cols();
+    std::u32string text = fit_text(_status_text(), width);
+    const std::u32string battery = U" " + battery_label(_power_supply_dir) + U" ";
+    if (static_cast<int>(battery.size()) < width) text.replace(text.size() - battery.size(), battery.size(), battery);
+    put_on_screen(stdscr, rows() - 1, 0, text, attr_pair(PAIR_BAR));
+}
+
+}  // namespace quorbel

@@ -1,0 +1,64 @@
+// An editor on a checked in-memory terminal, with a document set directly, for frame tests.
+// The battery folder does not exist, so the status bar always ends in " AC ".
+#pragma once
+
+#include "editor/editor.hpp"
+#include "input/key_codes.hpp"
+#include "support/checked_screen.hpp"
+#include "support/temp_dir.hpp"
+#include "support/temp_home.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quorbel::test {
+
+class FrameTest : public ::testing::Test {
+protected:
+    explicit FrameTest(int rows = 24, int cols = 80) : screen(rows, cols), ed(screen, std::nullopt) {
+        ed._power_supply_dir = "/nonexistent/power_supply";
+        ed._key_help = KEY_CTRL_SPACE;
+        ed.font_size = 14;
+    }
+
+    void set_doc(const std::vector<std::u32string>& text, std::set<int> pagebreaks = {}) {
+        ed.lines.assign(text.begin(), text.end());
+        ed.fmt_lines.assign(ed.lines.size(), LineSpans());
+        ed.pagebreak_lines = std::move(pagebreaks);
+        ed._folded_chapters.clear();
+        ed.cx = ed.cy = 0;
+        ed.scroll_y = 0;
+        ed._invalidate_map();
+    }
+    void resize(int rows, int cols) {
+        screen.resize(rows, cols);
+        ed._invalidate_map();
+    }
+    // The screen after one frame, each row with trailing blanks removed.
+    std::vector<std::string> frame() {
+        ed.draw();
+        std::vector<std::string> out;
+        for (int y = 0; y < screen.rows(); ++y) out.push_back(screen.row_trimmed(y));
+        return out;
+    }
+    Attr attr(int y, int x) const { return screen.cell(y, x).attr; }
+
+    TempHome home;
+    CheckedScreen screen;
+    Editor ed;
+};
+
+// A marker row of a text width: the rule, a space and the label at the right end.
+inline std::string marker(int width, const std::string& label) {
+    std::string s;
+    const int label_len = static_cast<int>(utf8_decode(label).size());
+    for (int i = 0; i < width - label_len - 1; ++i) s += "─";
+    return " " + s + " " + label;
+}
+
+}  // namespace quorbel::test
