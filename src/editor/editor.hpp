@@ -4,16 +4,19 @@
 
 #include "config/keys_file.hpp"
 #include "core/screen.hpp"
+#include "core/subprocess.hpp"
 #include "editor/format_span.hpp"
 #include "editor/shared.hpp"
 #include "editor/undo.hpp"
 #include "fonts/console_font_ctrl.hpp"
 #include "fonts/font_ctrl.hpp"
+#include "fonts/environment.hpp"
 #include "help/unicode_table.hpp"
 #include "input/escape_table.hpp"
 #include "layout/screen_map.hpp"
 #include "render/battery.hpp"
 #include "render/word_count.hpp"
+#include "select/selection_range.hpp"
 
 #include <array>
 #include <deque>
@@ -245,6 +248,42 @@ public:
     // ===== Selection, clipboard and search (src/select) =====
     std::u32string search_term;
     std::optional<std::pair<int, int>> _sel_anchor;  // (line, column)
+
+    // The range between the anchor and the cursor, none when they coincide. An anchor that
+    // edits left outside the document is clamped into it first.
+    std::optional<SelectionRange> _sel_range() const;
+    void _sel_start();
+    void _sel_clear();
+    void do_select_all();
+    // Compound edits of the selection, each one undo step.
+    void _delete_selection();
+    void _apply_fmt_to_selection(int toggle_bit);
+
+    // The clipboard tools are started through these, so that tests can fake both. The text
+    // crosses as UTF-8: the tools take and give bytes.
+    ProcessRunner* _clipboard_runner = &system_process_runner();
+    Env _clipboard_env = process_env();
+    bool _clipboard_copy(std::string_view utf8) const;
+    std::optional<std::string> _clipboard_paste() const;
+
+    // The last copy or cut, one value for the whole process: a piece per line the selection
+    // touched, the spans of each piece relative to it, and the page breaks relative to the
+    // first piece. Pieces and spans are shared handles, so copying whole lines copies no text.
+    static std::vector<Line> _internal_clipboard;
+    static std::vector<LineSpans> _internal_clipboard_fmt;
+    static std::set<int> _internal_clipboard_pbl;
+    void do_copy();
+    void do_cut();
+    void do_paste();
+    // Fills the internal clipboard from the selection and offers its text to the tools;
+    // returns the number of characters and whether a tool took them, or nothing (after saying
+    // so) when nothing is selected.
+    std::optional<std::pair<std::size_t, bool>> _copy_selection();
+
+    // The term asked on the "Find: " prompt and remembered; nothing, after saying so, when it
+    // was cancelled or left empty.
+    std::optional<std::u32string> _ask_search_term(std::u32string_view cancelled);
+    void do_replace();
 
     // ===== Font zoom (src/fonts) =====
     // Exactly one controller exists: console_font_ctrl on the Linux console, font_ctrl elsewhere.

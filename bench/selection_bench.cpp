@@ -1,0 +1,129 @@
+#include "bench_editor.hpp"
+#include "editor/editor.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using quorbel::Editor;
+
+constexpr std::size_t LINES = 100000;
+
+// A clipboard tool that keeps what it was given and prints it back.
+class EchoClipboard : public quorbel::ProcessRunner {
+public:
+    quorbel::ProcessResult run(const std::vector<std::string>&, std::optional<std::string> input,
+                               std::optional<std::chrono::milliseconds>, bool) override {
+        quorbel::ProcessResult r;
+        r.status = quorbel::ProcessResult::Status::Ok;
+        r.exit_code = 0;
+        if (input)
+            held_ = std::move(*input);
+        else
+            r.out = held_;
+        return r;
+    }
+
+private:
+    std::string held_;
+};
+
+// The two answers of replace all, "the" and "a", over and over.
+class ReplaceAnswers : public quorbel::bench::SizedScreen {
+public:
+    int read_byte(int) override {
+        static const std::string keys = "the\ra\r";
+        return static_cast<unsigned char>(keys[next_++ % keys.size()]);
+    }
+
+private:
+    std::size_t next_ = 0;
+};
+
+// 100,000 lines of prose with a bold word each, the clipboard tool above, and a way back to
+// this first state.
+class Manuscript {
+public:
+    Manuscript()
+        : lines(LINES, quorbel::Line(U"It was a dark and stormy night; the rain fell in torrents.")),
+          spans(LINES, quorbel::LineSpans(quorbel::SpanList{{9, 13, quorbel::FMT_BOLD}})) {
+        quorbel::bench::quiet_surroundings();
+        ed = std::make_unique<Editor>(screen, std::nullopt);
+        ed->_clipboard_runner = &clipboard;
+        ed->_clipboard_env = quorbel::env_of({});
+        reset();
+    }
+    void reset() {
+        ed->lines = lines;
+        ed->fmt_lines = spans;
+        ed->cy = ed->cx = 0;
+        ed->_sel_anchor.reset();
+    }
+
+    const std::vector<quorbel::Line> lines;
+    const std::vector<quorbel::LineSpans> spans;
+    ReplaceAnswers screen;
+    EchoClipboard clipboard;
+    std::unique_ptr<Editor> ed;
+};
+
+void BM_SelectAllDelete(benchmark::State& state) {
+    Manuscript doc;
+    for (auto _ : state) {
+        doc.ed->do_select_all();
+        doc.ed->_delete_selection();
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SelectAllDelete)->Unit(benchmark::kMillisecond);
+
+void BM_SelectAllBold(benchmark::State& state) {
+    Manuscript doc;
+    for (auto _ : state) {
+        doc.ed->do_select_all();
+        doc.ed->_apply_fmt_to_selection(quorbel::FMT_BOLD);
+    }
+}
+BENCHMARK(BM_SelectAllBold)->Unit(benchmark::kMillisecond);
+
+// Through a tool that hands the text back, so paste compares it with the copy.
+void BM_CopyPasteWholeDocument(benchmark::State& state) {
+    Manuscript doc;
+    for (auto _ : state) {
+        doc.ed->do_select_all();
+        doc.ed->do_copy();
+        doc.ed->do_paste();
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CopyPasteWholeDocument)->Unit(benchmark::kMillisecond);
+
+void BM_ReplaceAllCommonWord(benchmark::State& state) {
+    Manuscript doc;
+    for (auto _ : state) {
+        doc.ed->do_replace();
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReplaceAllCommonWord)->Unit(benchmark::kMillisecond);
+
+// Undoing and redoing a whole-document step moves handles, never characters.
+void BM_UndoRedoReplaceAll(benchmark::State& state) {
+    Manuscript doc;
+    doc.ed->do_replace();
+    for (auto _ : state) {
+        doc.ed->do_undo();
+        doc.ed->do_redo();
+    }
+}
+BENCHMARK(BM_UndoRedoReplaceAll)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,248 @@
+#include "editor/editor.hpp"
+
+#include "core/utf8.hpp"
+#include "layout/chapters.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace quorbel {
+
+std::vector<Line> Editor::_internal_clipboard;
+std::vector<LineSpans> Editor::_internal_clipboard_fmt;
+std::set<int> Editor::_internal_clipboard_pbl;
+
+namespace {
+
+std::size_t joined_size(const std::vector<Line>& pieces) {
+    std::size_t n = pieces.empty() ? 0 : pieces.size() - 1;
+    for (const Line& p : pieces) n += p.size();
+    return n;
+}
+
+// The pieces joined with "\n", as UTF-8.
+std::string joined_utf8(const std::vector<Line>& pieces) {
+    std::string out;
+    out.reserve(joined_size(pieces));
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i) out.push_back('\n');
+        for (char32_t c : pieces[i].get()) {
+            if (c < 0x80)
+                out.push_back(static_cast<char>(c));
+            else
+                utf8_append(out, c);
+        }
+    }
+    return out;
+}
+
+// Whether the bytes are exactly the pieces joined with "\n", compared without decoding them.
+bool equals_joined(std::string_view bytes, const std::vector<Line>& pieces) {
+    std::size_t at = 0;
+    std::string one;
+    auto take = [&](std::string_view want) {
+        if (bytes.compare(at, want.size(), want) != 0) return false;
+        at += want.size();
+        return true;
+    };
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i && !take("\n")) return false;
+        for (char32_t c : pieces[i].get()) {
+            one.clear();
+            utf8_append(one, c);
+            if (!take(one)) return false;
+        }
+    }
+    return at == bytes.size();
+}
+
+std::vector<Line> split_lines(const std::u32string& text) {
+    std::vector<Line> out;
+    std::size_t from = 0;
+    for (std::size_t nl = text.find(U'\n'); nl != std::u32string::npos; nl = text.find(U'\n', from)) {
+        out.emplace_back(text.substr(from, nl - from));
+        from = nl + 1;
+    }
+    out.emplace_back(text.substr(from));
+    return out;
+}
+
+// The spans of columns [a0, a1) of a line, re-based to a0; the line's own list when it lies
+// whole inside them, so that copying whole lines shares their spans.
+LineSpans clip_spans(const LineSpans& spans, int a0, int a1) {
+    const bool whole = a0 == 0 && std::all_of(spans.begin(), spans.end(), [a1](const FormatSpan& s) {
+        return 0 <= s.start && s.start < s.end && s.end <= a1;
+    });
+    if (whole) return spans;
+    SpanList out;
+    for (const FormatSpan& s : spans) {
+        const int start = std::max(s.start, a0) - a0, end = std::min(s.end, a1) - a0;
+        if (end > start) out.push_back({start, end, s.fmt});
+    }
+    return out;
+}
+
+SpanList shifted(const SpanList& spans, int by) {
+    SpanList out;
+    out.reserve(spans.size());
+    for (const FormatSpan& s : spans) out.push_back({s.start + by, s.end + by, s.fmt});
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::pair<std::size_t, bool>> Editor::_copy_selection() {
+    const std::optional<SelectionRange> r = _sel_range();
+    if (!r) {
+        _show_message(U"Nothing selected.");
+        return std::nullopt;
+    }
+    const auto [sy, sx, ey, ex] = *r;
+    std::vector<Line> pieces;
+    std::vector<LineSpans> fmts;
+    for (int ln = sy; ln <= ey; ++ln) {
+        const Line& line = lines[static_cast<std::size_t>(ln)];
+        const int a0 = ln == sy ? sx : 0;
+        const int a1 = ln == ey ? ex : static_cast<int>(line.size());
+        if (a0 == 0 && a1 == static_cast<int>(line.size()))
+            pieces.push_back(line);
+        else
+            pieces.emplace_back(line->substr(static_cast<std::size_t>(a0), static_cast<std::size_t>(a1 - a0)));
+        fmts.push_back(ln < static_cast<int>(fmt_lines.size()) ? clip_spans(fmt_lines[static_cast<std::size_t>(ln)], a0, a1)
+                                                               : LineSpans());
+    }
+    std::set<int> breaks;
+    for (auto it = pagebreak_lines.lower_bound(sy); it != pagebreak_lines.end() && *it <= ey; ++it)
+        breaks.insert(breaks.end(), *it - sy);
+
+    _internal_clipboard = std::move(pieces);
+    _internal_clipboard_fmt = std::move(fmts);
+    _internal_clipboard_pbl = std::move(breaks);
+    const bool taken = _clipboard_copy(joined_utf8(_internal_clipboard));
+    return std::pair{joined_size(_internal_clipboard), taken};
+}
+
+void Editor::do_copy() {
+    const auto copied = _copy_selection();
+    if (!copied) return;
+    const std::u32string n = utf8_decode(std::to_string(copied->first));
+    _show_message(copied->second
+                      ? U"Copied " + n + U" character(s) to clipboard."
+                      : U"Copied " + n + U" character(s) (internal clipboard \u2014 no system clipboard found).");
+    _sel_clear();
+}
+
+void Editor::do_cut() {
+    const auto copied = _copy_selection();
+    if (!copied) return;
+    _delete_selection();
+    _show_message(U"Cut " + utf8_decode(std::to_string(copied->first)) + U" character(s) to clipboard.");
+}
+
+void Editor::do_paste() {
+    const std::optional<std::string> answer = _clipboard_paste();
+    // Our own last copy is pasted from its pieces, which share the lines it was taken from.
+    bool own = false;
+    bool keep = false;
+    if (!answer) {
+        if (_internal_clipboard.empty()) {
+            _show_message(U"Clipboard is empty.");
+            return;
+        }
+        own = true;
+        keep = !_internal_clipboard_fmt.empty();
+    } else {
+        own = equals_joined(*answer, _internal_clipboard);
+        keep = own && !_internal_clipboard_fmt.empty();
+    }
+    const std::vector<Line> pieces = own ? _internal_clipboard : split_lines(utf8_decode(*answer));
+    const std::size_t total = joined_size(pieces);
+    if (total == 0) {
+        _show_message(U"Clipboard is empty.");
+        return;
+    }
+
+    if (_sel_range()) _delete_selection();
+    _push_undo_bulk();
+    _invalidate_map();
+
+    const int y = cy, x = cx;
+    const auto iy = static_cast<std::size_t>(y);
+    const Line old_line = lines[iy];
+    const std::u32string& L = old_line;
+    const int n = static_cast<int>(pieces.size());
+    auto cf = [&](int q) -> SpanList {
+        return q < static_cast<int>(_internal_clipboard_fmt.size()) ? _internal_clipboard_fmt[static_cast<std::size_t>(q)].get()
+                                                                    : SpanList();
+    };
+
+    if (n == 1) {
+        const std::u32string& S = pieces[0];
+        const int len = static_cast<int>(S.size());
+        lines[iy] = L.substr(0, static_cast<std::size_t>(x)) + S + L.substr(static_cast<std::size_t>(x));
+        if (keep) {
+            SpanList joined;
+            for (const FormatSpan& s : fmt_lines[iy].get())
+                joined.push_back({s.start >= x ? s.start + len : s.start, s.end >= x ? s.end + len : s.end, s.fmt});
+            for (const FormatSpan& s : cf(0)) joined.push_back({s.start + x, s.end + x, s.fmt});
+            std::stable_sort(joined.begin(), joined.end(),
+                             [](const FormatSpan& a, const FormatSpan& b) { return a.start < b.start; });
+            fmt_lines[iy] = _merge_spans(joined);
+            cx = x + len;
+        } else {
+            const int typing = _cur_fmt;
+            for (int i = 0; i < len; ++i) _fmt_insert_char(y, cx++, typing);
+        }
+        // The line changed under a fold only when it still heads a chapter does the fold stay.
+        if (_folded_chapters.count(y) && !is_chapter_header(lines[iy])) _folded_chapters.erase(y);
+    } else {
+        const std::u32string& Z = pieces.back();
+        const int zlen = static_cast<int>(Z.size());
+        auto [left, right] = _fmt_split_line(y, x);
+        std::vector<Line> new_lines(pieces.begin(), pieces.end());
+        std::vector<LineSpans> new_fmt(static_cast<std::size_t>(n));
+        new_lines.front() = L.substr(0, static_cast<std::size_t>(x)) + pieces.front().get();
+        new_lines.back() = Z + L.substr(static_cast<std::size_t>(x));
+        if (keep) {
+            SpanList first = left;
+            for (const FormatSpan& s : cf(0)) first.push_back({s.start + x, s.end + x, s.fmt});
+            new_fmt.front() = _merge_spans(first);
+            for (int q = 1; q < n - 1; ++q)
+                new_fmt[static_cast<std::size_t>(q)] =
+                    q < static_cast<int>(_internal_clipboard_fmt.size()) ? _internal_clipboard_fmt[static_cast<std::size_t>(q)]
+                                                                         : LineSpans();
+            SpanList last = cf(n - 1);
+            for (const FormatSpan& s : shifted(right, zlen)) last.push_back(s);
+            new_fmt.back() = _merge_spans(last);
+        } else {
+            new_fmt.front() = std::move(left);
+            new_fmt.back() = shifted(right, zlen);
+        }
+        lines.erase(lines.begin() + y);
+        lines.insert(lines.begin() + y, new_lines.begin(), new_lines.end());
+        fmt_lines.erase(fmt_lines.begin() + y);
+        fmt_lines.insert(fmt_lines.begin() + y, new_fmt.begin(), new_fmt.end());
+
+        std::set<int> breaks;
+        for (int p : pagebreak_lines) breaks.insert(p > y ? p + n - 1 : p);
+        if (keep)
+            for (int o : _internal_clipboard_pbl) breaks.insert(y + o);
+        pagebreak_lines = std::move(breaks);
+
+        // Folds below follow their headers down; a folded header that was split is unfolded,
+        // so that the cursor, now below it, is not left inside a hidden body.
+        std::set<int> folds;
+        for (int f : _folded_chapters)
+            if (f != y) folds.insert(f > y ? f + n - 1 : f);
+        _folded_chapters = std::move(folds);
+
+        cy = y + n - 1;
+        cx = zlen;
+    }
+    modified = true;
+    _sync_cur_fmt();
+    _finalize_undo_bulk();
+    _show_message(U"Pasted " + utf8_decode(std::to_string(total)) + U" character(s).");
+}
+
+}  // namespace quorbel

@@ -1,0 +1,46 @@
+#include "editor/editor.hpp"
+
+#include "core/utf8.hpp"
+#include "layout/chapters.hpp"
+#include "select/span_edits.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace quorbel {
+
+void Editor::do_replace() {
+    const std::optional<std::u32string> term = _ask_search_term(U"Replace cancelled.");
+    if (!term) return;
+    const std::optional<std::u32string> replacement = _prompt(U"Replace with: ");
+    if (!replacement) {
+        _show_message(U"Replace cancelled.");
+        return;
+    }
+
+    long long count = 0;
+    for (const Line& line : lines) count += count_occurrences(line, *term);
+    if (count == 0) {
+        _show_message(U"'" + *term + U"' not found.");
+        return;
+    }
+
+    _push_undo_bulk();
+    // Lines without the term keep their handles: only the lines that hold it are rebuilt.
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        auto rebuilt = replace_in_line(lines[i], fmt_lines[i], *term, *replacement);
+        if (!rebuilt) continue;
+        lines[i] = std::move(rebuilt->first);
+        fmt_lines[i] = std::move(rebuilt->second);
+    }
+    // A fold stays only on a line that still heads a chapter.
+    std::erase_if(_folded_chapters, [this](int f) { return !is_chapter_header(lines[static_cast<std::size_t>(f)]); });
+    modified = true;
+    _invalidate_map();
+    cx = std::min(cx, static_cast<int>(lines[static_cast<std::size_t>(cy)].size()));
+    _finalize_undo_bulk();
+
+    _show_message(U"Replaced " + utf8_decode(std::to_string(count)) + U" occurrence(s).");
+}
+
+}  // namespace quorbel

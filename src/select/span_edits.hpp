@@ -1,0 +1,33 @@
+// Span arithmetic of the edits that act on a stretch of text at once: deleting a selection,
+// toggling a format over it, and replacing every occurrence of a term in a line.
+#pragma once
+
+#include "editor/format_span.hpp"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace quorbel {
+
+// The spans of a line after its columns [first, end) were removed, in the input's order and
+// not merged: spans that come to touch stay two spans.
+SpanList cut_spans(const SpanList& spans, int first, int end);
+
+// Whether every column of [a, b) carries `bit` under the OR rule; true for an empty interval.
+bool has_bit_throughout(const SpanList& spans, int a, int b, int bit);
+
+// The canonical spans of a line of `len` characters after `bit` was set (adding) or cleared
+// in columns [a, b); the rest of the line keeps its formats.
+SpanList toggle_spans(const SpanList& spans, int len, int a, int b, int bit, bool adding);
+
+// Occurrences of term in line, left to right and without overlap.
+int count_occurrences(const std::u32string& line, const std::u32string& term);
+
+// The line with every occurrence (left to right, without overlap) of term replaced by plain
+// replacement text, and its canonical spans; nothing when the line holds no occurrence.
+std::optional<std::pair<std::u32string, SpanList>> replace_in_line(const std::u32string& line, const SpanList& spans,
+                                                                   const std::u32string& term,
+                                                                   const std::u32string& replacement);
+
+}  // namespace quorbel

@@ -1,0 +1,59 @@
+#include "select/span_edits.hpp"
+
+#include "core/utf8.hpp"
+#include "../editor/document_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quorbel::test {
+namespace {
+
+TEST(CutSpans, RemovesAColumnIntervalWithoutMerging) {
+    struct Case {
+        SpanList spans;
+        int first, end;
+        SpanList want;
+    };
+    const Case cases[] = {
+        {{{0, 5, 1}, {6, 11, 2}}, 2, 8, {{0, 2, 1}, {2, 5, 2}}},  // 'Hello world' minus "llo wo"
+        {{{3, 5, 1}}, 2, 6, {}},                                  // wholly inside disappears
+        {{{0, 4, 1}}, 2, 6, {{0, 2, 1}}},                         // straddling the start shrinks
+        {{{4, 9, 1}}, 2, 6, {{2, 5, 1}}},                         // straddling the end moves and shrinks
+        {{{0, 2, 1}, {5, 9, 1}}, 2, 5, {{0, 2, 1}, {2, 6, 1}}},   // touching spans stay two
+        {{{0, 9, 3}}, 3, 9, {{0, 3, 3}}},                         // keep only what lies left of 3
+        {{{1, 3, 1}}, 0, 2, {{0, 1, 1}}},                         // keep what lies from 2 on
+        {{{2, 4, 2}, {0, 1, 1}}, 1, 1, {{2, 4, 2}, {0, 1, 1}}},   // nothing cut, order kept
+    };
+    for (const Case& c : cases) EXPECT_EQ(cut_spans(c.spans, c.first, c.end), c.want) << c.first << ".." << c.end;
+}
+
+TEST(ReplaceInLine, ReplacementIsPlainAndTheRestKeepsItsFormat) {
+    struct Case {
+        std::u32string line;
+        SpanList spans;
+        std::u32string term, repl;
+        std::u32string want_text;
+        SpanList want_spans;
+    };
+    const Case cases[] = {
+        {U"Hello", {{0, 5, 1}}, U"ll", U"LL", U"HeLLo", {{0, 2, 1}, {4, 5, 1}}},
+        {U"abcdefgh", {{0, 4, 1}, {2, 6, 2}}, U"h", U"H", U"abcdefgH", {{0, 2, 1}, {2, 4, 3}, {4, 6, 2}}},
+        {U"aaa", {}, U"aa", U"b", U"ba", {}},                          // no overlap, left to right
+        {U"aXa", {}, U"a", U"aa", U"aaXaa", {}},                       // the walk looks at the old line only
+        {U"xxx", {}, U"x", U"", U"", {}},                              // a line of occurrences becomes empty
+        {U"abXcd", {{0, 5, 1}}, U"X", U"", U"abcd", {{0, 4, 1}}},      // bold halves join again
+        {U"word", {{0, 4, 2}}, U"word", U"word", U"word", {}},         // replaced by itself loses its format
+        {U"ab", {{0, 9, 1}}, U"b", U"c", U"ac", {{0, 1, 1}}},          // spans past the end have no effect
+    };
+    for (const Case& c : cases) {
+        const auto got = replace_in_line(c.line, c.spans, c.term, c.repl);
+        ASSERT_TRUE(got) << utf8_encode(c.line);
+        EXPECT_EQ(got->first, c.want_text);
+        EXPECT_EQ(got->second, c.want_spans) << utf8_encode(c.line);
+    }
+    EXPECT_FALSE(replace_in_line(U"abc", {}, U"x", U"y"));
+    EXPECT_EQ(count_occurrences(U"aaaa", U"aa"), 2);
+}
+
+}  // namespace
+}  // namespace quorbel::test
