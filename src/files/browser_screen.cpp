@@ -79,7 +79,7 @@ void Editor::_draw_file_browser(FileBrowserState& st) {
         const char32_t under = pos < st.name_chars.size() ? st.name_chars[pos] : U' ';
         put_on_screen(stdscr, h - 2, c, std::u32string(1, under), attr_pair(PAIR_HIGHLIGHT) | ATTR_REVERSE);
         stdscr.set_cursor_visible(1);
-        stdscr.move_cursor(h - 2, c);
+        if (on_screen(stdscr, h - 2, c)) stdscr.move_cursor(h - 2, c);
     } else {
         stdscr.set_cursor_visible(0);
     }
