@@ -5,8 +5,8 @@
 #include "config/settings.hpp"
 #include "core/color_pairs.hpp"
 #include "core/utf8.hpp"
-#include "formats/odt_reader.hpp"
-#include "formats/text_file.hpp"
+#include "files/document_reader.hpp"
+#include "files/path_names.hpp"
 #include "input/key_codes.hpp"
 
 #include <unicode/uchar.h>
@@ -79,18 +79,6 @@ bool typewriter_setting(const Settings& cfg) {
     return setting_truth(*v);
 }
 
-// The lower-cased extension of the path's last component; dots that begin the name do not
-// start one, so ".md" alone has none.
-std::string extension_of(const std::string& path) {
-    std::string name = path.substr(path.rfind('/') + 1);
-    const std::size_t first = name.find_first_not_of('.');
-    const std::size_t dot = name.rfind('.');
-    if (first == std::string::npos || dot == std::string::npos || dot < first) return "";
-    return utf8_encode(lower(utf8_decode(name.substr(dot))));
-}
-
-std::u32string last_component(const std::string& path) { return utf8_decode(path.substr(path.rfind('/') + 1)); }
-
 }  // namespace
 
 Editor::Editor(Screen& screen, std::optional<std::string> path) : stdscr(screen) {
@@ -151,17 +139,15 @@ void Editor::_load_startup_document() {
     const std::string& path = *filepath;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        message = U"New file: " + last_component(path);
+        message = U"New file: " + utf8_decode(base_name(path));
         return;
     }
     try {
-        const std::string ext = extension_of(path);
-        const bool plain = ext == ".txt" || ext == ".md" || ext == ".fountain";
-        DocumentContent doc = plain ? read_text_file(path) : read_odt_body(path);
-        _take_document(std::move(doc));
-        message = U"Opened: " + last_component(path);
+        _take_document(read_document(path));
+        message = U"Opened: " + utf8_decode(base_name(path));
     } catch (const std::exception& e) {
         _take_document(DocumentContent());
+        _filepath_unread = true;
         message = U"Error opening file: " + utf8_decode(e.what());
     }
 }

@@ -34,6 +34,7 @@ namespace quorbel {
 
 class ConsoleFontCtrl;
 class FontCtrl;
+struct FileBrowserState;
 
 class Editor {
 public:
@@ -244,6 +245,25 @@ public:
 
     // ===== File commands and file browser (src/files) =====
     bool _hide_dotfiles = true;
+    // Set when filepath names a file that exists but could not be read into this document: that
+    // file is not the document's own, so the first save over it asks first.
+    bool _filepath_unread = false;
+
+    void do_save();
+    void do_save_as();
+    void do_open();
+    void do_insert_document();
+    // Writes the document under `path` in the format its extension picks, after the
+    // formatting-loss and overwrite questions; only success clears `modified`.
+    void _save_to(const std::string& path);
+    void _saved_as(const std::string& path, std::u32string msg);
+    bool _confirm_overwrite(const std::string& dest);
+    bool _has_formatting() const;
+
+    // The full-screen chooser: a path, or none after ESC. It leaves the terminal cursor hidden.
+    std::optional<std::string> _file_browser(std::u32string_view title_prefix = U"Open", bool allow_new_name = false);
+    void _draw_file_browser(FileBrowserState& st);
+    std::string _fb_utf8_buf;  // bytes of a character still being typed into the name field
 
     // ===== Selection, clipboard and search (src/select) =====
     std::u32string search_term;

@@ -2,7 +2,11 @@
 
 #include "core/utf8.hpp"
 
-#include <unicode/uchar.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace quorbel {
 
@@ -17,15 +21,50 @@ std::string file_extension(std::string_view path) {
     if (first == std::string::npos) return "";
     const auto dot = name.rfind('.');
     if (dot == std::string::npos || dot < first) return "";
-    std::u32string ext = utf8_decode(std::string_view(name).substr(dot));
-    for (char32_t& c : ext) c = static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
-    return utf8_encode(ext);
+    return utf8_encode(lower_case(utf8_decode(std::string_view(name).substr(dot))));
 }
 
 bool is_plain_text_extension(std::string_view ext) { return ext == ".txt" || ext == ".md" || ext == ".fountain"; }
 
+bool has_document_suffix(std::string_view name) {
+    const std::string lower = utf8_encode(lower_case(utf8_decode(name)));
+    return std::any_of(DOCUMENT_EXTENSIONS.begin(), DOCUMENT_EXTENSIONS.end(),
+                       [&](std::string_view ext) { return std::string_view(lower).ends_with(ext); });
+}
+
 bool is_plain_text_path(std::string_view path) {
     return !path.empty() && is_plain_text_extension(file_extension(path));
+}
+
+std::u32string lower_case(std::u32string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (char32_t c : text) {
+        // Plain ASCII, the bulk of file names, needs no trip through ICU.
+        if (c < 0x80) {
+            out.push_back(c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c);
+            continue;
+        }
+        const UChar32 cp = static_cast<UChar32>(c);
+        icu::UnicodeString one = icu::UnicodeString::fromUTF32(&cp, 1);
+        one.toLower(icu::Locale::getRoot());
+        for (int32_t i = 0; i < one.length(); i = one.moveIndex32(i, 1)) out.push_back(static_cast<char32_t>(one.char32At(i)));
+    }
+    return out;
+}
+
+std::string join_path(std::string_view dir, std::string_view name) {
+    if (name.starts_with('/') || dir.empty()) return std::string(name);
+    std::string out(dir);
+    if (!out.ends_with('/')) out += '/';
+    out += name;
+    return out;
+}
+
+std::string parent_directory(std::string_view path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string_view::npos) return std::string(path);
+    return slash == 0 ? std::string("/") : std::string(path.substr(0, slash));
 }
 
 }  // namespace quorbel

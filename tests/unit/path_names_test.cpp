@@ -36,5 +36,31 @@ TEST(PathNames, BaseNameIsTheTextAfterTheLastSlash) {
     EXPECT_EQ(base_name("plain"), "plain");
 }
 
+TEST(PathNames, DocumentSuffixLooksAtTheWholeName) {
+    for (const char* name : {"Notes.TXT", ".md", "a.fountain", "b.odt"}) EXPECT_TRUE(has_document_suffix(name)) << name;
+    for (const char* name : {"notes.txt~", "book.odt.bak", "README", "odt"}) EXPECT_FALSE(has_document_suffix(name)) << name;
+}
+
+TEST(PathNames, LowerCaseIsTheFullMappingOfEachCharacter) {
+    EXPECT_EQ(lower_case(U"ABC\u00C9\u0130\u03A3"), U"abc\u00e9i\u0307\u03c3");
+}
+
+TEST(PathNames, JoinAndParent) {
+    const struct {
+        const char* dir;
+        const char* name;
+        const char* joined;
+    } joins[] = {
+        {"/home/a", "x.odt", "/home/a/x.odt"},
+        {"/", "x.odt", "/x.odt"},
+        {"/home/a", "/tmp/x.odt", "/tmp/x.odt"},
+        {"/home/a", "sub/x.odt", "/home/a/sub/x.odt"},
+    };
+    for (const auto& j : joins) EXPECT_EQ(join_path(j.dir, j.name), j.joined);
+    EXPECT_EQ(parent_directory("/home/a"), "/home");
+    EXPECT_EQ(parent_directory("/home"), "/");
+    EXPECT_EQ(parent_directory("/"), "/");
+}
+
 }  // namespace
 }  // namespace quorbel

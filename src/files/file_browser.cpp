@@ -1,0 +1,210 @@
+#include "files/file_browser.hpp"
+
+#include "core/utf8.hpp"
+#include "editor/editor.hpp"
+#include "files/path_names.hpp"
+#include "input/key_codes.hpp"
+#include "ui/edit_keys.hpp"
+#include "ui/utf8_typing.hpp"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace quorbel {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a key did to the chooser: go on, or end it with a path or with none.
+struct Outcome {
+    bool done = false;
+    std::optional<std::string> path;
+};
+constexpr Outcome KEEP_GOING{};
+
+std::string normalised_absolute(const fs::path& p) {
+    std::error_code ec;
+    fs::path abs = fs::absolute(p, ec);
+    if (ec) abs = fs::path("/") / p;
+    std::string s = abs.lexically_normal().string();
+    while (s.size() > 1 && s.ends_with('/')) s.pop_back();
+    return s;
+}
+
+std::u32string trimmed(std::u32string_view s) {
+    const auto space = [](char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0; };
+    while (!s.empty() && space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    return std::u32string(s);
+}
+
+class Browser {
+public:
+    Browser(FileBrowserState& st, bool hide_dotfiles, std::string& utf8_buf)
+        : st_(st), hide_dotfiles_(hide_dotfiles), utf8_buf_(utf8_buf) {}
+
+    Outcome field_key(int key) {
+        auto& name = st_.name_chars;
+        auto& pos = st_.name_cursor;
+        const int len = static_cast<int>(name.size());
+        if (key == 27) return {true, std::nullopt};
+        if (is_enter_key(key)) {
+            const std::u32string typed = trimmed(name);
+            if (typed.empty()) return KEEP_GOING;
+            return {true, join_path(st_.current_dir, utf8_encode(typed))};
+        }
+        if (key == 9) {
+            st_.focus = BrowserFocus::list;
+        } else if (is_backspace_key(key)) {
+            if (pos > 0) name.erase(static_cast<std::size_t>(--pos), 1);
+        } else if (key == KEY_DC) {
+            if (pos < len) name.erase(static_cast<std::size_t>(pos), 1);
+        } else if (key == KEY_LEFT) {
+            if (pos > 0) --pos;
+        } else if (key == KEY_RIGHT) {
+            if (pos < len) ++pos;
+        } else if (key == KEY_HOME) {
+            pos = 0;
+        } else if (key == KEY_END) {
+            pos = len;
+        } else if (is_printable_ascii(key)) {
+            name.insert(static_cast<std::size_t>(pos++), 1, static_cast<char32_t>(key));
+        } else if (key >= 128 && key <= 255) {
+            if (const auto ch = assemble_utf8(utf8_buf_, static_cast<unsigned char>(key)))
+                name.insert(static_cast<std::size_t>(pos++), 1, *ch);
+        }
+        return KEEP_GOING;
+    }
+
+    Outcome list_key(int key) {
+        const int last = static_cast<int>(st_.entries.size()) - 1;
+        const auto move_to = [&](int index) {
+            st_.selected = std::max(0, std::min(last, index));
+            st_.typeahead.clear();
+            copy_rule();
+        };
+        if (key == 27) return {true, std::nullopt};
+        if (key == 9) {
+            if (st_.allow_new_name) {
+                st_.focus = BrowserFocus::fname;
+                st_.name_cursor = static_cast<int>(st_.name_chars.size());
+            }
+        } else if (key == KEY_UP) {
+            move_to(st_.selected - 1);
+        } else if (key == KEY_DOWN) {
+            move_to(st_.selected + 1);
+        } else if (key == KEY_PPAGE) {
+            move_to(st_.selected - st_.list_rows);
+        } else if (key == KEY_NPAGE) {
+            move_to(st_.selected + st_.list_rows);
+        } else if (key == KEY_LEFT) {
+            st_.typeahead.clear();
+            go_to_parent();
+        } else if (is_enter_key(key) || key == KEY_RIGHT) {
+            st_.typeahead.clear();
+            return activate();
+        } else if (key == 127 || key == 8) {
+            if (!st_.typeahead.empty())
+                st_.typeahead.pop_back();
+            else
+                go_to_parent();
+        } else if (is_printable_ascii(key)) {
+            typeahead_jump(key);
+        }
+        return KEEP_GOING;
+    }
+
+    void enter(std::string dir) {
+        st_.current_dir = std::move(dir);
+        st_.entries = list_dir_entries(st_.current_dir, hide_dotfiles_);
+        st_.selected = 0;
+    }
+
+private:
+    void copy_rule() {
+        if (!st_.allow_new_name || st_.entries.empty()) return;
+        const BrowserEntry& e = st_.entries[static_cast<std::size_t>(st_.selected)];
+        if (e.is_dir) return;
+        st_.name_chars = utf8_decode(e.name);
+        st_.name_cursor = static_cast<int>(st_.name_chars.size());
+    }
+
+    void go_to_parent() {
+        const std::string parent = parent_directory(st_.current_dir);
+        if (parent == st_.current_dir) return;
+        const std::string left = base_name(st_.current_dir);
+        enter(parent);
+        const auto it = std::find_if(st_.entries.begin(), st_.entries.end(),
+                                     [&](const BrowserEntry& e) { return e.name == left; });
+        if (it != st_.entries.end()) st_.selected = static_cast<int>(it - st_.entries.begin());
+    }
+
+    Outcome activate() {
+        if (st_.entries.empty()) return KEEP_GOING;
+        const BrowserEntry& e = st_.entries[static_cast<std::size_t>(st_.selected)];
+        if (e.name == ".." && e.is_dir) {
+            go_to_parent();
+        } else if (e.is_dir) {
+            enter(join_path(st_.current_dir, e.name));
+        } else if (st_.allow_new_name) {
+            st_.name_chars = utf8_decode(e.name);
+            st_.name_cursor = static_cast<int>(st_.name_chars.size());
+            st_.focus = BrowserFocus::fname;
+        } else {
+            return {true, join_path(st_.current_dir, e.name)};
+        }
+        return KEEP_GOING;
+    }
+
+    void typeahead_jump(int key) {
+        const std::u32string candidate = st_.typeahead + lower_case(std::u32string(1, static_cast<char32_t>(key)));
+        for (std::size_t i = 0; i < st_.entries.size(); ++i) {
+            if (lower_case(utf8_decode(st_.entries[i].name)).starts_with(candidate)) {
+                st_.selected = static_cast<int>(i);
+                st_.typeahead = candidate;
+                copy_rule();
+                return;
+            }
+        }
+    }
+
+    FileBrowserState& st_;
+    bool hide_dotfiles_;
+    std::string& utf8_buf_;
+};
+
+}  // namespace
+
+std::string browser_start_dir(const std::string& filepath) {
+    std::error_code ec;
+    const auto slash = filepath.rfind('/');
+    if (slash != std::string::npos) return normalised_absolute(slash == 0 ? "/" : filepath.substr(0, slash));
+    const fs::path cwd = fs::current_path(ec);
+    return ec ? std::string("/") : normalised_absolute(cwd);
+}
+
+std::optional<std::string> Editor::_file_browser(std::u32string_view title_prefix, bool allow_new_name) {
+    FileBrowserState st;
+    st.title_prefix = title_prefix;
+    st.allow_new_name = allow_new_name;
+    st.focus = allow_new_name ? BrowserFocus::fname : BrowserFocus::list;
+    Browser browser(st, _hide_dotfiles, _fb_utf8_buf);
+    browser.enter(browser_start_dir(filepath.value_or("")));
+
+    for (;;) {
+        _draw_file_browser(st);
+        const int key = _read_key();
+        if (key < 0) continue;  // a wait cut short by a resize: draw again
+        const Outcome out = st.allow_new_name && st.focus == BrowserFocus::fname ? browser.field_key(key)
+                                                                                  : browser.list_key(key);
+        if (out.done) {
+            stdscr.set_cursor_visible(0);
+            return out.path;
+        }
+    }
+}
+
+}  // namespace quorbel

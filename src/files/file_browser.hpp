@@ -1,0 +1,31 @@
+// The values of one run of the full-screen file chooser, kept only while it is open.
+#pragma once
+
+#include "files/dir_listing.hpp"
+
+#include <string>
+#include <vector>
+
+namespace quorbel {
+
+enum class BrowserFocus { list, fname };
+
+struct FileBrowserState {
+    std::u32string title_prefix;
+    bool allow_new_name = false;  // a name field under the list; the result comes from it
+    std::string current_dir;      // absolute and normalised
+    std::vector<BrowserEntry> entries;
+    int selected = 0;
+    int top = 0;  // first entry on screen; only the drawing's scroll rule moves it
+    std::u32string typeahead;
+    std::u32string name_chars;
+    int name_cursor = 0;
+    BrowserFocus focus = BrowserFocus::list;
+    int list_rows = 0;  // of the frame last drawn, for Page Up and Page Down
+};
+
+// Where a chooser for a document at `filepath` starts: its directory, else the working
+// directory, absolute and normalised.
+std::string browser_start_dir(const std::string& filepath);
+
+}  // namespace quorbel

@@ -1,0 +1,109 @@
+#include "core/utf8.hpp"
+#include "editor/editor.hpp"
+#include "files/document_reader.hpp"
+#include "files/error_text.hpp"
+#include "files/path_names.hpp"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace quorbel {
+
+namespace {
+
+SpanList shifted(const SpanList& spans, int by) {
+    SpanList out;
+    out.reserve(spans.size());
+    for (const FormatSpan& s : spans) out.push_back({s.start + by, s.end + by, s.fmt});
+    return out;
+}
+
+}  // namespace
+
+void Editor::do_insert_document() {
+    const auto path = _file_browser(U"Insert document");
+    stdscr.set_cursor_visible(1);
+    if (!path) {
+        _show_message(U"Insert cancelled.");
+        return;
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(*path, ec)) {
+        _show_message(U"File not found: " + utf8_decode(*path));
+        return;
+    }
+    const std::string ext = file_extension(*path);
+    if (std::find(DOCUMENT_EXTENSIONS.begin(), DOCUMENT_EXTENSIONS.end(), ext) == DOCUMENT_EXTENSIONS.end()) {
+        _show_message(U"Unsupported format '" + utf8_decode(ext) + U"' \u2014 use .odt, .txt, .md, or .fountain");
+        return;
+    }
+    DocumentContent doc;
+    try {
+        doc = read_document(*path);
+    } catch (const std::exception& e) {
+        _show_message(U"Insert error: " + error_text(e));
+        return;
+    }
+    if (doc.lines.empty()) {
+        _show_message(U"Document is empty, nothing inserted.");
+        return;
+    }
+    doc.fmt_lines.resize(doc.lines.size());
+
+    _push_undo_bulk();
+    _invalidate_map();
+    const int y = cy;
+    const int x = cx;
+    const int n = static_cast<int>(doc.lines.size());
+    const std::u32string& s = lines[static_cast<std::size_t>(y)].get();
+    const std::u32string left = s.substr(0, static_cast<std::size_t>(x));
+    const std::u32string right = s.substr(static_cast<std::size_t>(x));
+    auto [left_spans, right_spans] = _fmt_split_line(y, x);
+
+    std::vector<Line> new_lines;
+    std::vector<LineSpans> new_spans;
+    new_lines.reserve(static_cast<std::size_t>(n));
+    new_spans.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        std::u32string text = std::move(doc.lines[static_cast<std::size_t>(i)]);
+        SpanList spans = std::move(doc.fmt_lines[static_cast<std::size_t>(i)]);
+        if (i == 0) {
+            text.insert(0, left);
+            SpanList first = std::move(left_spans);
+            const SpanList moved = shifted(spans, static_cast<int>(left.size()));
+            first.insert(first.end(), moved.begin(), moved.end());
+            spans = std::move(first);
+        }
+        if (i == n - 1) {
+            text += right;
+            const int off = static_cast<int>(text.size() - right.size());
+            const SpanList moved = shifted(right_spans, off);
+            spans.insert(spans.end(), moved.begin(), moved.end());
+        }
+        new_lines.emplace_back(std::move(text));
+        new_spans.emplace_back(std::move(spans));
+    }
+    const int off = static_cast<int>(new_lines.back().size() - right.size());
+    _follow_folds(y, {lines[static_cast<std::size_t>(y)]}, new_lines);
+    lines.erase(lines.begin() + y);
+    lines.insert(lines.begin() + y, new_lines.begin(), new_lines.end());
+    fmt_lines.erase(fmt_lines.begin() + y);
+    fmt_lines.insert(fmt_lines.begin() + y, new_spans.begin(), new_spans.end());
+
+    // A break before the cursor's line stays there, in front of the inserted text, as does one
+    // that the inserted document has before its first line.
+    std::set<int> breaks;
+    for (int p : pagebreak_lines) breaks.insert(p > y ? p + n - 1 : p);
+    for (int q : doc.pagebreak_lines)
+        if (q >= 0 && q < n) breaks.insert(y + q);
+    pagebreak_lines = std::move(breaks);
+
+    cy = y + n - 1;
+    cx = off;
+    modified = true;
+    _finalize_undo_bulk();
+    _show_message(U"Inserted " + utf8_decode(std::to_string(n)) + U" line" + (n == 1 ? U"" : U"s") + U" from " +
+                  utf8_decode(base_name(*path)));
+}
+
+}  // namespace quorbel

@@ -1,0 +1,124 @@
+#include "core/utf8.hpp"
+#include "editor/editor.hpp"
+#include "files/error_text.hpp"
+#include "files/path_names.hpp"
+#include "formats/odt_writer.hpp"
+#include "formats/text_file.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace quorbel {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A dangling symbolic link counts as nothing; a status that cannot be read is an error.
+bool something_at(const std::string& path) { return fs::exists(fs::path(path)); }
+
+fs::path normalised(const std::string& path) {
+    if (path.empty()) return fs::current_path().lexically_normal();
+    return fs::absolute(path).lexically_normal();
+}
+
+std::u32string upper_ascii(std::string_view s) {
+    std::u32string out;
+    for (char c : s) out.push_back(static_cast<char32_t>(std::toupper(static_cast<unsigned char>(c))));
+    return out;
+}
+
+std::vector<std::u32string> texts_of(const std::vector<Line>& lines) {
+    std::vector<std::u32string> out;
+    out.reserve(lines.size());
+    for (const Line& line : lines) out.push_back(line.get());
+    return out;
+}
+
+std::vector<SpanList> span_lists_of(const std::vector<LineSpans>& fmt_lines) {
+    std::vector<SpanList> out;
+    out.reserve(fmt_lines.size());
+    for (const LineSpans& spans : fmt_lines) out.push_back(spans.get());
+    return out;
+}
+
+bool confirmed(const std::optional<std::u32string>& answer) { return answer && (*answer == U"y" || *answer == U"Y"); }
+
+}  // namespace
+
+void Editor::do_save() {
+    if (filepath && !filepath->empty()) {
+        _save_to(*filepath);
+        return;
+    }
+    const auto answer = _prompt(U"Save as (.odt/.txt/.md/.fountain): ");
+    if (!answer || answer->empty()) {
+        _show_message(U"Save cancelled.");
+        return;
+    }
+    _save_to(utf8_encode(*answer));
+}
+
+void Editor::do_save_as() {
+    const auto path = _file_browser(U"Save As", true);
+    stdscr.set_cursor_visible(1);
+    if (!path || path->empty()) {
+        _show_message(U"Save As cancelled.");
+        return;
+    }
+    _save_to(*path);
+}
+
+void Editor::_save_to(const std::string& path) {
+    try {
+        const std::string ext = file_extension(path);
+        if (is_plain_text_extension(ext)) {
+            if (_has_formatting() &&
+                !confirmed(_mid_prompt(U"Formatting (bold/italic/page breaks) will be lost. Save anyway? [y/n]: ", 1,
+                                       U"yn"))) {
+                _show_message(U"Save cancelled.");
+                return;
+            }
+            if (!_confirm_overwrite(path)) return;
+            write_text_file(texts_of(lines), path);
+            _saved_as(path, U"Saved (" + upper_ascii(ext.substr(1)) + U"): " + utf8_decode(base_name(path)));
+            return;
+        }
+        const std::string target = ext == ".odt" ? path : path + ".odt";
+        if (!_confirm_overwrite(target)) return;
+        const std::vector<SpanList> spans = span_lists_of(fmt_lines);
+        write_odt(texts_of(lines), target, something_at(target) ? target : std::string(), &spans, &pagebreak_lines);
+        const std::u32string name = utf8_decode(base_name(target));
+        _saved_as(target, ext.empty() || ext == ".odt"
+                              ? U"Saved (ODT): " + name
+                              : U"Unknown extension '" + utf8_decode(ext) + U"' \u2014 saved as ODT: " + name);
+    } catch (const std::exception& e) {
+        _show_message(U"Save error: " + error_text(e));
+    }
+}
+
+void Editor::_saved_as(const std::string& path, std::u32string msg) {
+    filepath = path;
+    _filepath_unread = false;
+    modified = false;
+    _show_message(std::move(msg));
+}
+
+bool Editor::_confirm_overwrite(const std::string& dest) {
+    if (!something_at(dest)) return true;
+    // A file that failed to load is not the document's own: writing over it must be asked.
+    if (!_filepath_unread && normalised(dest) == normalised(filepath.value_or(""))) return true;
+    const auto answer = _mid_prompt(U"'" + utf8_decode(base_name(dest)) + U"' already exists. Overwrite? [y/n]: ", 1,
+                                    U"yn");
+    if (confirmed(answer)) return true;
+    _show_message(U"Save cancelled.");
+    return false;
+}
+
+bool Editor::_has_formatting() const {
+    return !pagebreak_lines.empty() ||
+           std::any_of(fmt_lines.begin(), fmt_lines.end(), [](const LineSpans& spans) { return !spans.empty(); });
+}
+
+}  // namespace quorbel
