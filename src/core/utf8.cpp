@@ -65,6 +65,19 @@ std::u32string utf8_decode(std::string_view bytes) {
     return out;
 }
 
+Utf8Partial utf8_partial(std::string_view bytes) {
+    if (bytes.empty()) return Utf8Partial::incomplete;
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    const int need = utf8_sequence_length(lead);
+    if (need == 0 || static_cast<int>(bytes.size()) > need) return Utf8Partial::invalid;
+    for (std::size_t k = 1; k < bytes.size(); ++k) {
+        const auto b = static_cast<unsigned char>(bytes[k]);
+        const bool fits = (k == 1) ? second_byte_ok(lead, b) : (b >= 0x80 && b <= 0xBF);
+        if (!fits) return Utf8Partial::invalid;
+    }
+    return static_cast<int>(bytes.size()) == need ? Utf8Partial::complete : Utf8Partial::incomplete;
+}
+
 void utf8_append(std::string& out, char32_t cp) {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = REPLACEMENT_CHAR;
     if (cp < 0x80) {

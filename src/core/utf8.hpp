@@ -20,4 +20,8 @@ void utf8_append(std::string& out, char32_t cp);
 // Length of the UTF-8 sequence that a lead byte starts: 1..4, or 0 for a byte that starts none.
 int utf8_sequence_length(unsigned char lead);
 
+// How bytes meant to hold exactly one character stand, as they arrive one at a time.
+enum class Utf8Partial { complete, incomplete, invalid };
+Utf8Partial utf8_partial(std::string_view bytes);
+
 }  // namespace quorbel

@@ -19,6 +19,7 @@
 #include "select/selection_range.hpp"
 
 #include <array>
+#include <csignal>
 #include <deque>
 #include <map>
 #include <memory>
@@ -29,6 +30,8 @@
 #include <tuple>
 #include <utility>
 #include <vector>
+
+#include <termios.h>
 
 namespace quorbel {
 
@@ -201,6 +204,28 @@ public:
     int _key_action = 0;
     bool _action_mode = false;
     std::map<int, std::string> _ACTION_MAP;  // command-mode letter to action name
+
+    // Main loop state. _sigwinch_pending is set by the resize signal handler.
+    std::string _utf8_buf;  // bytes of a character being typed
+    volatile std::sig_atomic_t _sigwinch_pending = 0;
+    std::optional<std::pair<int, termios>> _old_termios;
+    std::optional<struct sigaction> _old_sigtstp;
+    std::optional<struct sigaction> _old_sigwinch;
+
+    void _setup_terminal();       // editing modes, signal handlers, cursor shape
+    void _restore_terminal();     // puts back what _setup_terminal replaced
+    void _apply_resize();         // takes the terminal's new size over
+    void _reset_cursor_shape();   // the terminal's own cursor shape again
+    void _main_iteration();       // one pass: resize, scroll, draw, one key
+    void _route_key(int key);
+    void _type_utf8_byte(int byte);
+    bool _run_shortcut(const std::string& action);  // false for a name no shortcut has
+    void _dispatch_action(const std::string& action_name);
+    bool _is_plain_text() const;
+    void _toggle_format(int bit);
+    void _toggle_mark();
+    void _page_break_command();
+    void do_exit();
 
     // Bytes after ESC to key code; shared by every editor, completed once from the terminal
     // description when the main loop starts.

@@ -51,6 +51,11 @@ int Editor::_getch() {
     }
     const int b = stdscr.read_byte(-1);
     if (b == INPUT_LOST) throw InputLost{};
+    // A resize interrupted the wait: every screen that reads keys re-lays itself out on it.
+    if (b == NO_KEY && _sigwinch_pending) {
+        _apply_resize();
+        return KEY_RESIZE;
+    }
     return b;
 }
 

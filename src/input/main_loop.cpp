@@ -1,8 +1,164 @@
+// The main loop: one pass per key, and the routing of that key to at most one operation.
+#include "core/utf8.hpp"
 #include "editor/editor.hpp"
+#include "input/key_codes.hpp"
 
 namespace quorbel {
 
-// Editing is not wired up yet: the program starts, constructs the editor and ends.
-void Editor::run() {}
+void Editor::run() {
+    _setup_terminal();
+    for (;;) _main_iteration();
+}
+
+void Editor::_main_iteration() {
+    if (_sigwinch_pending) _apply_resize();
+    _ensure_cursor_visible();
+    draw();
+    int key;
+    if (_pending_main_ch != -1) {
+        key = _pending_main_ch;
+        _pending_main_ch = -1;
+    } else {
+        key = _getch();
+    }
+    _route_key(key);
+}
+
+namespace {
+
+bool is_backspace(int key) { return key == KEY_BACKSPACE || key == 127 || key == 8; }
+
+bool is_cursor_key(int key) {
+    switch (key) {
+        case KEY_LEFT: case KEY_RIGHT: case KEY_UP: case KEY_DOWN:
+        case KEY_HOME: case KEY_END: case KEY_PPAGE: case KEY_NPAGE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Keys that would change a folded chapter's header line.
+bool edits_text(int key) {
+    return key == 10 || key == 13 || is_backspace(key) || key == KEY_DC || (key >= 32 && key <= 255);
+}
+
+}  // namespace
+
+void Editor::_route_key(int key) {
+    if (key == 27) {
+        message.clear();
+        key = _read_escape_seq();
+        if (key == 27) {
+            if (_action_mode) {
+                _action_mode = false;
+                draw();
+            } else if (_key_action == 27) {
+                _action_mode = true;
+                draw();
+            } else if (_sel_anchor) {
+                _sel_clear();
+            } else if (_key_help == 27) {
+                do_help();
+            }
+            return;
+        }
+    }
+    if (key == 0) key = KEY_CTRL_SPACE;
+
+    if (key == _key_help) {
+        _action_mode = false;
+        do_help();
+        draw();
+        return;
+    }
+    if (key == _key_action) {
+        _action_mode = !_action_mode;
+        if (_action_mode) message.clear();
+        draw();
+        return;
+    }
+    if (_action_mode) {
+        _action_mode = false;
+        if (auto it = _ACTION_MAP.find(key); it != _ACTION_MAP.end()) _dispatch_action(it->second);
+        draw();
+        return;
+    }
+    if (_cursor_on_folded_chapter() && edits_text(key)) {
+        _show_message(U"Chapter is folded \u2014 press ESC # to unfold before editing.");
+        draw();
+        return;
+    }
+
+    if (key == 10) {
+        _sel_clear();
+        insert_newline();
+    } else if (is_backspace(key)) {
+        _sel_clear();
+        backspace();
+    } else if (key == KEY_DC) {
+        const auto sel = _sel_range();
+        if (sel) {
+            _delete_selection();
+        } else {
+            _sel_clear();
+            delete_char();
+        }
+    } else if (key == KEY_CTRL_LEFT || key == KEY_CTRL_RIGHT) {
+        _preferred_col.reset();
+        key == KEY_CTRL_LEFT ? _word_left() : _word_right();
+        _sync_cur_fmt();
+    } else if (key == KEY_CTRL_SHIFT_LEFT || key == KEY_CTRL_SHIFT_RIGHT) {
+        _sel_start();
+        _preferred_col.reset();
+        key == KEY_CTRL_SHIFT_LEFT ? _word_left() : _word_right();
+    } else if (key == KEY_SHIFT_LEFT || key == KEY_SHIFT_RIGHT) {
+        _sel_start();
+        _preferred_col.reset();
+        move(key == KEY_SHIFT_LEFT ? KEY_LEFT : KEY_RIGHT);
+    } else if (key == KEY_SHIFT_UP || key == KEY_SHIFT_DOWN) {
+        _sel_start();
+        move(key == KEY_SHIFT_UP ? KEY_UP : KEY_DOWN);
+    } else if (is_cursor_key(key)) {
+        if (key != KEY_UP && key != KEY_DOWN && key != KEY_PPAGE && key != KEY_NPAGE) _preferred_col.reset();
+        move(key);
+    } else if (key == KEY_RESIZE) {
+        // The next pass draws at the new size.
+    } else if (auto it = _km_rev.find(key); it != _km_rev.end() && _run_shortcut(it->second)) {
+        // done
+    } else if (key == 13) {
+        _sel_clear();
+        insert_newline();
+    } else if (key >= 32 && key <= 127) {
+        _sel_clear();
+        _preferred_col.reset();
+        insert_char(static_cast<char32_t>(key));
+    } else if (key >= 128 && key <= 255) {
+        _type_utf8_byte(key);
+    }
+}
+
+// Bytes of a character typed in UTF-8 collect until they decode. A byte that can no longer be
+// part of a valid character is dropped at once, so one bad byte never takes the valid
+// characters after it along.
+void Editor::_type_utf8_byte(int byte) {
+    _preferred_col.reset();
+    _utf8_buf.push_back(static_cast<char>(byte));
+    while (!_utf8_buf.empty()) {
+        switch (utf8_partial(_utf8_buf)) {
+            case Utf8Partial::complete: {
+                const char32_t ch = utf8_decode(_utf8_buf).front();
+                _utf8_buf.clear();
+                insert_char(ch);
+                return;
+            }
+            case Utf8Partial::incomplete:
+                return;
+            case Utf8Partial::invalid:
+                _utf8_buf.erase(0, 1);
+                break;
+        }
+    }
+}
 
 }  // namespace quorbel
