@@ -36,6 +36,7 @@ e2e_wait_for "Bold off"
 e2e_send Escape
 sleep 0.1
 e2e_type "z"
+e2e_send End
 e2e_type "!"
 e2e_wait_for "Hello world é€second!"
 # The exit question: Enter alone is no answer, c cancels, n exits without writing.
