@@ -41,10 +41,9 @@ void BM_FullBuild100k(benchmark::State& state) {
 }
 BENCHMARK(BM_FullBuild100k)->Unit(benchmark::kMillisecond);
 
-// Typing one character in the middle of the novel, then the map the next frame asks for.
-void BM_TypeAndPatch100k(benchmark::State& state) {
-    quorbel::bench::quiet_surroundings();
-    Novel doc(100000);
+// Types one character after another into a paragraph line in the middle of the novel, each
+// followed by the map that the next frame asks for.
+void type_in_the_middle(Novel& doc, benchmark::State& state) {
     const int y = 50002;  // a paragraph line
     const std::u32string original = doc.ed.lines[y];
     for (auto _ : state) {
@@ -59,6 +58,12 @@ void BM_TypeAndPatch100k(benchmark::State& state) {
         }
     }
 }
+
+void BM_TypeAndPatch100k(benchmark::State& state) {
+    quorbel::bench::quiet_surroundings();
+    Novel doc(100000);
+    type_in_the_middle(doc, state);
+}
 BENCHMARK(BM_TypeAndPatch100k)->Unit(benchmark::kMicrosecond);
 
 // The same with chapters folded elsewhere in the document: the patch still touches one chapter.
@@ -68,19 +73,7 @@ void BM_TypeWithFoldsAndPatch100k(benchmark::State& state) {
     doc.ed._folded_chapters = {0, 40, 99960};
     doc.ed._invalidate_map();
     doc.ed._build_screen_map();
-    const int y = 50002;
-    const std::u32string original = doc.ed.lines[y];
-    for (auto _ : state) {
-        std::u32string text = doc.ed.lines[y];
-        text.insert(text.begin() + 10, U'x');
-        doc.ed.lines[y] = std::move(text);
-        doc.ed._update_map_lines(y, y + 1, 1);
-        benchmark::DoNotOptimize(doc.ed._build_screen_map().first.size());
-        if (doc.ed.lines[y].size() > 400) {
-            doc.ed.lines[y] = original;
-            doc.ed._update_map_lines(y, y + 1, 1);
-        }
-    }
+    type_in_the_middle(doc, state);
 }
 BENCHMARK(BM_TypeWithFoldsAndPatch100k)->Unit(benchmark::kMicrosecond);
 
