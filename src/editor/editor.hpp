@@ -247,6 +247,12 @@ public:
     void _restore_startup_font();
 
     // ===== Help and reference screens (src/help) =====
+    // Read-only full-screen views; none of them changes the document. Help leads on to about
+    // ("?") and to the Unicode table ("U"), about to the tutorial ("T").
+    void do_help();
+    void do_about();
+    void do_tutorial();
+    void do_unicode_picker();
     static const std::array<UnicodeTableEntry, 292> _UNICODE_TABLE;
 };
 
