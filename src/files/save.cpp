@@ -2,6 +2,7 @@
 #include "editor/editor.hpp"
 #include "files/error_text.hpp"
 #include "files/path_names.hpp"
+#include "formats/odt_package.hpp"
 #include "formats/odt_writer.hpp"
 #include "formats/text_file.hpp"
 
@@ -17,6 +18,19 @@ namespace fs = std::filesystem;
 
 // A dangling symbolic link counts as nothing; a status that cannot be read is an error.
 bool something_at(const std::string& path) { return fs::exists(fs::path(path)); }
+
+// Whether the file at `path` is a package whose members a re-save can keep. One that is not
+// (a damaged file the user chose to overwrite) is replaced by a fresh package instead of
+// failing every save over it.
+bool is_package(const std::string& path) {
+    try {
+        const std::string bytes = read_package_file(path);
+        const ZipReader zip(bytes);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 fs::path normalised(const std::string& path) {
     if (path.empty()) return fs::current_path().lexically_normal();
@@ -88,7 +102,7 @@ void Editor::_save_to(const std::string& path) {
         const std::string target = ext == ".odt" ? path : path + ".odt";
         if (!_confirm_overwrite(target)) return;
         const std::vector<SpanList> spans = span_lists_of(fmt_lines);
-        write_odt(texts_of(lines), target, something_at(target) ? target : std::string(), &spans, &pagebreak_lines);
+        write_odt(texts_of(lines), target, something_at(target) && is_package(target) ? target : std::string(), &spans, &pagebreak_lines);
         const std::u32string name = utf8_decode(base_name(target));
         _saved_as(target, ext.empty() || ext == ".odt"
                               ? U"Saved (ODT): " + name

@@ -1,0 +1,185 @@
+#include "files_fixture.hpp"
+
+#include "formats/odt_writer.hpp"
+
+#include <sys/stat.h>
+
+namespace quorbel::test {
+namespace {
+
+using testing::read_file;
+using testing::write_file;
+
+TEST_F(FilesTest, OpenGivesTheNewDocumentAFreshView) {
+    start_in();
+    write_file(dir / "b.txt", "one\ntwo");
+    set_text({U"# Ch", U"body", U"more"});
+    ed.fmt_lines[1] = SpanList{{0, 2, FMT_ITALIC}};
+    ed._folded_chapters = {0};
+    ed._sel_anchor = std::pair{1, 1};
+    ed._preferred_col = 3;
+    ed.search_term = U"term";
+    ed.cy = 2;
+    ed.insert_char(U'x');
+    ed.do_undo();
+    ed.modified = false;
+    keys("b\r");
+    ed.do_open();
+    EXPECT_EQ(ed.message, U"Opened: b.txt");
+    EXPECT_EQ(text(), (std::vector<std::u32string>{U"one", U"two"}));
+    EXPECT_EQ(ed.filepath, dir / "b.txt");
+    EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(0, 0));
+    EXPECT_FALSE(ed.modified);
+    EXPECT_TRUE(ed._undo_stack.empty() && ed._redo_stack.empty());
+    EXPECT_EQ(ed._sel_anchor, std::nullopt);
+    EXPECT_TRUE(ed._folded_chapters.empty());
+    EXPECT_EQ(ed._preferred_col, std::nullopt);
+    EXPECT_EQ(ed.search_term, U"term");
+    EXPECT_EQ(screen.cursor_visibility, 1);
+    EXPECT_TRUE(all_read());
+}
+
+TEST_F(FilesTest, OpenQuestionAndItsAnswers) {
+    start_in();
+    write_file(dir / "b.txt", "b");
+    set_text({U"mine"});
+    ed.modified = true;
+    for (const std::string& k : {ESC, std::string("c"), std::string("C")}) {
+        keys(k);
+        ed.do_open();
+        EXPECT_EQ(ed.message, U"Open cancelled.");
+        EXPECT_TRUE(all_read());
+    }
+    // Enter alone is no answer; "n" goes on to the browser without saving.
+    keys("\rn" + ESC);
+    ed.do_open();
+    EXPECT_EQ(ed.message, U"Open cancelled.");
+    EXPECT_TRUE(ed.modified);
+    EXPECT_TRUE(all_read());
+    // "y" on an untitled document whose save is cancelled stops before the browser.
+    ed.filepath.reset();
+    keys("y" + ESC);
+    ed.do_open();
+    EXPECT_EQ(ed.message, U"Save cancelled.");
+    EXPECT_TRUE(all_read());
+    // "y" with a save that works, then the browser.
+    start_in();
+    keys("y" + std::string("b\r"));
+    ed.do_open();
+    EXPECT_EQ(ed.message, U"Opened: b.txt");
+    EXPECT_TRUE(std::filesystem::exists(dir / "doc.odt"));
+}
+
+TEST_F(FilesTest, OpenFailuresLeaveTheDocumentAsItWas) {
+    start_in();
+    write_file(dir / "bad.odt", "not a package");
+    set_text({U"keep"});
+    ed.modified = true;
+    keys("n" + std::string("bad\r"));
+    ed.do_open();
+    EXPECT_TRUE(ed.message.starts_with(U"Open error: ")) << utf8_encode(ed.message);
+    EXPECT_EQ(text(), std::vector<std::u32string>{U"keep"});
+    EXPECT_EQ(ed.filepath, dir / "doc.odt");
+    EXPECT_TRUE(ed.modified);
+}
+
+TEST_F(FilesTest, OnlyRegularFilesOpen) {
+    ::mkfifo((dir / "pipe.txt").c_str(), 0644);
+    std::filesystem::create_directory(dir / "folder.odt");
+    for (const char* name : {"pipe.txt", "folder.odt"}) {
+        MemoryScreen s2{10, 40};
+        Editor e2(s2, dir / name);
+        EXPECT_TRUE(e2.message.starts_with(U"Error opening file: ")) << name;
+    }
+}
+
+class InsertTest : public FilesTest {
+protected:
+    void SetUp() override { start_in(); }
+    void insert(const std::string& name) {
+        keys(name.substr(0, 2) + "\r");
+        ed.do_insert_document();
+    }
+};
+
+TEST_F(InsertTest, SplicesAtTheCursorKeepingSpansAndIsOneUndoStep) {
+    write_file(dir / "xy.txt", "X\nY");
+    set_text({U"before", U"abcdefgh", U"after"});
+    ed.fmt_lines[1] = SpanList{{2, 6, FMT_BOLD}};
+    ed.pagebreak_lines = {1, 2};
+    ed.cy = 1;
+    ed.cx = 4;
+    keys("xy\r");
+    ed.do_insert_document();
+    EXPECT_EQ(ed.message, U"Inserted 2 lines from xy.txt");
+    EXPECT_EQ(text(), (std::vector<std::u32string>{U"before", U"abcdX", U"Yefgh", U"after"}));
+    EXPECT_EQ(ed.fmt_lines[1], (SpanList{{2, 4, FMT_BOLD}}));
+    EXPECT_EQ(ed.fmt_lines[2], (SpanList{{1, 3, FMT_BOLD}}));
+    // The break before the cursor's line stays; later ones move down.
+    EXPECT_EQ(ed.pagebreak_lines, (std::set<int>{1, 3}));
+    EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(2, 1));
+    EXPECT_TRUE(ed.modified);
+
+    ed.do_undo();
+    EXPECT_EQ(text(), (std::vector<std::u32string>{U"before", U"abcdefgh", U"after"}));
+    EXPECT_EQ(ed.fmt_lines[1], (SpanList{{2, 6, FMT_BOLD}}));
+    EXPECT_EQ(ed.pagebreak_lines, (std::set<int>{1, 2}));
+    EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(1, 4));
+    ed.do_redo();
+    EXPECT_EQ(text(), (std::vector<std::u32string>{U"before", U"abcdX", U"Yefgh", U"after"}));
+}
+
+TEST_F(InsertTest, InsertedBreaksAndSpansLandRelativeToTheCursor) {
+    std::vector<SpanList> spans{{{0, 1, FMT_ITALIC}}, {}, {}};
+    const std::set<int> breaks{0, 2};
+    write_odt({U"P", U"Q", U"R"}, dir / "in.odt", "", &spans, &breaks);
+    set_text({U"abcdef"});
+    ed.cx = 3;
+    keys("in\r");
+    ed.do_insert_document();
+    EXPECT_EQ(ed.message, U"Inserted 3 lines from in.odt");
+    EXPECT_EQ(text(), (std::vector<std::u32string>{U"abcP", U"Q", U"Rdef"}));
+    EXPECT_EQ(ed.fmt_lines[0], (SpanList{{3, 4, FMT_ITALIC}}));
+    EXPECT_EQ(ed.pagebreak_lines, (std::set<int>{0, 2}));
+    EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(2, 1));
+}
+
+TEST_F(InsertTest, EmptyFileStillMakesAStep) {
+    write_file(dir / "empty.md", "");
+    set_text({U"abcd"});
+    ed.fmt_lines[0] = SpanList{{0, 4, FMT_BOLD}};
+    ed.cx = 2;
+    keys("em\r");
+    ed.do_insert_document();
+    EXPECT_EQ(ed.message, U"Inserted 1 line from empty.md");
+    EXPECT_EQ(text(), std::vector<std::u32string>{U"abcd"});
+    EXPECT_EQ(ed.fmt_lines[0], (SpanList{{0, 2, FMT_BOLD}, {2, 4, FMT_BOLD}}));
+    EXPECT_EQ(ed._undo_stack.size(), 1u);
+}
+
+TEST_F(InsertTest, RefusalsChangeNothing) {
+    write_file(dir / "bad.odt", "not a package");
+    write_file(dir / ".md", "hidden");
+    ed._hide_dotfiles = false;
+    set_text({U"keep"});
+    const struct {
+        std::string keys;
+        std::u32string message_start;
+    } cases[] = {
+        {ESC, U"Insert cancelled."},
+        {"bad\r", U"Insert error: "},
+        {".m\r", U"Unsupported format '' \u2014 use .odt, .txt, .md, or .fountain"},
+    };
+    for (const auto& c : cases) {
+        keys(c.keys);
+        ed.do_insert_document();
+        EXPECT_TRUE(ed.message.starts_with(c.message_start)) << utf8_encode(ed.message);
+        EXPECT_EQ(text(), std::vector<std::u32string>{U"keep"});
+        EXPECT_TRUE(ed._undo_stack.empty());
+        EXPECT_FALSE(ed.modified);
+        EXPECT_TRUE(all_read());
+    }
+}
+
+}  // namespace
+}  // namespace quorbel::test

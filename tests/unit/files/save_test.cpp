@@ -1,0 +1,213 @@
+#include "files_fixture.hpp"
+
+#include "formats/odt_reader.hpp"
+#include "support/unprivileged.hpp"
+
+#include <sys/stat.h>
+
+namespace quorbel::test {
+namespace {
+
+using testing::read_file;
+using testing::write_file;
+
+constexpr std::u32string_view FORMAT_LOSS = U"Formatting (bold/italic/page breaks) will be lost. Save anyway? [y/n]: ";
+
+bool is_odt(const std::string& path) { return read_file(path).starts_with("PK"); }
+
+TEST_F(FilesTest, SaveOfAnUntitledDocumentPicksNameFormatAndMessageByExtension) {
+    const struct {
+        const char* typed;
+        const char* written;
+        bool odt;
+        std::u32string message;
+    } cases[] = {
+        {"story", "story.odt", true, U"Saved (ODT): story.odt"},
+        {"A.TXT", "A.TXT", false, U"Saved (TXT): A.TXT"},
+        {"B.ODT", "B.ODT", true, U"Saved (ODT): B.ODT"},
+        {"c.fountain", "c.fountain", false, U"Saved (FOUNTAIN): c.fountain"},
+        {"notes.rtf", "notes.rtf.odt", true, U"Unknown extension '.rtf' \u2014 saved as ODT: notes.rtf.odt"},
+        {"story.", "story..odt", true, U"Unknown extension '.' \u2014 saved as ODT: story..odt"},
+        {".profile", ".profile.odt", true, U"Saved (ODT): .profile.odt"},
+        {"archive.tar.gz", "archive.tar.gz.odt", true, U"Unknown extension '.gz' \u2014 saved as ODT: archive.tar.gz.odt"},
+    };
+    for (const auto& c : cases) {
+        ed.filepath.reset();
+        set_text({U"Once upon a time"});
+        ed.modified = true;
+        keys(dir / c.typed);
+        keys("\r");
+        ed.do_save();
+        EXPECT_EQ(ed.message, c.message) << c.typed;
+        EXPECT_EQ(ed.filepath, dir / c.written) << c.typed;
+        EXPECT_FALSE(ed.modified) << c.typed;
+        EXPECT_EQ(is_odt(dir / c.written), c.odt) << c.typed;
+        if (!c.odt) {
+            EXPECT_EQ(read_file(dir / c.written), "Once upon a time");
+        }
+        EXPECT_TRUE(all_read()) << c.typed;
+    }
+    // The next save goes to the written path without a prompt or a question.
+    ed.filepath = dir / "story.odt";
+    ed.modified = true;
+    ed.do_save();
+    EXPECT_EQ(ed.message, U"Saved (ODT): story.odt");
+    EXPECT_EQ(read_odt_lines(dir / "story.odt"), std::vector<std::u32string>{U"Once upon a time"});
+}
+
+TEST_F(FilesTest, CancelledSavesLeaveTheDocumentUntitledAndModified) {
+    ed.modified = true;
+    for (const std::string& k : {ESC, std::string("\r")}) {
+        keys(k);
+        ed.do_save();
+        EXPECT_EQ(ed.message, U"Save cancelled.");
+        EXPECT_EQ(ed.filepath, std::nullopt);
+        EXPECT_TRUE(ed.modified);
+    }
+    start_in();
+    keys(ESC);
+    ed.do_save_as();
+    EXPECT_EQ(ed.message, U"Save As cancelled.");
+    EXPECT_EQ(screen.cursor_visibility, 1);
+    EXPECT_TRUE(ed.modified);
+    EXPECT_TRUE(files_in(dir.path()).empty());
+}
+
+TEST_F(FilesTest, OverwriteQuestionOnlyYesWrites) {
+    write_file(dir / "story.odt", "old");
+    for (const std::string& k : {std::string("n"), std::string("N"), std::string("\r"), ESC}) {
+        ed.modified = true;
+        keys(dir / "story\r" + k);
+        ed.do_save();
+        EXPECT_EQ(ed.message, U"Save cancelled.");
+        EXPECT_TRUE(ed.modified);
+        EXPECT_EQ(read_file(dir / "story.odt"), "old");
+        EXPECT_TRUE(all_read());
+    }
+    keys(dir / "story\rY");
+    ed.do_save();
+    EXPECT_EQ(ed.message, U"Saved (ODT): story.odt");
+    EXPECT_TRUE(is_odt(dir / "story.odt"));
+    EXPECT_TRUE(all_read());
+}
+
+TEST_F(FilesTest, OwnFileIsOverwrittenWithoutAQuestionHoweverItIsWritten) {
+    write_file(dir / "own.txt", "old");
+    for (const std::string& spelling : {dir / "own.txt", dir.path() + "/./own.txt", dir.path() + "//own.txt"}) {
+        ed.filepath = dir / "own.txt";
+        ed.modified = true;
+        ed._save_to(spelling);
+        EXPECT_EQ(ed.message, U"Saved (TXT): own.txt") << spelling;
+        EXPECT_TRUE(all_read());
+    }
+}
+
+TEST_F(FilesTest, FormattingLossQuestionComesBeforeTheOverwriteQuestion) {
+    write_file(dir / "other.md", "old");
+    set_text({U"bold"});
+    ed.fmt_lines[0] = SpanList{{0, 4, FMT_BOLD}};
+    ed.modified = true;
+
+    keys("n");
+    ed._save_to(dir / "other.md");
+    EXPECT_EQ(ed.message, U"Save cancelled.");
+    EXPECT_TRUE(all_read());
+
+    keys("yn");
+    ed._save_to(dir / "other.md");
+    EXPECT_EQ(ed.message, U"Save cancelled.");
+    EXPECT_EQ(read_file(dir / "other.md"), "old");
+
+    keys("yy");
+    ed._save_to(dir / "other.md");
+    EXPECT_EQ(ed.message, U"Saved (MD): other.md");
+    EXPECT_EQ(read_file(dir / "other.md"), "bold");
+    EXPECT_FALSE(ed.modified);
+    EXPECT_EQ(ed.fmt_lines[0], (SpanList{{0, 4, FMT_BOLD}}));
+
+    // Its own file now: only the formatting question again.
+    keys("y");
+    ed.do_save();
+    EXPECT_EQ(ed.message, U"Saved (MD): other.md");
+    EXPECT_TRUE(all_read());
+
+    // A page break alone is formatting too; plain text without any asks nothing.
+    ed.fmt_lines[0] = LineSpans();
+    ed.pagebreak_lines = {0};
+    EXPECT_TRUE(ed._has_formatting());
+    ed.pagebreak_lines.clear();
+    EXPECT_FALSE(ed._has_formatting());
+    ed.do_save();
+    EXPECT_EQ(ed.message, U"Saved (MD): other.md");
+}
+
+TEST_F(FilesTest, AFileThatFailedToLoadIsNotTheDocumentsOwn) {
+    write_file(dir / "broken.odt", "not a package");
+    MemoryScreen screen2{20, 80};
+    Editor loaded(screen2, dir / "broken.odt");
+    ASSERT_TRUE(loaded.message.starts_with(U"Error opening file: "));
+    loaded.insert_char(U'x');
+    screen2.type("n");
+    loaded.do_save();
+    EXPECT_EQ(loaded.message, U"Save cancelled.");
+    EXPECT_EQ(read_file(dir / "broken.odt"), "not a package");
+
+    // A damaged file is replaced by a fresh package once the user agrees; then it is the
+    // document's own and saves go on without a question.
+    screen2.type("y");
+    loaded.do_save();
+    EXPECT_EQ(loaded.message, U"Saved (ODT): broken.odt");
+    EXPECT_EQ(read_odt_lines(dir / "broken.odt"), std::vector<std::u32string>{U"x"});
+    loaded.do_save();
+    EXPECT_EQ(loaded.message, U"Saved (ODT): broken.odt");
+    EXPECT_TRUE(screen2.input.empty());
+}
+
+// Each failure keeps the document modified, the old file byte for byte and no temporary file.
+TEST_F(FilesTest, FailedSavesReportAndKeepEverything) {
+    std::filesystem::create_directory(dir / "taken.odt");
+    set_text({U"words"});
+    ed.modified = true;
+
+    ed._save_to(dir / "missing/story.odt");
+    EXPECT_TRUE(ed.message.starts_with(U"Save error: ")) << utf8_encode(ed.message);
+    keys("y");
+    ed._save_to(dir / "taken.odt");
+    EXPECT_TRUE(ed.message.starts_with(U"Save error: ")) << utf8_encode(ed.message);
+    EXPECT_TRUE(ed.modified);
+    EXPECT_EQ(ed.filepath, std::nullopt);
+    EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"taken.odt"});
+
+    std::filesystem::create_directory(dir / "ro");
+    write_file(dir / "ro/old.txt", "old words");
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod((dir / "ro").c_str(), 0555);
+    ::chmod((dir / "ro/old.txt").c_str(), 0666);
+    const std::string ro = dir / "ro";
+    quorbel::testing::run_unprivileged([&] {
+        ed.filepath = ro + "/old.txt";
+        ed._save_to(ro + "/old.txt");
+        return ed.message.starts_with(U"Save error: ") && ed.modified && read_file(ro + "/old.txt") == "old words" &&
+               files_in(ro) == std::vector<std::string>{"old.txt"};
+    });
+}
+
+TEST_F(FilesTest, SaveAsWritesTheNameTypedInTheBrowser) {
+    start_in();
+    write_file(dir / "old.odt", "");
+    set_text({U"new"});
+    ed.modified = true;
+    keys("draft\r");
+    ed.do_save_as();
+    EXPECT_EQ(ed.message, U"Saved (ODT): draft.odt");
+    EXPECT_EQ(ed.filepath, dir / "draft.odt");
+    EXPECT_EQ(screen.cursor_visibility, 1);
+    // Onto its own file: no question.
+    keys("draft.odt\r");
+    ed.do_save_as();
+    EXPECT_EQ(ed.message, U"Saved (ODT): draft.odt");
+    EXPECT_TRUE(all_read());
+}
+
+}  // namespace
+}  // namespace quorbel::test
