@@ -30,11 +30,12 @@ private:
     std::string held_;
 };
 
-// The two answers of replace all, "the" and "a", over and over.
+// The two answers of replace all, "the" and "a", over and over; Backspace first clears the
+// remembered term that the first prompt offers.
 class ReplaceAnswers : public quorbel::bench::SizedScreen {
 public:
     int read_byte(int) override {
-        static const std::string keys = "the\ra\r";
+        static const std::string keys = "\x7fthe\ra\r";
         return static_cast<unsigned char>(keys[next_++ % keys.size()]);
     }
 
@@ -43,7 +44,7 @@ private:
 };
 
 // 100,000 lines of prose with a bold word each, the clipboard tool above, and a way back to
-// this first state.
+// this first state with empty histories (each round measures one command in a fresh session).
 class Manuscript {
 public:
     Manuscript()
@@ -60,6 +61,8 @@ public:
         ed->fmt_lines = spans;
         ed->cy = ed->cx = 0;
         ed->_sel_anchor.reset();
+        ed->_undo_stack.clear();
+        ed->_redo_stack.clear();
     }
 
     const std::vector<quorbel::Line> lines;
@@ -86,6 +89,9 @@ void BM_SelectAllBold(benchmark::State& state) {
     for (auto _ : state) {
         doc.ed->do_select_all();
         doc.ed->_apply_fmt_to_selection(quorbel::FMT_BOLD);
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_SelectAllBold)->Unit(benchmark::kMillisecond);

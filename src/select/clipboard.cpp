@@ -40,18 +40,18 @@ std::string joined_utf8(const std::vector<Line>& pieces) {
 bool equals_joined(std::string_view bytes, const std::vector<Line>& pieces) {
     std::size_t at = 0;
     std::string one;
-    auto take = [&](std::string_view want) {
-        if (bytes.compare(at, want.size(), want) != 0) return false;
-        at += want.size();
+    auto take = [&](char32_t c) {
+        if (c < 0x80) return at < bytes.size() && bytes[at++] == static_cast<char>(c);
+        one.clear();
+        utf8_append(one, c);
+        if (bytes.compare(at, one.size(), one) != 0) return false;
+        at += one.size();
         return true;
     };
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (i && !take("\n")) return false;
-        for (char32_t c : pieces[i].get()) {
-            one.clear();
-            utf8_append(one, c);
-            if (!take(one)) return false;
-        }
+        if (i && !take(U'\n')) return false;
+        for (char32_t c : pieces[i].get())
+            if (!take(c)) return false;
     }
     return at == bytes.size();
 }

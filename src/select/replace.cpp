@@ -18,20 +18,24 @@ void Editor::do_replace() {
         return;
     }
 
+    // Lines without the term keep their handles: only the lines that hold it are rebuilt.
+    std::vector<std::pair<std::size_t, ReplacedLine>> rebuilt;
     long long count = 0;
-    for (const Line& line : lines) count += count_occurrences(line, *term);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (auto r = replace_in_line(lines[i], fmt_lines[i], *term, *replacement)) {
+            count += r->count;
+            rebuilt.emplace_back(i, std::move(*r));
+        }
+    }
     if (count == 0) {
         _show_message(U"'" + *term + U"' not found.");
         return;
     }
 
     _push_undo_bulk();
-    // Lines without the term keep their handles: only the lines that hold it are rebuilt.
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        auto rebuilt = replace_in_line(lines[i], fmt_lines[i], *term, *replacement);
-        if (!rebuilt) continue;
-        lines[i] = std::move(rebuilt->first);
-        fmt_lines[i] = std::move(rebuilt->second);
+    for (auto& [i, r] : rebuilt) {
+        lines[i] = std::move(r.text);
+        fmt_lines[i] = std::move(r.spans);
     }
     // A fold stays only on a line that still heads a chapter.
     std::erase_if(_folded_chapters, [this](int f) { return !is_chapter_header(lines[static_cast<std::size_t>(f)]); });

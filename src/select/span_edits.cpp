@@ -11,8 +11,12 @@ namespace {
 
 // Maximal runs of equal format, one per-character format each, as canonical spans.
 SpanList spans_of_runs(const std::vector<int>& fmts) {
-    SpanList out;
     const int n = static_cast<int>(fmts.size());
+    std::size_t runs = 0;
+    for (int i = 0; i < n; ++i)
+        if (fmts[static_cast<std::size_t>(i)] != 0 && (i == 0 || fmts[static_cast<std::size_t>(i - 1)] != fmts[static_cast<std::size_t>(i)])) ++runs;
+    SpanList out;
+    out.reserve(runs);
     for (int i = 0; i < n;) {
         int j = i + 1;
         while (j < n && fmts[static_cast<std::size_t>(j)] == fmts[static_cast<std::size_t>(i)]) ++j;
@@ -69,41 +73,38 @@ SpanList toggle_spans(const SpanList& spans, int len, int a, int b, int bit, boo
     return Editor::_merge_spans(parts);
 }
 
-int count_occurrences(const std::u32string& line, const std::u32string& term) {
-    if (term.empty()) return 0;
-    int n = 0;
-    for (std::size_t pos = line.find(term); pos != std::u32string::npos; pos = line.find(term, pos + term.size())) ++n;
-    return n;
-}
-
-std::optional<std::pair<std::u32string, SpanList>> replace_in_line(const std::u32string& line, const SpanList& spans,
-                                                                   const std::u32string& term,
-                                                                   const std::u32string& replacement) {
+std::optional<ReplacedLine> replace_in_line(const std::u32string& line, const SpanList& spans,
+                                            const std::u32string& term, const std::u32string& replacement) {
     if (term.empty()) return std::nullopt;
-    std::size_t pos = line.find(term);
-    if (pos == std::u32string::npos) return std::nullopt;
+    // Reused from line to line, as a replace all rebuilds many.
+    thread_local std::vector<std::size_t> found;
+    thread_local std::vector<int> old_fmt, fmts;
+    found.clear();
+    for (std::size_t pos = line.find(term); pos != std::u32string::npos; pos = line.find(term, pos + term.size()))
+        found.push_back(pos);
+    if (found.empty()) return std::nullopt;
 
     const int len = static_cast<int>(line.size());
-    // Reused from line to line, as a replace all rebuilds many.
-    thread_local std::vector<int> old_fmt, fmts;
     old_fmt.assign(line.size(), 0);
-    fmts.clear();
     for (const FormatSpan& s : spans)
         for (int c = std::max(0, s.start); c < std::min(len, s.end); ++c) old_fmt[static_cast<std::size_t>(c)] |= s.fmt;
 
-    std::u32string text;
-    text.reserve(line.size() + static_cast<std::size_t>(count_occurrences(line, term)) * replacement.size());
+    ReplacedLine out;
+    out.count = static_cast<int>(found.size());
+    out.text.reserve(line.size() - found.size() * term.size() + found.size() * replacement.size());
+    fmts.clear();
     std::size_t i = 0;
-    for (; pos != std::u32string::npos; pos = line.find(term, i)) {
-        text.append(line, i, pos - i);
+    for (std::size_t pos : found) {
+        out.text.append(line, i, pos - i);
         fmts.insert(fmts.end(), old_fmt.begin() + static_cast<std::ptrdiff_t>(i), old_fmt.begin() + static_cast<std::ptrdiff_t>(pos));
-        text += replacement;
+        out.text += replacement;
         fmts.insert(fmts.end(), replacement.size(), 0);
         i = pos + term.size();
     }
-    text.append(line, i);
+    out.text.append(line, i);
     fmts.insert(fmts.end(), old_fmt.begin() + static_cast<std::ptrdiff_t>(i), old_fmt.end());
-    return std::pair{std::move(text), spans_of_runs(fmts)};
+    out.spans = spans_of_runs(fmts);
+    return out;
 }
 
 }  // namespace quorbel

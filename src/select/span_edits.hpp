@@ -6,7 +6,6 @@
 
 #include <optional>
 #include <string>
-#include <utility>
 
 namespace quorbel {
 
@@ -21,13 +20,17 @@ bool has_bit_throughout(const SpanList& spans, int a, int b, int bit);
 // in columns [a, b); the rest of the line keeps its formats.
 SpanList toggle_spans(const SpanList& spans, int len, int a, int b, int bit, bool adding);
 
-// Occurrences of term in line, left to right and without overlap.
-int count_occurrences(const std::u32string& line, const std::u32string& term);
+// A line rebuilt by replace_in_line: its text, canonical spans and how many occurrences of
+// the term it replaced.
+struct ReplacedLine {
+    std::u32string text;
+    SpanList spans;
+    int count = 0;
+};
 
 // The line with every occurrence (left to right, without overlap) of term replaced by plain
-// replacement text, and its canonical spans; nothing when the line holds no occurrence.
-std::optional<std::pair<std::u32string, SpanList>> replace_in_line(const std::u32string& line, const SpanList& spans,
-                                                                   const std::u32string& term,
-                                                                   const std::u32string& replacement);
+// replacement text; nothing when the line holds no occurrence.
+std::optional<ReplacedLine> replace_in_line(const std::u32string& line, const SpanList& spans,
+                                            const std::u32string& term, const std::u32string& replacement);
 
 }  // namespace quorbel
