@@ -328,6 +328,14 @@ public:
     // The term asked on the "Find: " prompt and remembered; nothing, after saying so, when it
     // was cancelled or left empty.
     std::optional<std::u32string> _ask_search_term(std::u32string_view cancelled);
+    void do_find();
+    void _find_next(int start_row, int start_col);
+    void _find_prev(int start_row, int start_col);
+    void _find_step(int start_row, int start_col, bool forward);
+    // Left and Right step between occurrences, a frame drawn before each key; any other key
+    // ends navigation and waits in _pending_main_ch for the main loop.
+    void _find_navigate_loop();
+    void _show_found(int row, int col);
     void do_replace();
 
     // ===== Font zoom (src/fonts) =====

@@ -63,6 +63,7 @@ const std::unordered_map<std::string, Command>& shared_commands() {
         {"open", [](Editor& e) { e.do_open(); }},
         {"save", [](Editor& e) { e.do_save(); }},
         {"save_as", [](Editor& e) { e.do_save_as(); }},
+        {"find", [](Editor& e) { e.do_find(); }},
         {"replace", [](Editor& e) { e.do_replace(); }},
         {"undo", [](Editor& e) { e.do_undo(); }},
         {"redo", [](Editor& e) { e.do_redo(); }},

@@ -1,0 +1,82 @@
+#include "editor/editor.hpp"
+
+#include "core/utf8.hpp"
+#include "input/key_codes.hpp"
+
+#include <string>
+
+namespace quorbel {
+
+namespace {
+
+constexpr auto npos = std::u32string::npos;
+
+}  // namespace
+
+void Editor::do_find() {
+    if (!_ask_search_term(U"Find cancelled.")) return;
+    _find_next(cy, cx + 1);
+    _find_navigate_loop();
+}
+
+void Editor::_find_next(int start_row, int start_col) { _find_step(start_row, start_col, true); }
+
+void Editor::_find_prev(int start_row, int start_col) { _find_step(start_row, start_col, false); }
+
+// Each line is searched once, from the start position on in the direction of the search; the
+// start line's other part comes last, after the wrap, so an occurrence on the far side of the
+// cursor (or under it, when it is the only one) is still found.
+void Editor::_find_step(int start_row, int start_col, bool forward) {
+    const std::u32string& term = search_term;
+    const int n = static_cast<int>(lines.size());
+    if (term.empty()) return;
+    const int row = ((start_row % n) + n) % n;
+    for (int k = 0; k <= n; ++k) {
+        const int r = ((forward ? row + k : row - k) % n + n) % n;
+        const std::u32string& line = lines[static_cast<std::size_t>(r)];
+        std::size_t pos = npos;
+        if (k > 0)
+            pos = forward ? line.find(term) : line.rfind(term);
+        else if (forward)
+            pos = line.find(term, static_cast<std::size_t>(std::max(start_col, 0)));
+        else if (start_col >= 0)
+            pos = line.rfind(term, static_cast<std::size_t>(start_col));
+        // Back at the start line, only its part not searched at first counts.
+        if (k == n && pos != npos && (forward ? static_cast<long long>(pos) >= start_col : static_cast<long long>(pos) <= start_col))
+            pos = npos;
+        if (pos != npos) {
+            _show_found(r, static_cast<int>(pos));
+            return;
+        }
+    }
+    _show_message(U"'" + term + U"' not found.");
+}
+
+void Editor::_show_found(int row, int col) {
+    cy = row;
+    cx = col;
+    _sync_cur_fmt();
+    // The cursor never rests in hidden text: a match in a folded body opens its chapter.
+    if (const std::optional<int> h = _find_chapter_header(row); h && *h != row && _folded_chapters.erase(*h))
+        _invalidate_map();
+    _ensure_cursor_visible();
+    _show_message(U"Found '" + search_term + U"' at line " + utf8_decode(std::to_string(row + 1)) + U"  (\u2190 prev  \u2192 next)");
+}
+
+void Editor::_find_navigate_loop() {
+    while (!search_term.empty()) {
+        draw();
+        const int key = _read_key();
+        if (key == KEY_RIGHT) {
+            _find_next(cy, cx + 1);
+        } else if (key == KEY_LEFT) {
+            _find_prev(cy, cx - 1);
+        } else {
+            // The key that ended navigation is the main loop's to handle; -1 is no key.
+            _pending_main_ch = key;
+            return;
+        }
+    }
+}
+
+}  // namespace quorbel
