@@ -1,0 +1,22 @@
+# Checks shared by the end-to-end tests of the file commands; sourced after lib.sh.
+
+# The title bar names the document and marks unsaved changes with " *".
+files_wait_title() {  # NAME clean|modified
+  local mark="  │"
+  [ "$2" = modified ] && mark=" *│"
+  e2e_wait_for "│ $1$mark"
+}
+
+files_is_zip() { [ "$(head -c 4 "$1" | xxd -p)" = 504b0304 ]; }
+
+# The document text of an OpenDocument package.
+files_odt_text() { unzip -p "$1" content.xml; }
+
+# Names in a folder, hidden ones included, one a line, sorted.
+files_listing() { (cd "$1" && LC_ALL=C ls -A); }
+
+# The program's working folder without the harness's own files.
+files_docs_in() { files_listing "$1" | grep -vxE 'home|lsan.supp|pid|stderr|status' || true; }
+
+# Until the text has left the screen (a message cleared by the next key, a box closed).
+files_wait_gone() { e2e_until "${2:-15}" "\"$1\" stayed on screen" bash -c '! tmux -L "$0" capture-pane -p -t "$1" | grep -qF -- "$2"' "$E2E_SOCKET" "$E2E_SESSION" "$1"; }

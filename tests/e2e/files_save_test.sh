@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# Save and Save As: names and formats, cancelling, the overwrite and formatting-loss questions.
+source "$(dirname "$0")/lib.sh" "$1"
+source "$(dirname "$0")/files_helpers.sh"
+
+SAVE_PROMPT="Save as (.odt/.txt/.md/.fountain):"
+
+# Untitled document saved under a typed name: the file written, its format and the message.
+# name | file on disk | odt or text | message
+while IFS='|' read -r name file kind message; do
+  [ "$kind" = odt ] && again="Saved (ODT): $file" || again=$message
+  rm -rf "$E2E_TMP/case" && mkdir "$E2E_TMP/case"
+  e2e_start
+  e2e_wait_for "[No Name]"
+  e2e_type "Hello"
+  files_wait_title "[No Name]" modified
+  e2e_send C-s
+  e2e_wait_for "$SAVE_PROMPT"
+  e2e_type "case/$name"
+  e2e_send Enter
+  e2e_wait_for "$message"
+  files_wait_title "$file" clean
+  [ "$(files_listing "$E2E_TMP/case")" = "$file" ] || e2e_fail "$name: folder holds $(files_listing "$E2E_TMP/case")"
+  if [ "$kind" = odt ]; then
+    files_is_zip "$E2E_TMP/case/$file" || e2e_fail "$file is no package"
+    files_odt_text "$E2E_TMP/case/$file" | grep -q Hello || e2e_fail "$file lacks the text"
+  else
+    [ "$(cat "$E2E_TMP/case/$file")" = Hello ] || e2e_fail "$file holds $(cat "$E2E_TMP/case/$file")"
+  fi
+  # The document now has the path written: the next Save writes it again without asking.
+  e2e_type " again"
+  files_wait_title "$file" modified
+  e2e_send C-s
+  e2e_wait_for "$again"
+  files_wait_title "$file" clean
+  if [ "$kind" = odt ]; then
+    files_odt_text "$E2E_TMP/case/$file" | grep -q "Hello again" || e2e_fail "$file was not saved again"
+  else
+    [ "$(cat "$E2E_TMP/case/$file")" = "Hello again" ] || e2e_fail "$file was not saved again"
+  fi
+  e2e_send C-q
+  e2e_assert_exit 0
+done <<'CASES'
+story|story.odt|odt|Saved (ODT): story.odt
+A.TXT|A.TXT|text|Saved (TXT): A.TXT
+notes.rtf|notes.rtf.odt|odt|Unknown extension '.rtf' — saved as ODT: notes.rtf.odt
+story.|story..odt|odt|Unknown extension '.' — saved as ODT: story..odt
+.profile|.profile.odt|odt|Saved (ODT): .profile.odt
+Draft.Fountain|Draft.Fountain|text|Saved (FOUNTAIN): Draft.Fountain
+CASES
+rm -rf "$E2E_TMP/case"
+
+# ESC and an empty answer at the name prompt cancel; the document stays untitled and modified.
+e2e_start
+e2e_wait_for "[No Name]"
+e2e_type "Unsaved"
+for key in Escape Enter; do
+  e2e_send C-s
+  e2e_wait_for "$SAVE_PROMPT"
+  e2e_send "$key"
+  e2e_wait_for "Save cancelled."
+  files_wait_title "[No Name]" modified
+  e2e_type "."
+  files_wait_gone "Save cancelled."
+done
+# Save As cancelled in the browser.
+e2e_send M-C-s
+e2e_wait_for "Save As: $E2E_TMP"
+e2e_send Escape
+e2e_wait_for "Save As cancelled."
+files_wait_title "[No Name]" modified
+[ -z "$(files_docs_in "$E2E_TMP")" ] || e2e_fail "a cancelled save wrote $(files_docs_in "$E2E_TMP")"
+
+# The overwrite question: n, N, Enter and ESC keep the old file; y writes.
+mkdir "$E2E_TMP/over"
+printf 'old text\n' >"$E2E_TMP/over/story.txt"
+cp "$E2E_TMP/over/story.txt" "$E2E_TMP/old-copy"
+e2e_send C-s
+e2e_wait_for "$SAVE_PROMPT"
+e2e_type "over/story.txt"
+e2e_send Enter
+for key in n N Enter Escape; do
+  e2e_wait_for "'story.txt' already exists. Overwrite? [y/n]:"
+  e2e_send "$key"
+  e2e_wait_for "Save cancelled."
+  cmp -s "$E2E_TMP/over/story.txt" "$E2E_TMP/old-copy" || e2e_fail "answer $key changed the file"
+  files_wait_title "[No Name]" modified
+  e2e_type "."
+  files_wait_gone "Save cancelled."
+  e2e_send C-s
+  e2e_wait_for "$SAVE_PROMPT"
+  e2e_type "over/story.txt"
+  e2e_send Enter
+done
+e2e_wait_for "'story.txt' already exists. Overwrite? [y/n]:"
+e2e_type "Y"
+e2e_wait_for "Saved (TXT): story.txt"
+[ "$(cat "$E2E_TMP/over/story.txt")" = "Unsaved......" ] || e2e_fail "the file holds $(cat "$E2E_TMP/over/story.txt")"
+[ "$(files_listing "$E2E_TMP/over")" = story.txt ] || e2e_fail "left behind: $(files_listing "$E2E_TMP/over")"
+# The document's own file, named through Save As as "./story.txt", is written without a question.
+e2e_type "!"
+files_wait_title story.txt modified
+e2e_send M-C-s
+e2e_wait_for "Save As: $E2E_TMP/over"
+e2e_type "./story.txt"
+e2e_send Enter
+e2e_wait_for "Saved (TXT): story.txt"
+[ "$(cat "$E2E_TMP/over/story.txt")" = "Unsaved......!" ] || e2e_fail "Save As over its own file did not write"
+e2e_send C-q
+e2e_assert_exit 0
+
+# Bold text saved over another Markdown file: first the formatting question, then the overwrite
+# question. The file gets the text alone; the bold stays on screen; the next Save asks about
+# the formatting again but not about overwriting.
+printf '# other\n' >"$E2E_TMP/other.md"
+cp "$E2E_TMP/other.md" "$E2E_TMP/other-copy"
+e2e_start -- "$E2E_TMP/start.odt"
+e2e_wait_for "New file: start.odt"
+e2e_type "plain "
+e2e_send C-b
+e2e_type "loud"
+files_wait_title start.odt modified
+FORMAT_QUESTION="Formatting (bold/italic/page breaks) will be lost. Save anyway? [y/n]:"
+for key in n Enter Escape; do
+  e2e_send M-C-s
+  e2e_wait_for "Save As: $E2E_TMP"
+  e2e_type "other.md"
+  e2e_send Enter
+  e2e_wait_for "$FORMAT_QUESTION"
+  e2e_send "$key"
+  e2e_wait_for "Save cancelled."
+  cmp -s "$E2E_TMP/other.md" "$E2E_TMP/other-copy" || e2e_fail "answer $key changed the file"
+  e2e_type "."
+  files_wait_gone "Save cancelled."
+done
+e2e_send M-C-s
+e2e_wait_for "Save As: $E2E_TMP"
+e2e_type "other.md"
+e2e_send Enter
+e2e_wait_for "$FORMAT_QUESTION"
+e2e_type "y"
+e2e_wait_for "'other.md' already exists. Overwrite? [y/n]:"
+e2e_type "y"
+e2e_wait_for "Saved (MD): other.md"
+files_wait_title other.md clean
+[ "$(cat "$E2E_TMP/other.md")" = "plain loud..." ] || e2e_fail "other.md holds $(cat "$E2E_TMP/other.md")"
+e2e_tmux capture-pane -e -p -t "$E2E_SESSION" | grep -qF $'\e[1mloud...' || e2e_fail "the bold is gone from the screen"
+e2e_send C-s
+e2e_wait_for "$FORMAT_QUESTION"
+e2e_type "y"
+e2e_wait_for "Saved (MD): other.md"
+e2e_assert_screen_lacks "already exists"
+[ ! -e "$E2E_TMP/start.odt" ] || e2e_fail "start.odt was written"
+e2e_send C-q
+e2e_assert_exit 0
+
+# A document without formatting saves as plain text without the formatting question; its own
+# file, opened from the command line, is overwritten without the overwrite question.
+e2e_start -- "$E2E_TMP/other.md"
+e2e_wait_for "Opened: other.md"
+e2e_send End
+e2e_type "!"
+e2e_send C-s
+e2e_wait_for "Saved (MD): other.md"
+[ "$(cat "$E2E_TMP/other.md")" = "plain loud...!" ] || e2e_fail "other.md holds $(cat "$E2E_TMP/other.md")"
+e2e_send C-q
+e2e_assert_exit 0
+
+# A file that failed to load is not the document's own: the first save over it asks, and a
+# refusal leaves it as it was; "y" replaces it with a fresh package.
+printf 'not a package' >"$E2E_TMP/broken.odt"
+cp "$E2E_TMP/broken.odt" "$E2E_TMP/broken-copy"
+e2e_start -- "$E2E_TMP/broken.odt"
+e2e_wait_for "Error opening file: "
+e2e_type "Rescued"
+e2e_send C-s
+e2e_wait_for "'broken.odt' already exists. Overwrite? [y/n]:"
+e2e_type "n"
+e2e_wait_for "Save cancelled."
+cmp -s "$E2E_TMP/broken.odt" "$E2E_TMP/broken-copy" || e2e_fail "a refused overwrite changed broken.odt"
+files_wait_title broken.odt modified
+e2e_send C-s
+e2e_wait_for "'broken.odt' already exists. Overwrite? [y/n]:"
+e2e_type "y"
+e2e_wait_for "Saved (ODT): broken.odt"
+files_is_zip "$E2E_TMP/broken.odt" || e2e_fail "broken.odt is no package"
+files_odt_text "$E2E_TMP/broken.odt" | grep -q Rescued || e2e_fail "broken.odt lacks the text"
+# From now on it is the document's own file.
+e2e_type "!"
+files_wait_title broken.odt modified
+e2e_send C-s
+e2e_wait_for "Saved (ODT): broken.odt"
+e2e_assert_screen_lacks "already exists"
+e2e_send C-q
+e2e_assert_exit 0
+
+# "y" at the exit question saves; the program ends once the document is saved.
+e2e_start
+e2e_wait_for "[No Name]"
+e2e_type "Last words"
+e2e_send C-q
+e2e_wait_for "Unsaved changes. Save before exit? [y/n/c]"
+e2e_type "y"
+e2e_wait_for "$SAVE_PROMPT"
+e2e_type "last.txt"
+e2e_send Enter
+e2e_assert_exit 0
+[ "$(cat "$E2E_TMP/last.txt")" = "Last words" ] || e2e_fail "last.txt was not saved on exit"
