@@ -1,5 +1,6 @@
 #include "core/utf8.hpp"
 #include "editor/editor.hpp"
+#include "editor/splice_lines.hpp"
 #include "files/document_reader.hpp"
 #include "files/error_text.hpp"
 #include "files/path_names.hpp"
@@ -85,18 +86,9 @@ void Editor::do_insert_document() {
     }
     const int off = static_cast<int>(new_lines.back().size() - right.size());
     _follow_folds(y, {lines[static_cast<std::size_t>(y)]}, new_lines);
-    lines.erase(lines.begin() + y);
-    lines.insert(lines.begin() + y, new_lines.begin(), new_lines.end());
-    fmt_lines.erase(fmt_lines.begin() + y);
-    fmt_lines.insert(fmt_lines.begin() + y, new_spans.begin(), new_spans.end());
-
     // A break before the cursor's line stays there, in front of the inserted text, as does one
     // that the inserted document has before its first line.
-    std::set<int> breaks;
-    for (int p : pagebreak_lines) breaks.insert(p > y ? p + n - 1 : p);
-    for (int q : doc.pagebreak_lines)
-        if (q >= 0 && q < n) breaks.insert(y + q);
-    pagebreak_lines = std::move(breaks);
+    splice_lines(lines, fmt_lines, pagebreak_lines, y, new_lines, new_spans, doc.pagebreak_lines);
 
     cy = y + n - 1;
     cx = off;

@@ -1,6 +1,7 @@
 #include "editor/editor.hpp"
 
 #include "core/utf8.hpp"
+#include "editor/splice_lines.hpp"
 #include "layout/chapters.hpp"
 
 #include <algorithm>
@@ -218,16 +219,8 @@ void Editor::do_paste() {
             new_fmt.front() = std::move(left);
             new_fmt.back() = shifted(right, zlen);
         }
-        lines.erase(lines.begin() + y);
-        lines.insert(lines.begin() + y, new_lines.begin(), new_lines.end());
-        fmt_lines.erase(fmt_lines.begin() + y);
-        fmt_lines.insert(fmt_lines.begin() + y, new_fmt.begin(), new_fmt.end());
-
-        std::set<int> breaks;
-        for (int p : pagebreak_lines) breaks.insert(p > y ? p + n - 1 : p);
-        if (keep)
-            for (int o : _internal_clipboard_pbl) breaks.insert(y + o);
-        pagebreak_lines = std::move(breaks);
+        splice_lines(lines, fmt_lines, pagebreak_lines, y, new_lines, new_fmt,
+                     keep ? _internal_clipboard_pbl : std::set<int>());
 
         // Folds below follow their headers down; a folded header that was split is unfolded,
         // so that the cursor, now below it, is not left inside a hidden body.
