@@ -93,6 +93,49 @@ TEST_F(FilesTest, OnlyRegularFilesOpen) {
     }
 }
 
+// A terminal on which the file chosen in the browser disappears between the listing and the
+// key that chooses it.
+class VanishingFileScreen : public MemoryScreen {
+public:
+    using MemoryScreen::MemoryScreen;
+    std::string doomed;
+    int read_byte(int timeout_ms) override {
+        if (!doomed.empty() && !input.empty() && input.front() == '\r') {
+            std::filesystem::remove(doomed);
+            doomed.clear();
+        }
+        return MemoryScreen::read_byte(timeout_ms);
+    }
+};
+
+TEST(FileGoneTest, OpenAndInsertReportAFileRemovedAfterTheListing) {
+    TempHome home;
+    testing::TempDir dir;
+    const std::string gone = dir / "gone.txt";
+    const struct {
+        void (Editor::*command)();
+        const char* name;
+    } commands[] = {{&Editor::do_open, "open"}, {&Editor::do_insert_document, "insert"}};
+    for (const auto& c : commands) {
+        write_file(gone, "text that was there");
+        VanishingFileScreen screen{20, 80};
+        Editor ed{screen, std::nullopt};
+        ed.filepath = dir / "doc.odt";
+        ed.lines = {Line(U"keep")};
+        ed.cx = 2;
+        screen.doomed = gone;
+        screen.type("go\r");
+        (ed.*c.command)();
+        EXPECT_EQ(ed.message, U"File not found: " + utf8_decode(gone)) << c.name;
+        EXPECT_EQ(ed.lines, std::vector<Line>{Line(U"keep")}) << c.name;
+        EXPECT_EQ(ed.filepath, dir / "doc.odt") << c.name;
+        EXPECT_EQ(ed.cx, 2) << c.name;
+        EXPECT_FALSE(ed.modified) << c.name;
+        EXPECT_TRUE(ed._undo_stack.empty()) << c.name;
+        EXPECT_TRUE(screen.input.empty()) << c.name;
+    }
+}
+
 class InsertTest : public FilesTest {
 protected:
     void SetUp() override { start_in(); }
