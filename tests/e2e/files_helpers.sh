@@ -20,3 +20,7 @@ files_docs_in() { files_listing "$1" | grep -vxE 'home|lsan.supp|pid|stderr|stat
 
 # Until the text has left the screen (a message cleared by the next key, a box closed).
 files_wait_gone() { e2e_until "${2:-15}" "\"$1\" stayed on screen" bash -c '! tmux -L "$0" capture-pane -p -t "$1" | grep -qF -- "$2"' "$E2E_SOCKET" "$E2E_SESSION" "$1"; }
+
+# Until row N (from 0) reads exactly the text, trailing blanks ignored.
+files_row_is() { [ "$(e2e_row "$1")" = "$2" ]; }
+files_wait_row() { e2e_until "${3:-15}" "row $1 did not become \"$2\"" files_row_is "$1" "$2"; }

@@ -106,6 +106,29 @@ e2e_type "./story.txt"
 e2e_send Enter
 e2e_wait_for "Saved (TXT): story.txt"
 [ "$(cat "$E2E_TMP/over/story.txt")" = "Unsaved......!" ] || e2e_fail "Save As over its own file did not write"
+# Chosen in the list instead: type-ahead copies the name into the field, Enter on the file
+# moves to the field, Enter there saves, again without a question.
+e2e_type "?"
+files_wait_title story.txt modified
+e2e_send M-C-s
+e2e_wait_for "Save As: $E2E_TMP/over"
+e2e_send Tab
+e2e_type "s"
+e2e_wait_for ">  story.txt"
+e2e_wait_for " Filename: story.txt"
+e2e_send Enter
+e2e_wait_for " Type filename   Enter confirm"
+e2e_send Enter
+e2e_wait_for "Saved (TXT): story.txt"
+[ "$(cat "$E2E_TMP/over/story.txt")" = "Unsaved......!?" ] || e2e_fail "Save As chosen in the list did not write"
+# A name typed with non-ASCII characters.
+e2e_send M-C-s
+e2e_wait_for "Save As: $E2E_TMP/over"
+e2e_type "Über.md"
+e2e_wait_for " Filename: Über.md"
+e2e_send Enter
+e2e_wait_for "Saved (MD): Über.md"
+[ "$(cat "$E2E_TMP/over/Über.md")" = "Unsaved......!?" ] || e2e_fail "Über.md was not written"
 e2e_send C-q
 e2e_assert_exit 0
 
