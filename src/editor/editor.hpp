@@ -154,9 +154,6 @@ public:
     // The first row of sm whose first display line (its separator, else its text) is at or after
     // display line t, counted from the start of the document; sm.size() when there is none.
     int _first_row_at_display_line(const std::vector<ScreenRow>& sm, int t) const;
-    // Blank text rows that typewriter mode leaves above the first shown display line (0 otherwise);
-    // the drawing and _place_cursor both lay the text area out with it.
-    int _typewriter_pad(const std::vector<ScreenRow>& sm) const;
     void _place_cursor();
     void do_toggle_bars();
     void do_typewriter_toggle();

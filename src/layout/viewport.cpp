@@ -50,19 +50,14 @@ void Editor::_ensure_cursor_visible() {
     scroll_y = std::min(scroll_y, c);
 }
 
-int Editor::_typewriter_pad(const std::vector<ScreenRow>& sm) const {
-    if (!_typewriter) return 0;
-    const int c = _logical_to_screen_row(cy, cx, sm);
-    const int below_top = c - scroll_y + _count_separators(sm, scroll_y, c + 1);
-    return std::max(0, std::max(0, edit_rows() - 2) - below_top);
-}
-
 void Editor::_place_cursor() {
     const std::vector<ScreenRow>& sm = _build_screen_map().first;
     const int n = static_cast<int>(sm.size());
     const int c = _logical_to_screen_row(cy, cx, sm);
     const int o = c < n ? sm[static_cast<std::size_t>(c)].offset : 0;
-    int y = _typewriter_pad(sm) + c - scroll_y + _count_separators(sm, scroll_y, c + 1);
+    // In typewriter mode the text area puts the cursor's row on the typewriter row whatever the
+    // scroll position, also in a frame drawn before the view was scrolled.
+    int y = _typewriter ? std::max(0, edit_rows() - 2) : c - scroll_y + _count_separators(sm, scroll_y, c + 1);
     if (title_bar_shown(_bar_state)) ++y;
     int x = cx - o + TEXT_MARGIN;
     if (c < n && o > 0 && cy >= 0 && cy < static_cast<int>(lines.size()) &&

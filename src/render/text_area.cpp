@@ -5,6 +5,7 @@
 #include "ui/screen_text.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,7 @@ void Editor::_draw_text() {
         if (!text.empty()) put_on_screen(stdscr, top + y, TEXT_MARGIN, text, marker_attr);
     };
 
+    const std::optional<SelectionRange> sel = _sel_range();
     std::vector<RowSpan> row_spans;
     const auto draw_row = [&](int y, const ScreenRow& r) {
         const std::u32string_view text = r.text;
@@ -63,8 +65,15 @@ void Editor::_draw_text() {
                 if (b > a) row_spans.push_back({a, b, s.fmt});
             }
 
-        const int sel_start = 0;
-        const int sel_end = 0;
+        // The selection in row columns; cells past the line's end are never drawn, so an empty
+        // line inside the selection shows nothing reversed.
+        int sel_start = 0;
+        int sel_end = 0;
+        if (sel && r.line_index >= sel->start_line && r.line_index <= sel->end_line) {
+            const int line_len = ly < lines.size() ? static_cast<int>(lines[ly].size()) : 0;
+            sel_start = (r.line_index == sel->start_line ? sel->start_col : 0) - r.offset;
+            sel_end = (r.line_index == sel->end_line ? sel->end_col : line_len) - r.offset;
+        }
 
         const bool continuation = r.offset > 0 && ly < lines.size() && is_list_item(lines[ly]);
         int x = TEXT_MARGIN + (continuation ? LIST_INDENT : 0);

@@ -4,6 +4,7 @@
 
 #include "config/settings.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -19,11 +20,13 @@ std::vector<std::u32string> numbered(int n) {
     return v;
 }
 
-// The text row (counted from the top of the text area) on which the cursor's row is drawn.
+// The text row (counted from the top of the text area) on which the cursor's row stands at the
+// scroll position; in typewriter mode blank rows above the document fill up to the typewriter row.
 int cursor_text_row(Editor& ed) {
     const auto& sm = ed._build_screen_map().first;
     const int c = Editor::_logical_to_screen_row(ed.cy, ed.cx, sm);
-    return ed._typewriter_pad(sm) + c - ed.scroll_y + ed._count_separators(sm, ed.scroll_y, c + 1);
+    const int row = c - ed.scroll_y + ed._count_separators(sm, ed.scroll_y, c + 1);
+    return ed._typewriter ? std::max(row, std::max(0, ed.edit_rows() - 2)) : row;
 }
 
 TEST(Viewport, BarStatesGiveTextRowsAndCycle) {

@@ -143,6 +143,62 @@ TEST_F(FrameTest, TerminalCursorStandsOnTheTextCursor) {
     EXPECT_EQ(screen.cursor_x, 4);
 }
 
+// Which cells of text rows 1..6 are reversed, one string a row over the ten text columns
+// ('r' reversed, '.' not).
+std::vector<std::string> reversed_cells(const MemoryScreen& screen) {
+    std::vector<std::string> out;
+    for (int y = 1; y <= 6; ++y) {
+        std::string mask;
+        for (int x = 1; x <= 10; ++x) mask += (screen.cell(y, x).attr & ATTR_REVERSE) ? 'r' : '.';
+        out.push_back(mask);
+    }
+    return out;
+}
+
+TEST_F(FrameTest, SelectionIsDrawnReversedOverTheSelectedCharactersOnly) {
+    resize(10, 12);  // ten text columns
+    // Rows: 1 "abc", 2-3 the wrapped line, 4 the empty line, 5 the separator, 6 "qrstu".
+    const std::vector<std::u32string> doc = {U"abc", U"defghijklmnop", U"", U"qrstu"};
+    const struct {
+        std::pair<int, int> anchor, cursor;
+        std::vector<std::string> reversed;
+    } cases[] = {
+        {{0, 1}, {3, 2}, {".rr.......", "rrrrrrrrrr", "rrr.......", "..........", "..........", "rr........"}},
+        {{3, 2}, {0, 1}, {".rr.......", "rrrrrrrrrr", "rrr.......", "..........", "..........", "rr........"}},
+        // Columns on a continuation row are counted from the row's own offset.
+        {{1, 11}, {1, 12}, {"..........", "..........", ".r........", "..........", "..........", ".........."}},
+        // The wrap point belongs to the continuation row.
+        {{1, 10}, {2, 0}, {"..........", "..........", "rrr.......", "..........", "..........", ".........."}},
+        {{1, 4}, {1, 4}, {"..........", "..........", "..........", "..........", "..........", ".........."}},
+    };
+    for (const auto& c : cases) {
+        set_doc(doc, {3});
+        ed._sel_anchor = c.anchor;
+        ed.cy = c.cursor.first;
+        ed.cx = c.cursor.second;
+        const std::vector<std::string> rows = frame();
+        EXPECT_EQ(rows[2], " defghijklm");
+        EXPECT_EQ(rows[5], "  Page Brea");
+        EXPECT_EQ(reversed_cells(screen), c.reversed)
+            << "anchor " << c.anchor.first << "," << c.anchor.second << " cursor " << c.cursor.first << ","
+            << c.cursor.second;
+        EXPECT_EQ(attr(5, 1), MARKER);  // the separator keeps its own look inside a selection
+    }
+}
+
+TEST_F(FrameTest, SelectionCombinesWithBoldAndItalicInRuns) {
+    resize(10, 12);
+    set_doc({U"defghijklmnop"});
+    ed.fmt_lines[0] = SpanList{{3, 6, FMT_BOLD}, {8, 12, FMT_ITALIC}};
+    ed._sel_anchor = std::pair{0, 5};
+    ed.cx = 11;
+    frame();
+    const Attr N = ATTR_NORMAL, B = ATTR_BOLD, I = ATTR_ITALIC, R = ATTR_REVERSE;
+    const Attr expected[] = {N, N, N, B, B, B | R, R, R, I | R, I | R,  // "defghijklm"
+                             I | R, I, N};                                // "nop"
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(attr(1 + i / 10, 1 + i % 10), expected[i]) << "column " << i;
+}
+
 class TypewriterTest : public FrameTest {
 protected:
     TypewriterTest() : FrameTest(22, 40) { ed._typewriter = true; }  // 20 text rows, T = 18
@@ -169,6 +225,7 @@ TEST_F(TypewriterTest, RowsAboveAreLeftOutWhenTheScrollLagsBehind) {
     EXPECT_EQ(rows[1], " l7");
     EXPECT_EQ(rows[19], " l25");
     EXPECT_EQ(rows[20], " l26");
+    EXPECT_EQ(screen.cursor_y, 19);  // on the row drawn, not where the stale scroll would put it
 }
 
 TEST_F(TypewriterTest, LeftOutSeparatorKeepsTheCursorRowOnTheTypewriterRow) {
@@ -184,6 +241,7 @@ TEST_F(TypewriterTest, LeftOutSeparatorKeepsTheCursorRowOnTheTypewriterRow) {
         ed.cy = 25;
         const std::vector<std::string> rows = frame();
         EXPECT_EQ(rows[19], " l25") << "page break before " << c.pagebreak;
+        EXPECT_EQ(screen.cursor_y, 19) << "page break before " << c.pagebreak;
         if (c.pagebreak == 8) EXPECT_EQ(rows[1], marker(38, "Page Break ──"));
         else EXPECT_EQ(rows[1], c.first_row);
     }
