@@ -138,7 +138,12 @@ public:
 
     // The current map, rebuilt here when it is out of date.
     ScreenMapRef _build_screen_map();
-    void _invalidate_map() { _map_dirty = true; }
+    // Every change of lines reports through _invalidate_map or _update_map_lines; the word count
+    // follows the same reports.
+    void _invalidate_map() {
+        _map_dirty = true;
+        _word_counts.invalidate();
+    }
     void _rebuild_sep_prefix();
     // Lines lo..hi-1 of the old document were replaced by new_count lines now at lo; call after
     // lines, pagebreak_lines and _folded_chapters hold the new state (indices outside the range
@@ -180,7 +185,7 @@ public:
     // What the status bar names the terminal: "console tty2" on the Linux console, else the kind.
     std::u32string _terminal_kind_label() const;
 
-    WordCounts _word_counts;
+    WordCounts _word_counts{WordCounts::Changes::reported};
     std::string _power_supply_dir = POWER_SUPPLY_DIR;  // tests point it at a fake folder
 
     // ===== Keyboard input and main loop (src/input) =====

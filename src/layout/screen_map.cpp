@@ -107,6 +107,7 @@ void Editor::_rebuild_sep_prefix() {
 // next chapter header; the patch then lays out that stretch too, instead of rebuilding
 // everything. Fold indices outside the replaced lines must have moved with their lines.
 void Editor::_update_map_lines(int lo, int hi, int new_count) {
+    _word_counts.replaced(lo, hi, new_count);
     const int c = std::max(1, cols());
     const int n = static_cast<int>(lines.size());
     // Every change of lines reports here, so this is where a fold whose line stopped being a

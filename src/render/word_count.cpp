@@ -19,31 +19,79 @@ int count_words(std::u32string_view line) {
 }
 
 long long WordCounts::total(const std::vector<Line>& lines) {
+    const std::size_t new_n = lines.size();
+    if (changes_ == Changes::reported && synced_) {
+        if (!pending_ && counted_.size() == new_n) return total_;
+        if (pending_) {
+            const auto [lo, old_hi, new_hi] = *pending_;
+            pending_.reset();
+            if (lo >= 0 && lo <= old_hi && lo <= new_hi && static_cast<std::size_t>(old_hi) <= counted_.size() &&
+                static_cast<std::size_t>(new_hi) <= new_n && counted_.size() - static_cast<std::size_t>(old_hi - lo) +
+                                                                    static_cast<std::size_t>(new_hi - lo) == new_n) {
+                splice(lines, static_cast<std::size_t>(lo), static_cast<std::size_t>(old_hi), static_cast<std::size_t>(new_hi));
+                return total_;
+            }
+        }
+    }
+
     // An edit replaces one stretch of handles; what precedes and follows it keeps its counts.
     const std::size_t old_n = counted_.size();
-    const std::size_t new_n = lines.size();
     const std::size_t common = std::min(old_n, new_n);
     std::size_t head = 0;
     while (head < common && counted_[head].same(lines[head])) ++head;
     std::size_t tail = 0;
     while (tail < common - head && counted_[old_n - 1 - tail].same(lines[new_n - 1 - tail])) ++tail;
-    if (head == old_n && old_n == new_n) return total_;
-
-    const auto old_first = static_cast<std::ptrdiff_t>(head);
-    const auto old_last = static_cast<std::ptrdiff_t>(old_n - tail);
-    for (auto i = old_first; i < old_last; ++i) total_ -= counts_[static_cast<std::size_t>(i)];
-    std::vector<int> fresh;
-    fresh.reserve(new_n - tail - head);
-    for (std::size_t i = head; i < new_n - tail; ++i) {
-        fresh.push_back(count_words(lines[i].get()));
-        total_ += fresh.back();
-    }
-    counts_.erase(counts_.begin() + old_first, counts_.begin() + old_last);
-    counts_.insert(counts_.begin() + old_first, fresh.begin(), fresh.end());
-    counted_.erase(counted_.begin() + old_first, counted_.begin() + old_last);
-    counted_.insert(counted_.begin() + old_first, lines.begin() + old_first,
-                    lines.begin() + static_cast<std::ptrdiff_t>(new_n - tail));
+    splice(lines, head, old_n - tail, new_n - tail);
+    synced_ = true;
+    pending_.reset();
     return total_;
+}
+
+void WordCounts::splice(const std::vector<Line>& lines, std::size_t first, std::size_t old_last, std::size_t new_last) {
+    // Where the stretch keeps its length, counts are replaced in place, so that nothing moves.
+    const std::size_t common = first + std::min(old_last - first, new_last - first);
+    for (std::size_t i = first; i < common; ++i) {
+        if (counted_[i].same(lines[i])) continue;
+        const int c = count_words(lines[i].get());
+        total_ += c - counts_[i];
+        counts_[i] = c;
+        counted_[i] = lines[i];
+    }
+    const auto at = static_cast<std::ptrdiff_t>(common);
+    if (old_last > common) {
+        const auto end = static_cast<std::ptrdiff_t>(old_last);
+        for (auto i = at; i < end; ++i) total_ -= counts_[static_cast<std::size_t>(i)];
+        counts_.erase(counts_.begin() + at, counts_.begin() + end);
+        counted_.erase(counted_.begin() + at, counted_.begin() + end);
+    } else if (new_last > common) {
+        std::vector<int> fresh;
+        fresh.reserve(new_last - common);
+        for (std::size_t i = common; i < new_last; ++i) {
+            fresh.push_back(count_words(lines[i].get()));
+            total_ += fresh.back();
+        }
+        counts_.insert(counts_.begin() + at, fresh.begin(), fresh.end());
+        counted_.insert(counted_.begin() + at, lines.begin() + at, lines.begin() + static_cast<std::ptrdiff_t>(new_last));
+    }
+}
+
+void WordCounts::replaced(int lo, int hi, int new_count) {
+    if (changes_ != Changes::reported || !synced_) return;
+    if (lo < 0 || hi < lo || new_count < 0) {
+        synced_ = false;
+        return;
+    }
+    if (!pending_) {
+        pending_ = Pending{lo, hi, lo + new_count};
+        return;
+    }
+    // Merge with what is pending: lines past its new end stand old_hi - new_hi further on in
+    // the old numbering.
+    Pending& p = *pending_;
+    const int d = new_count - (hi - lo);
+    p.old_hi += std::max(0, hi - p.new_hi);
+    p.new_hi = std::max(p.new_hi, hi) + d;
+    p.lo = std::min(p.lo, lo);
 }
 
 std::u32string group_thousands(long long n) {

@@ -3,6 +3,7 @@
 
 #include "editor/shared.hpp"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -10,13 +11,34 @@ namespace quorbel {
 
 int count_words(std::u32string_view line);
 
-// The document's word count, kept between frames per line handle: a frame recounts only the
-// lines whose handles changed, so a large document costs a pass over its handles, not its text.
+// The document's word count, kept between frames per line handle. Comparing handles makes a
+// frame cost a pass over them, not over the text; a keeper that is told of every change
+// (`reported`) recounts only the reported lines and touches nothing else.
 class WordCounts {
 public:
+    enum class Changes { compared, reported };
+    explicit WordCounts(Changes changes = Changes::compared) : changes_(changes) {}
+
     long long total(const std::vector<Line>& lines);
 
+    // Lines lo..hi-1 were replaced by new_count lines now at lo.
+    void replaced(int lo, int hi, int new_count);
+    // The lines may have changed anywhere: the next total compares every handle.
+    void invalidate() { synced_ = false; }
+
 private:
+    // Counts of counted_[first..old_last) give way to those of lines[first..new_last).
+    void splice(const std::vector<Line>& lines, std::size_t first, std::size_t old_last, std::size_t new_last);
+
+    // What changed since the last total, in the old (counted_) and the new line numbers; it
+    // starts at the same line in both.
+    struct Pending {
+        int lo, old_hi, new_hi;
+    };
+
+    Changes changes_;
+    bool synced_ = false;  // reported mode: counted_ plus pending_ describe the lines
+    std::optional<Pending> pending_;
     std::vector<Line> counted_;  // the handles behind counts_; held so that none is reused meanwhile
     std::vector<int> counts_;
     long long total_ = 0;

@@ -1,5 +1,7 @@
 #include "render/word_count.hpp"
 
+#include "frame_fixture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -63,6 +65,67 @@ TEST(WordCount, KeptCountsMatchAFullRecount) {
             if (step % 100 == 0) lines.assign(1 + rng() % 8, pick());
         }
         ASSERT_EQ(counts.total(lines), recount(lines)) << "step " << step;
+    }
+}
+
+// A keeper that is told of every change must agree with a fresh count, also when several
+// reports, before, after or overlapping each other, arrive between two totals.
+TEST(WordCount, ReportedChangesMatchAFullRecount) {
+    std::mt19937 rng(11);
+    const std::u32string texts[] = {U"", U"one", U"two words", U"a b c", U"  ", U"four of these words"};
+    auto pick = [&] { return Line(texts[rng() % std::size(texts)]); };
+    std::vector<Line> lines{Line()};
+    WordCounts counts(WordCounts::Changes::reported);
+    for (int step = 0; step < 3000; ++step) {
+        const int n = static_cast<int>(lines.size());
+        const int lo = static_cast<int>(rng() % static_cast<unsigned>(n + 1));
+        const int hi = std::min(n, lo + static_cast<int>(rng() % 3));
+        int add = static_cast<int>(rng() % 3);
+        if (n - (hi - lo) + add == 0) add = 1;  // a document keeps one line
+        std::vector<Line> fresh;
+        for (int i = 0; i < add; ++i) fresh.push_back(pick());
+        lines.erase(lines.begin() + lo, lines.begin() + hi);
+        lines.insert(lines.begin() + lo, fresh.begin(), fresh.end());
+        counts.replaced(lo, hi, add);
+        if (step % 500 == 250) {
+            lines.assign(1 + rng() % 8, pick());
+            counts.invalidate();
+        }
+        if (rng() % 3 == 0) {
+            ASSERT_EQ(counts.total(lines), recount(lines)) << "step " << step;
+        }
+    }
+}
+
+// Every editing road of the editor reports its changes, so the status bar's count stays true
+// without comparing the whole document on each frame.
+class EditorWordCount : public test::FrameTest {};
+
+TEST_F(EditorWordCount, FollowsEveryEdit) {
+    std::mt19937 rng(5);
+    set_doc({U"first line here", U"", U"- a list", U"# Chapter", U"last words"}, {3});
+    for (int step = 0; step < 1500; ++step) {
+        const int n = static_cast<int>(ed.lines.size());
+        ed.cy = static_cast<int>(rng() % static_cast<unsigned>(n));
+        ed.cx = static_cast<int>(rng() % (ed.lines[static_cast<std::size_t>(ed.cy)].size() + 1));
+        switch (rng() % 10) {
+        case 0: ed.insert_char(U' '); break;
+        case 1: ed.insert_newline(); break;
+        case 2: ed.backspace(); break;
+        case 3: ed.delete_char(); break;
+        case 4: ed.delete_line(); break;
+        case 5: ed.insert_pagebreak(); break;
+        case 6: ed.do_undo(); break;
+        case 7: ed.do_redo(); break;
+        case 8:
+            ed._sel_anchor = std::pair{static_cast<int>(rng() % static_cast<unsigned>(n)), 0};
+            ed._delete_selection();
+            break;
+        default: ed.insert_char(U'w');
+        }
+        if (rng() % 2 == 0) {
+            ASSERT_EQ(ed._word_counts.total(ed.lines), recount(ed.lines)) << "step " << step;
+        }
     }
 }
 

@@ -1,0 +1,95 @@
+#include "bench_editor.hpp"
+#include "editor/editor.hpp"
+#include "support/memory_screen.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using quorbel::Editor;
+
+constexpr int PAGE_EVERY = 400;
+const std::u32string PROSE =
+    U"It was a bright cold day in April, and the clocks were striking thirteen; the wind blew dust "
+    U"along the street and through the glass doors of the building.";
+
+// An editor on a 40x100 memory terminal holding `n` lines of wrapped prose with a bold word,
+// a page break every 400 lines and a selection, the cursor in the middle and scrolled into view.
+class Document {
+public:
+    explicit Document(int n) {
+        quorbel::bench::quiet_surroundings();
+        ed = std::make_unique<Editor>(screen, std::nullopt);
+        ed->_power_supply_dir = "/nonexistent";  // the sysfs reads cost the same for every document
+        ed->lines.assign(static_cast<std::size_t>(n), quorbel::Line(PROSE));
+        ed->fmt_lines.assign(static_cast<std::size_t>(n), quorbel::LineSpans(quorbel::SpanList{{9, 13, quorbel::FMT_BOLD}}));
+        for (int i = 0; i < n; i += PAGE_EVERY) ed->pagebreak_lines.insert(i);
+        ed->cy = n / 2;
+        ed->cx = 10;
+        ed->_sel_anchor = std::pair{ed->cy > 0 ? ed->cy - 1 : 0, 20};
+        ed->_invalidate_map();
+        ed->_ensure_cursor_visible();
+        ed->draw();
+    }
+    quorbel::test::MemoryScreen screen{40, 100};
+    std::unique_ptr<Editor> ed;
+};
+
+// One frame of an unchanged document: what find navigation and a cursor key cost.
+void BM_DrawFrame(benchmark::State& state) {
+    Document doc(static_cast<int>(state.range(0)));
+    for (auto _ : state) doc.ed->draw();
+}
+BENCHMARK(BM_DrawFrame)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The word count alone, as a frame of an unchanged document asks for it.
+void BM_WordCountUnchanged(benchmark::State& state) {
+    Document doc(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(doc.ed->_word_counts.total(doc.ed->lines));
+}
+BENCHMARK(BM_WordCountUnchanged)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// One key press as the main loop serves it: type a character, scroll, draw.
+void BM_TypeAndDraw(benchmark::State& state) {
+    Document doc(static_cast<int>(state.range(0)));
+    Editor& ed = *doc.ed;
+    ed._sel_anchor.reset();
+    const quorbel::Line original = ed.lines[static_cast<std::size_t>(ed.cy)];
+    const quorbel::LineSpans original_spans = ed.fmt_lines[static_cast<std::size_t>(ed.cy)];
+    for (auto _ : state) {
+        ed.insert_char(U'x');
+        ed._ensure_cursor_visible();
+        ed.draw();
+        if (ed.cx > 60) {  // keep the line from growing without end
+            state.PauseTiming();
+            ed.lines[static_cast<std::size_t>(ed.cy)] = original;
+            ed.fmt_lines[static_cast<std::size_t>(ed.cy)] = original_spans;
+            ed._update_map_lines(ed.cy, ed.cy + 1, 1);
+            ed.cx = 10;
+            ed._undo_stack.clear();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_TypeAndDraw)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// Enter and Backspace, each with its frame: every later line moves, so the caches shift.
+void BM_SplitJoinAndDraw(benchmark::State& state) {
+    Document doc(static_cast<int>(state.range(0)));
+    Editor& ed = *doc.ed;
+    ed._sel_anchor.reset();
+    for (auto _ : state) {
+        ed.insert_newline();
+        ed._ensure_cursor_visible();
+        ed.draw();
+        ed.backspace();
+        ed._ensure_cursor_visible();
+        ed.draw();
+    }
+}
+BENCHMARK(BM_SplitJoinAndDraw)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
