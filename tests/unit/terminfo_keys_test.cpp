@@ -3,10 +3,14 @@
 #include "input/terminfo_keys.hpp"
 #include "support/fake_process_runner.hpp"
 #include "support/memory_screen.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace quorbel {
 namespace {
@@ -121,6 +125,60 @@ TEST_F(TermEnv, TheRealDescriptionCompletesTheSharedTable) {
     screen.type("\x1b[2D");
     EXPECT_EQ(ed._read_key(), KEY_SHIFT_LEFT);
     Editor::_ESC_MAP = saved;
+}
+
+// A stand-in `infocmp` first on PATH, reached through the real process runner.
+class FakeInfocmp : public TermEnv {
+protected:
+    void SetUp() override {
+        TermEnv::SetUp();
+        if (const char* p = std::getenv("PATH")) saved_path_ = p;
+        setenv("PATH", (dir.path() + ":" + saved_path_).c_str(), 1);
+        setenv("TERM", "xterm-fake", 1);
+        saved_map_ = Editor::_ESC_MAP;
+    }
+    void TearDown() override {
+        Editor::_ESC_MAP = saved_map_;
+        setenv("PATH", saved_path_.c_str(), 1);
+        TermEnv::TearDown();
+    }
+    void install(const std::string& body) {
+        const std::string path = dir / "infocmp";
+        std::ofstream(path) << "#!/bin/sh\n" << body;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    }
+
+    testing::TempDir dir;
+    std::string saved_path_;
+    EscMap saved_map_;
+};
+
+TEST_F(FakeInfocmp, ItsSpellingsAreAddedAndNoneReplaced) {
+    install(R"(echo "$@" >"$(dirname "$0")/args"
+printf 'xterm-fake|a fake terminal,\n\tkLFT=\\E[2D,\n\tkRIT6=\\E[A,\n\tkLFT5=\\E[1;2D,\n'
+)");
+    const std::size_t before = Editor::_ESC_MAP.size();
+    Editor::_patch_esc_map_from_terminfo();
+    std::ifstream args(dir / "args");
+    std::string line;
+    std::getline(args, line);
+    EXPECT_EQ(line, "-1 -x xterm-fake");
+    EXPECT_EQ(Editor::_ESC_MAP.size(), before + 1);
+    EXPECT_EQ(Editor::_ESC_MAP.at("[2D"), KEY_SHIFT_LEFT);
+    EXPECT_EQ(Editor::_ESC_MAP.at("[A"), KEY_UP);
+    EXPECT_EQ(Editor::_ESC_MAP.at("[1;2D"), KEY_SHIFT_LEFT);
+}
+
+TEST_F(FakeInfocmp, AHangingOneIsStoppedAfterTwoSeconds) {
+    install(R"(printf '\tkLFT=\\E[2D,\n'
+exec sleep 30
+)");
+    const auto start = std::chrono::steady_clock::now();
+    Editor::_patch_esc_map_from_terminfo();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(1900));
+    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_EQ(Editor::_ESC_MAP, saved_map_);  // a cut-off answer adds nothing
 }
 
 }  // namespace
