@@ -3,6 +3,7 @@
 #include "files/error_text.hpp"
 #include "files/path_names.hpp"
 #include "formats/odt_package.hpp"
+#include "formats/odt_templates.hpp"
 #include "formats/odt_writer.hpp"
 #include "formats/text_file.hpp"
 
@@ -20,12 +21,13 @@ namespace fs = std::filesystem;
 bool something_at(const std::string& path) { return fs::exists(fs::path(path)); }
 
 // Whether the file at `path` is a package whose members a re-save can keep. One that is not
-// (a damaged file the user chose to overwrite) is replaced by a fresh package instead of
-// failing every save over it.
+// (a damaged file the user chose to overwrite: no archive, or a content that does not parse)
+// is replaced by a fresh package instead of failing every save over it.
 bool is_package(const std::string& path) {
     try {
         const std::string bytes = read_package_file(path);
         const ZipReader zip(bytes);
+        if (const auto index = zip.find(CONTENT_MEMBER)) return !parse_member(zip, *index).error;
         return true;
     } catch (const std::exception&) {
         return false;

@@ -1,6 +1,7 @@
 #include "files_fixture.hpp"
 
 #include "formats/odt_reader.hpp"
+#include "formats/zip_package.hpp"
 #include "support/unprivileged.hpp"
 
 #include <sys/stat.h>
@@ -142,25 +143,32 @@ TEST_F(FilesTest, FormattingLossQuestionComesBeforeTheOverwriteQuestion) {
 }
 
 TEST_F(FilesTest, AFileThatFailedToLoadIsNotTheDocumentsOwn) {
-    write_file(dir / "broken.odt", "not a package");
-    MemoryScreen screen2{20, 80};
-    Editor loaded(screen2, dir / "broken.odt");
-    ASSERT_TRUE(loaded.message.starts_with(U"Error opening file: "));
-    loaded.insert_char(U'x');
-    screen2.type("n");
-    loaded.do_save();
-    EXPECT_EQ(loaded.message, U"Save cancelled.");
-    EXPECT_EQ(read_file(dir / "broken.odt"), "not a package");
+    // No archive at all, and an archive whose content does not parse.
+    ZipWriter zip;
+    zip.add("mimetype", "application/vnd.oasis.opendocument.text", false);
+    zip.add("content.xml", "<broken", true);
+    const std::string damaged_packages[] = {"not a package", zip.finish()};
+    for (const std::string& damaged : damaged_packages) {
+        write_file(dir / "broken.odt", damaged);
+        MemoryScreen screen2{20, 80};
+        Editor loaded(screen2, dir / "broken.odt");
+        ASSERT_TRUE(loaded.message.starts_with(U"Error opening file: "));
+        loaded.insert_char(U'x');
+        screen2.type("n");
+        loaded.do_save();
+        EXPECT_EQ(loaded.message, U"Save cancelled.");
+        EXPECT_EQ(read_file(dir / "broken.odt"), damaged);
 
-    // A damaged file is replaced by a fresh package once the user agrees; then it is the
-    // document's own and saves go on without a question.
-    screen2.type("y");
-    loaded.do_save();
-    EXPECT_EQ(loaded.message, U"Saved (ODT): broken.odt");
-    EXPECT_EQ(read_odt_lines(dir / "broken.odt"), std::vector<std::u32string>{U"x"});
-    loaded.do_save();
-    EXPECT_EQ(loaded.message, U"Saved (ODT): broken.odt");
-    EXPECT_TRUE(screen2.input.empty());
+        // A damaged file is replaced by a fresh package once the user agrees; then it is the
+        // document's own and saves go on without a question.
+        screen2.type("y");
+        loaded.do_save();
+        EXPECT_EQ(loaded.message, U"Saved (ODT): broken.odt");
+        EXPECT_EQ(read_odt_lines(dir / "broken.odt"), std::vector<std::u32string>{U"x"});
+        loaded.do_save();
+        EXPECT_EQ(loaded.message, U"Saved (ODT): broken.odt");
+        EXPECT_TRUE(screen2.input.empty());
+    }
 }
 
 // Each failure keeps the document modified, the old file byte for byte and no temporary file.
