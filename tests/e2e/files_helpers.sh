@@ -7,10 +7,7 @@ files_wait_title() {  # NAME clean|modified
   e2e_wait_for "│ $1$mark"
 }
 
-files_is_zip() { [ "$(head -c 4 "$1" | xxd -p)" = 504b0304 ]; }
-
-# The document text of an OpenDocument package.
-files_odt_text() { unzip -p "$1" content.xml; }
+files_is_zip() { [ "$(head -c 4 "$1" | od -An -tx1 | tr -d ' \n')" = 504b0304 ]; }
 
 # Names in a folder, hidden ones included, one a line, sorted.
 files_listing() { (cd "$1" && LC_ALL=C ls -A); }

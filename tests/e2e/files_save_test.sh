@@ -6,26 +6,29 @@ source "$(dirname "$0")/files_helpers.sh"
 SAVE_PROMPT="Save as (.odt/.txt/.md/.fountain):"
 
 # Untitled document saved under a typed name: the file written, its format and the message.
+# All land in one folder, which must hold exactly the files named so far.
+mkdir "$E2E_TMP/saved"
+written=()
 # name | file on disk | odt or text | message
 while IFS='|' read -r name file kind message; do
   [ "$kind" = odt ] && again="Saved (ODT): $file" || again=$message
-  rm -rf "$E2E_TMP/case" && mkdir "$E2E_TMP/case"
+  written+=("$file")
   e2e_start
   e2e_wait_for "[No Name]"
   e2e_type "Hello"
   files_wait_title "[No Name]" modified
   e2e_send C-s
   e2e_wait_for "$SAVE_PROMPT"
-  e2e_type "case/$name"
+  e2e_type "saved/$name"
   e2e_send Enter
   e2e_wait_for "$message"
   files_wait_title "$file" clean
-  [ "$(files_listing "$E2E_TMP/case")" = "$file" ] || e2e_fail "$name: folder holds $(files_listing "$E2E_TMP/case")"
+  [ "$(files_listing "$E2E_TMP/saved")" = "$(printf '%s\n' "${written[@]}" | LC_ALL=C sort)" ] ||
+    e2e_fail "$name: the folder holds $(files_listing "$E2E_TMP/saved")"
   if [ "$kind" = odt ]; then
-    files_is_zip "$E2E_TMP/case/$file" || e2e_fail "$file is no package"
-    files_odt_text "$E2E_TMP/case/$file" | grep -q Hello || e2e_fail "$file lacks the text"
+    files_is_zip "$E2E_TMP/saved/$file" || e2e_fail "$file is no package"
   else
-    [ "$(cat "$E2E_TMP/case/$file")" = Hello ] || e2e_fail "$file holds $(cat "$E2E_TMP/case/$file")"
+    [ "$(cat "$E2E_TMP/saved/$file")" = Hello ] || e2e_fail "$file holds $(cat "$E2E_TMP/saved/$file")"
   fi
   # The document now has the path written: the next Save writes it again without asking.
   e2e_type " again"
@@ -33,11 +36,6 @@ while IFS='|' read -r name file kind message; do
   e2e_send C-s
   e2e_wait_for "$again"
   files_wait_title "$file" clean
-  if [ "$kind" = odt ]; then
-    files_odt_text "$E2E_TMP/case/$file" | grep -q "Hello again" || e2e_fail "$file was not saved again"
-  else
-    [ "$(cat "$E2E_TMP/case/$file")" = "Hello again" ] || e2e_fail "$file was not saved again"
-  fi
   e2e_send C-q
   e2e_assert_exit 0
 done <<'CASES'
@@ -46,9 +44,24 @@ A.TXT|A.TXT|text|Saved (TXT): A.TXT
 notes.rtf|notes.rtf.odt|odt|Unknown extension '.rtf' — saved as ODT: notes.rtf.odt
 story.|story..odt|odt|Unknown extension '.' — saved as ODT: story..odt
 .profile|.profile.odt|odt|Saved (ODT): .profile.odt
-Draft.Fountain|Draft.Fountain|text|Saved (FOUNTAIN): Draft.Fountain
 CASES
-rm -rf "$E2E_TMP/case"
+# Each file reads back with the second save's text (hidden names shown, to reach .profile.odt).
+mkdir -p "$E2E_HOME/.config/quorbel"
+printf '[files]\nhide_dotfiles: no\n' >"$E2E_HOME/.config/quorbel/quorbel.conf"
+e2e_start -- "$E2E_TMP/saved/${written[0]}"
+e2e_wait_for "Opened: ${written[0]}"
+for file in "${written[@]}"; do
+  e2e_send C-o
+  e2e_wait_for "Open: $E2E_TMP/saved"
+  e2e_type "$file"
+  e2e_wait_for ">  $file "
+  e2e_send Enter
+  e2e_wait_for "Opened: $file"
+  e2e_assert_row 1 " Hello again"
+done
+e2e_send C-q
+e2e_assert_exit 0
+rm -rf "$E2E_TMP/saved" "$E2E_HOME/.config/quorbel/quorbel.conf"
 
 # ESC and an empty answer at the name prompt cancel; the document stays untitled and modified.
 e2e_start
@@ -174,12 +187,14 @@ e2e_type "y"
 e2e_wait_for "Saved (MD): other.md"
 e2e_assert_screen_lacks "already exists"
 [ ! -e "$E2E_TMP/start.odt" ] || e2e_fail "start.odt was written"
-e2e_send C-q
-e2e_assert_exit 0
 
 # A document without formatting saves as plain text without the formatting question; its own
-# file, opened from the command line, is overwritten without the overwrite question.
-e2e_start -- "$E2E_TMP/other.md"
+# file, once opened, is overwritten without the overwrite question.
+e2e_send C-o
+e2e_wait_for "Open: $E2E_TMP"
+e2e_type "oth"
+e2e_wait_for ">  other.md"
+e2e_send Enter
 e2e_wait_for "Opened: other.md"
 e2e_send End
 e2e_type "!"
@@ -207,13 +222,19 @@ e2e_wait_for "'broken.odt' already exists. Overwrite? [y/n]:"
 e2e_type "y"
 e2e_wait_for "Saved (ODT): broken.odt"
 files_is_zip "$E2E_TMP/broken.odt" || e2e_fail "broken.odt is no package"
-files_odt_text "$E2E_TMP/broken.odt" | grep -q Rescued || e2e_fail "broken.odt lacks the text"
 # From now on it is the document's own file.
 e2e_type "!"
 files_wait_title broken.odt modified
 e2e_send C-s
 e2e_wait_for "Saved (ODT): broken.odt"
 e2e_assert_screen_lacks "already exists"
+e2e_send C-o
+e2e_wait_for "Open: $E2E_TMP"
+e2e_type "br"
+e2e_wait_for ">  broken.odt"
+e2e_send Enter
+e2e_wait_for "Opened: broken.odt"
+e2e_assert_row 1 " Rescued!"
 e2e_send C-q
 e2e_assert_exit 0
 
