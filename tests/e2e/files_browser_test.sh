@@ -12,6 +12,7 @@ printf 'last' >"$LIB/zeta.md"
 printf 'hidden' >"$LIB/.hidden.txt"
 printf 'not a package' >"$LIB/broken.odt"
 printf 'chapter' >"$LIB/docs/chapter.md"
+mkfifo "$LIB/pipe.txt"
 touch "$LIB/README" "$LIB/notes.txt~"
 
 # A package to open, written by the program itself.
@@ -30,7 +31,7 @@ e2e_wait_for "Open: $LIB"
 e2e_wait_for ">  ../"
 # Only folders and documents are listed, folders first; hidden names are left out by default.
 listed=$(e2e_screen | sed -n '2,12p' | awk '{print $NF == "" ? "" : $0}' | sed 's/^[> ]  //; s/ .*//' | grep . | tr '\n' ' ')
-[ "$listed" = "../ Archive/ docs/ Drafts/ broken.odt notes.odt start.txt two.txt zeta.md " ] || e2e_fail "listed: $listed"
+[ "$listed" = "../ Archive/ docs/ Drafts/ broken.odt notes.odt pipe.txt start.txt two.txt zeta.md " ] || e2e_fail "listed: $listed"
 e2e_assert_screen_has " ↑↓ move   Enter/→ open   ←/Bksp parent   ESC cancel"
 # Type-ahead: d, then r narrow to Drafts; x matches nothing and is ignored; Backspace shortens
 # the prefix without moving the selection.
@@ -69,9 +70,9 @@ e2e_wait_for "Opened: notes.odt"
 e2e_assert_screen_has "Notes body"
 files_wait_title notes.odt clean
 
-# A file removed after the listing, and a damaged package: both commands report them and
-# change nothing.
-# key | browser title | message after choosing the removed file | after choosing the damaged one
+# A file removed after the listing, a damaged package and a pipe: both commands report them
+# and change nothing.
+# key | browser title | error message
 while IFS='|' read -r key title error; do
   printf 'last' >"$LIB/zeta.md"
   e2e_send "$key"
@@ -81,14 +82,18 @@ while IFS='|' read -r key title error; do
   rm "$LIB/zeta.md"
   e2e_send Enter
   e2e_wait_for "File not found: $LIB/zeta.md"
-  e2e_send "$key"
-  e2e_wait_for "$title: $LIB"
-  e2e_type "b"
-  e2e_wait_for ">  broken.odt"
-  e2e_send Enter
-  e2e_wait_for "$error"
-  e2e_assert_row 1 " Notes body"
-  files_wait_title notes.odt clean
+  for bad in broken.odt pipe.txt; do
+    e2e_send "$key"
+    e2e_wait_for "$title: $LIB"
+    e2e_type "$bad"
+    e2e_wait_for ">  $bad"
+    e2e_send Enter
+    e2e_wait_for "$error"
+    e2e_assert_row 1 " Notes body"
+    files_wait_title notes.odt clean
+    e2e_send Escape Escape  # into command mode and out again, which clears the message
+    files_wait_gone "$error"
+  done
 done <<'CASES'
 C-o|Open|Open error: 
 M-C-o|Insert document|Insert error: 
@@ -177,6 +182,20 @@ yes|no|>  ../
 no|yes|>  .secret/
 CASES
 
+# The folder of a new document that does not exist yet lists as empty; the parent is reachable.
+e2e_start -- "$E2E_TMP/gone/new.odt"
+e2e_wait_for "New file: new.odt"
+e2e_send M-C-s
+e2e_wait_for "Save As: $E2E_TMP/gone"
+e2e_assert_row 1 "  (no .odt/.txt/.md/.fountain files or subdirectories here)"
+e2e_send Tab Left
+files_wait_row 0 " Save As: $E2E_TMP"
+e2e_assert_row 1 ">  ../"
+e2e_send Escape
+e2e_wait_for "Save As cancelled."
+e2e_send C-q
+e2e_assert_exit 0
+
 # A folder of 10,000 documents opens promptly and can be moved through.
 BIG="$E2E_TMP/big"
 mkdir "$BIG"
@@ -192,6 +211,12 @@ e2e_send NPage
 e2e_wait_for ">  f00021.txt"
 e2e_send NPage NPage Up
 e2e_wait_for ">  f00064.txt"
+# A smaller terminal: the frame follows at once, and a page is then 10 rows.
+e2e_tmux resize-window -t "$E2E_SESSION" -x 80 -y 12
+files_wait_row 11 " ↑↓ move   Enter/→ open   ←/Bksp parent   ESC cancel"
+[[ "$(e2e_row 10)" == ">  f00064.txt "* ]] || e2e_fail "the selection is not on the last list row"
+e2e_send NPage
+e2e_wait_for ">  f00074.txt"
 e2e_type "f0999"
 e2e_wait_for ">  f09990.txt"
 e2e_type "9"
