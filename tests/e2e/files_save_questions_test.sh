@@ -181,3 +181,21 @@ e2e_assert_row 1 " Rescued!"
 e2e_send C-q
 e2e_assert_exit 0
 
+
+# A document opened through a symbolic link: the save updates the target, keeps its
+# permissions, and the link stays a link.
+printf 'linked' >"$E2E_TMP/real.txt"
+chmod 600 "$E2E_TMP/real.txt"
+ln -s real.txt "$E2E_TMP/link.txt"
+e2e_start -- "$E2E_TMP/link.txt"
+e2e_wait_for "Opened: link.txt"
+e2e_send End
+e2e_type "!"
+files_wait_title link.txt modified
+e2e_send C-s
+e2e_wait_for "Saved (TXT): link.txt"
+[ -L "$E2E_TMP/link.txt" ] || e2e_fail "the link was replaced"
+[ "$(cat "$E2E_TMP/real.txt")" = "linked!" ] || e2e_fail "real.txt holds $(cat "$E2E_TMP/real.txt")"
+[ "$(stat -c %a "$E2E_TMP/real.txt")" = 600 ] || e2e_fail "real.txt has mode $(stat -c %a "$E2E_TMP/real.txt")"
+e2e_send C-q
+e2e_assert_exit 0
