@@ -63,6 +63,8 @@ public:
         ed->_sel_anchor.reset();
         ed->_undo_stack.clear();
         ed->_redo_stack.clear();
+        ed->_invalidate_map();
+        ed->_build_screen_map();
     }
 
     const std::vector<quorbel::Line> lines;
@@ -72,54 +74,57 @@ public:
     std::unique_ptr<Editor> ed;
 };
 
-void BM_SelectAllDelete(benchmark::State& state) {
+// Each round runs one command on the fresh manuscript; with the argument 1 it also takes the
+// screen map that the next frame asks for, which is what the user waits for. One round runs
+// unmeasured first: the first one in a process mostly measures the heap growing.
+template <class Command>
+void measure(benchmark::State& state, Command command) {
     Manuscript doc;
+    const bool with_frame = state.range(0) == 1;
+    auto round = [&] {
+        command(*doc.ed);
+        if (with_frame) benchmark::DoNotOptimize(doc.ed->_build_screen_map().first.size());
+    };
+    round();
+    doc.reset();
     for (auto _ : state) {
-        doc.ed->do_select_all();
-        doc.ed->_delete_selection();
+        round();
         state.PauseTiming();
         doc.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_SelectAllDelete)->Unit(benchmark::kMillisecond);
+
+void BM_SelectAllDelete(benchmark::State& state) {
+    measure(state, [](Editor& ed) {
+        ed.do_select_all();
+        ed._delete_selection();
+    });
+}
+BENCHMARK(BM_SelectAllDelete)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SelectAllBold(benchmark::State& state) {
-    Manuscript doc;
-    for (auto _ : state) {
-        doc.ed->do_select_all();
-        doc.ed->_apply_fmt_to_selection(quorbel::FMT_BOLD);
-        state.PauseTiming();
-        doc.reset();
-        state.ResumeTiming();
-    }
+    measure(state, [](Editor& ed) {
+        ed.do_select_all();
+        ed._apply_fmt_to_selection(quorbel::FMT_BOLD);
+    });
 }
-BENCHMARK(BM_SelectAllBold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAllBold)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Through a tool that hands the text back, so paste compares it with the copy.
 void BM_CopyPasteWholeDocument(benchmark::State& state) {
-    Manuscript doc;
-    for (auto _ : state) {
-        doc.ed->do_select_all();
-        doc.ed->do_copy();
-        doc.ed->do_paste();
-        state.PauseTiming();
-        doc.reset();
-        state.ResumeTiming();
-    }
+    measure(state, [](Editor& ed) {
+        ed.do_select_all();
+        ed.do_copy();
+        ed.do_paste();
+    });
 }
-BENCHMARK(BM_CopyPasteWholeDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyPasteWholeDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReplaceAllCommonWord(benchmark::State& state) {
-    Manuscript doc;
-    for (auto _ : state) {
-        doc.ed->do_replace();
-        state.PauseTiming();
-        doc.reset();
-        state.ResumeTiming();
-    }
+    measure(state, [](Editor& ed) { ed.do_replace(); });
 }
-BENCHMARK(BM_ReplaceAllCommonWord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceAllCommonWord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Undoing and redoing a whole-document step moves handles, never characters.
 void BM_UndoRedoReplaceAll(benchmark::State& state) {

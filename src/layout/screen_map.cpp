@@ -161,9 +161,11 @@ void Editor::_update_map_lines(int lo, int hi, int new_count) {
 
     // Rows: overwrite in place where the counts agree, so typing inside a line moves nothing else.
     const int common = std::min(m, e - s);
-    std::copy(new_rows.begin(), new_rows.begin() + common, _screen_map.begin() + s);
+    // The rows' texts are moved; the separator count below reads only their lines and offsets.
+    std::move(new_rows.begin(), new_rows.begin() + common, _screen_map.begin() + s);
     if (m > common)
-        _screen_map.insert(_screen_map.begin() + s + common, new_rows.begin() + common, new_rows.end());
+        _screen_map.insert(_screen_map.begin() + s + common, std::make_move_iterator(new_rows.begin() + common),
+                           std::make_move_iterator(new_rows.end()));
     else if (e - s > common)
         _screen_map.erase(_screen_map.begin() + s + common, _screen_map.begin() + e);
     if (d != 0)

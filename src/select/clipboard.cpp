@@ -165,7 +165,6 @@ void Editor::do_paste() {
 
     if (_sel_range()) _delete_selection();
     _push_undo_bulk();
-    _invalidate_map();
 
     const int y = cy, x = cx;
     const auto iy = static_cast<std::size_t>(y);
@@ -232,6 +231,8 @@ void Editor::do_paste() {
         cy = y + n - 1;
         cx = zlen;
     }
+    // Only the pasted lines are laid out again: a full rebuild would wrap the whole document.
+    _update_map_lines(y, y + 1, n);
     modified = true;
     _sync_cur_fmt();
     _finalize_undo_bulk();

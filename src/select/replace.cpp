@@ -40,7 +40,10 @@ void Editor::do_replace() {
     // A fold stays only on a line that still heads a chapter.
     std::erase_if(_folded_chapters, [this](int f) { return !is_chapter_header(lines[static_cast<std::size_t>(f)]); });
     modified = true;
-    _invalidate_map();
+    // The map is patched from the first to the last changed line, so the old one is not
+    // thrown away whole.
+    const int first = static_cast<int>(rebuilt.front().first), last = static_cast<int>(rebuilt.back().first);
+    _update_map_lines(first, last + 1, last + 1 - first);
     cx = std::min(cx, static_cast<int>(lines[static_cast<std::size_t>(cy)].size()));
     _finalize_undo_bulk();
 

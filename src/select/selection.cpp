@@ -40,7 +40,6 @@ void Editor::_delete_selection() {
     const std::optional<SelectionRange> r = _sel_range();
     if (!r) return;
     _push_undo_bulk();
-    _invalidate_map();
     const auto [sy, sx, ey, ex] = *r;
     const int removed = ey - sy;
 
@@ -79,6 +78,8 @@ void Editor::_delete_selection() {
     lines[static_cast<std::size_t>(sy)] = std::move(joined);
     fmt_lines[static_cast<std::size_t>(sy)] = std::move(spans);
 
+    _update_map_lines(sy, ey + 1, 1);
+
     cy = sy;
     cx = sx;
     _sel_clear();
@@ -103,8 +104,8 @@ void Editor::_apply_fmt_to_selection(int toggle_bit) {
         adding = a < b && !has_bit_throughout(fmt_lines[static_cast<std::size_t>(y)], a, b, toggle_bit);
     }
 
+    // Formats do not move text, so the screen map stays as it is.
     _push_undo_bulk();
-    _invalidate_map();
     for (int y = sy; y <= ey; ++y) {
         const auto [a, b] = selected(y);
         if (a >= b) continue;
