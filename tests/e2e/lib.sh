@@ -8,6 +8,7 @@
 #   e2e_send_bytes 1b 5b 41                  # raw bytes in hexadecimal
 #   e2e_wait_for "text" [seconds]            # until the text is on screen
 #   e2e_assert_row N "text"                  # row N (from 0), trailing blanks ignored
+#   e2e_attr_row N SGR                       # row N with runs in that attribute in [brackets]
 #   e2e_assert_screen_has / e2e_assert_screen_lacks "text"
 #   e2e_wait_for_codes "ERE" [seconds]       # until the screen with its escape sequences matches
 #   e2e_wait_exit [seconds]                  # until the program ended; prints its status
@@ -134,6 +135,31 @@ e2e_assert_row() {
   local got
   got=$(e2e_row "$1")
   [ "$got" = "$2" ] || e2e_fail "row $1 is \"$got\", expected \"$2\""
+}
+
+# Row N with every run drawn in one attribute (SGR code: 1 bold, 3 italic, 7 reverse) put in
+# [brackets], as tmux reports the attributes; trailing blanks dropped.
+e2e_attr_row() {
+  e2e_tmux capture-pane -e -p -t "$E2E_SESSION" | sed -n "$(($1 + 1))p" | SGR=$2 perl -CS -ne '
+    chomp;
+    my ($on, $off) = ($ENV{SGR}, $ENV{SGR} == 1 ? 22 : 20 + $ENV{SGR});
+    my ($in, $out) = (0, "");
+    while (/\G(?:\e\[([0-9;]*)m|(.))/gs) {
+      if (defined $2) { $out .= $2; next; }
+      my @p = split /;/, ($1 eq "" ? "0" : $1);
+      my $now = $in;
+      while (@p) {
+        my $v = shift @p;
+        if ($v == 38 || $v == 48) { splice @p, 0, ($p[0] // 0) == 5 ? 2 : 4; next; }
+        $now = 1 if $v == $on;
+        $now = 0 if $v == 0 || $v == $off;
+      }
+      $out .= $now ? "[" : "]" if $now != $in;
+      $in = $now;
+    }
+    $out .= "]" if $in;
+    $out =~ s/\s+$//;
+    print "$out\n";'
 }
 
 e2e_assert_screen_has() { e2e_screen_has "$1" || e2e_fail "screen lacks \"$1\""; }

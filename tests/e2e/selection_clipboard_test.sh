@@ -41,30 +41,9 @@ expect_calls() {
   rm -f "$TOOLS/calls"
 }
 
-# Row N of the screen with every bold run in [brackets], from the attributes tmux reports.
-bold_row() {
-  e2e_tmux capture-pane -e -p -t "$E2E_SESSION" | sed -n "$(($1 + 1))p" | perl -CS -ne '
-    chomp; my ($bold, $out) = (0, "");
-    while (/\G(?:\e\[([0-9;]*)m|(.))/gs) {
-      if (defined $2) { $out .= $2; next; }
-      my @p = split /;/, ($1 eq "" ? "0" : $1);
-      my $now = $bold;
-      while (@p) {
-        my $v = shift @p;
-        if ($v == 38 || $v == 48) { splice @p, 0, ($p[0] // 0) == 5 ? 2 : 4; next; }
-        $now = 1 if $v == 1;
-        $now = 0 if $v == 0 || $v == 22;
-      }
-      $out .= $now ? "[" : "]" if $now != $bold;
-      $bold = $now;
-    }
-    $out .= "]" if $bold;
-    $out =~ s/\s+$//;
-    print "$out\n";'
-}
 assert_bold_row() {
   local got
-  got=$(bold_row "$1")
+  got=$(e2e_attr_row "$1" 1)
   [ "$got" = "$2" ] || e2e_fail "row $1 reads \"$got\" with bold in brackets, expected \"$2\""
 }
 

@@ -89,11 +89,18 @@ e2e_wait_for "'omega' not found."
 # cursor moves and clears on a second press.
 e2e_send C-M-b
 e2e_wait_for "Ln 1/3"
-e2e_send S-Down S-Right S-Right Delete
+e2e_send S-Down S-Right S-Right
+e2e_wait_for "Col 3"
+reversed=$(e2e_attr_row 1 7)$(e2e_attr_row 2 7)
+[ "$reversed" = " [alpha beta] [ga]mma beta delta" ] || e2e_fail "the selection shows as \"$reversed\""
+e2e_send Delete
 wait_row 1 " mma beta delta"
 e2e_send C-l
 e2e_wait_for "Anchor set — navigate to extend, press mark key or ESC to cancel"
-e2e_send Right Right Right Right Delete
+e2e_send Right Right Right Right
+e2e_wait_for "Col 5"
+[ "$(e2e_attr_row 1 7)" = " [mma ]beta delta" ] || e2e_fail "the marked selection shows as \"$(e2e_attr_row 1 7)\""
+e2e_send Delete
 wait_row 1 " beta delta"
 e2e_send C-l
 e2e_wait_for "Anchor set"
