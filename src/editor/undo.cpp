@@ -39,12 +39,24 @@ std::u32string count_message(const char* what, std::size_t left) {
 
 bool is_chapter_header(const std::u32string& line) { return line.size() >= 2 && line[0] == U'#' && line[1] == U' '; }
 
+// The page-break set as a shared value: the newest record's when it still holds, so that an
+// edit of one line copies no set, however many page breaks the document has.
+Shared<std::set<int>> shared_pagebreaks(UndoStack& stack, const std::set<int>& current) {
+    if (!stack.empty()) {
+        const UndoSnapshot& top = stack.back();
+        const Shared<std::set<int>>& latest = top.after ? top.after->pbl : top.before.pbl;
+        if (latest.get() == current) return latest;
+    }
+    return Shared<std::set<int>>(current);
+}
+
 }  // namespace
 
 void Editor::_push_undo(int lo, int hi_old) {
     UndoSnapshot snap;
     snap.lo = lo;
-    snap.before = {slice(lines, lo, hi_old), slice(fmt_lines, lo, hi_old), pagebreak_lines, cx, cy};
+    snap.before = {slice(lines, lo, hi_old), slice(fmt_lines, lo, hi_old), shared_pagebreaks(_undo_stack, pagebreak_lines),
+                   cx, cy};
     _undo_stack.push(std::move(snap));
     _redo_stack.clear();
 }
@@ -52,20 +64,21 @@ void Editor::_push_undo(int lo, int hi_old) {
 void Editor::_finalize_undo(int hi_new) {
     if (_undo_stack.empty()) return;
     UndoSnapshot& snap = _undo_stack.back();
-    snap.after = UndoHalf{slice(lines, snap.lo, hi_new), slice(fmt_lines, snap.lo, hi_new), pagebreak_lines, cx, cy};
+    snap.after = UndoHalf{slice(lines, snap.lo, hi_new), slice(fmt_lines, snap.lo, hi_new),
+                          shared_pagebreaks(_undo_stack, pagebreak_lines), cx, cy};
 }
 
 void Editor::_push_undo_bulk() {
     UndoSnapshot snap;
     snap.lo = 0;
-    snap.before = {lines, fmt_lines, pagebreak_lines, cx, cy};
+    snap.before = {lines, fmt_lines, shared_pagebreaks(_undo_stack, pagebreak_lines), cx, cy};
     _undo_stack.push(std::move(snap));
     _redo_stack.clear();
 }
 
 void Editor::_finalize_undo_bulk() {
     if (_undo_stack.empty()) return;
-    _undo_stack.back().after = UndoHalf{lines, fmt_lines, pagebreak_lines, cx, cy};
+    _undo_stack.back().after = UndoHalf{lines, fmt_lines, shared_pagebreaks(_undo_stack, pagebreak_lines), cx, cy};
 }
 
 std::tuple<int, int, int> Editor::_apply_snap(const UndoSnapshot& snap, bool forward) {
@@ -78,7 +91,7 @@ std::tuple<int, int, int> Editor::_apply_snap(const UndoSnapshot& snap, bool for
     _follow_folds(lo, taken.lines, put.lines);
     splice(lines, lo, replaced, put.lines);
     splice(fmt_lines, lo, replaced, put.fmt);
-    pagebreak_lines = put.pbl;
+    pagebreak_lines = put.pbl.get();
     cx = put.cx;
     cy = put.cy;
     return {lo, replaced, inserted};

@@ -17,11 +17,12 @@ inline constexpr std::size_t UNDO_DEPTH = 200;
 inline constexpr int MAP_PATCH_MAX_LINES = 20;
 
 // One side of a change: the lines of the range, their spans, the whole page-break set and the
-// cursor. Lines and spans are handles shared with the document.
+// cursor. Lines and spans are handles shared with the document; the page-break set is shared
+// with the neighbouring records while it stays the same.
 struct UndoHalf {
     std::vector<Line> lines;
     std::vector<LineSpans> fmt;
-    std::set<int> pbl;
+    Shared<std::set<int>> pbl;
     int cx = 0;
     int cy = 0;
 };
