@@ -10,7 +10,6 @@
 #   e2e_assert_row N "text"                  # row N (from 0), trailing blanks ignored
 #   e2e_attr_row N SGR                       # row N with runs in that attribute in [brackets]
 #   e2e_assert_screen_has / e2e_assert_screen_lacks "text"
-#   e2e_wait_for_codes "ERE" [seconds]       # until the screen with its escape sequences matches
 #   e2e_wait_exit [seconds]                  # until the program ended; prints its status
 #   e2e_assert_exit STATUS [seconds]
 #   e2e_pid                                  # the program's process id (for signals)
@@ -97,9 +96,6 @@ e2e_send_bytes() { e2e_tmux send-keys -t "$E2E_SESSION" -H "$@"; }
 
 e2e_screen() { e2e_tmux capture-pane -p -t "$E2E_SESSION"; }
 
-# The screen with the escape sequences of its attributes and colours (ESC is $'\e').
-e2e_screen_codes() { e2e_tmux capture-pane -e -p -t "$E2E_SESSION"; }
-
 e2e_row() { e2e_screen | sed -n "$(($1 + 1))p" | sed 's/[[:space:]]*$//'; }
 
 # Runs the command every 50 ms until it succeeds; fails the test with the message after the
@@ -122,14 +118,6 @@ e2e_screen_has() {
 }
 
 e2e_wait_for() { e2e_until "${2:-15}" "\"$1\" did not appear within ${2:-15}s" e2e_screen_has "$1"; }
-
-e2e_codes_match() {
-  local screen
-  screen=$(e2e_screen_codes)
-  grep -qE -- "$1" <<<"$screen"
-}
-
-e2e_wait_for_codes() { e2e_until "${2:-15}" "no match for /$1/ within ${2:-15}s" e2e_codes_match "$1"; }
 
 e2e_assert_row() {
   local got

@@ -3,8 +3,12 @@
 # terminal attributes, and a redraw at the new size when the window is resized.
 source "$(dirname "$0")/lib.sh" "$1"
 
-E=$'\e'
-SGR="$E\\[[0-9;]*m"  # any one attribute or colour sequence
+# Waits until row N shows the runs of one attribute as expected (see e2e_attr_row).
+wait_attr_row() {
+  local row=$1 sgr=$2 expected=$3
+  e2e_until 15 "row $row in attribute $sgr never showed \"$expected\"" \
+    eval '[ "$(e2e_attr_row "$row" "$sgr")" = "$expected" ]'
+}
 
 # The status row as shown: the text cut or padded to leave room for the battery segment at the
 # right end, trailing blanks removed. The battery is the machine's own, so it is read off the row.
@@ -51,14 +55,14 @@ e2e_wait_for "Italic on"
 e2e_type " ital"
 e2e_wait_for "plain bold ital"
 e2e_assert_row 0 " Quorbel 1.0 │ [No Name] *│ zoom 14pt │ I │"
-e2e_wait_for_codes "plain ($SGR)*$E\\[([0-9]+;)*1(;[0-9]+)*mbold"
-e2e_wait_for_codes "bold($SGR)*$E\\[([0-9]+;)*3(;[0-9]+)*m($SGR)* ital"
-e2e_codes_match "$E\\[([0-9;]*;)?1(;[0-9;]*)?m ?plain" && e2e_fail "plain text is drawn bold"
+wait_attr_row 1 1 " plain [bold] ital"
+wait_attr_row 1 3 " plain bold[ ital]"
+wait_attr_row 1 7 " plain bold ital"
 
 # Two characters selected with Shift+Left are drawn reversed, the rest of the line is not.
 e2e_send S-Left S-Left
-e2e_wait_for_codes " it($SGR)*$E\\[([0-9]+;)*7(;[0-9]+)*m($SGR)*al"
-e2e_codes_match "$E\\[([0-9]+;)*7(;[0-9]+)*m($SGR)* ?(plain|bold| it)" && e2e_fail "unselected text is reversed"
+wait_attr_row 1 7 " plain bold it[al]"
+wait_attr_row 1 3 " plain bold[ ital]"
 
 # A resize without a key press redraws the whole frame at the new size.
 for size in 60x20 100x30; do
