@@ -134,7 +134,7 @@ public:
     bool _map_built_with_folds = false;             // such a map is never patched, only rebuilt
 
     static std::vector<std::u32string> _wrap_line(const std::u32string& line, int width);
-    static std::vector<LineChunk> _chunks_for_line(const std::u32string& line, int width);
+    static std::vector<LineChunk> _chunks_for_line(const Line& line, int width);
 
     // The current map, rebuilt here when it is out of date.
     ScreenMapRef _build_screen_map();

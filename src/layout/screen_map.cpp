@@ -44,10 +44,10 @@ private:
     bool hiding_;
 };
 
-std::vector<LineChunk> line_layout(int i, const std::u32string& text, bool hidden, const std::set<int>& folds, int w) {
+std::vector<LineChunk> line_layout(int i, const Line& line, bool hidden, const std::set<int>& folds, int w) {
     if (hidden) return {};
-    if (folds.count(i)) return {{0, folded_display_text(text, w)}};
-    return Editor::_chunks_for_line(text, w);
+    if (folds.count(i)) return {LineChunk(0, folded_display_text(line, w))};
+    return Editor::_chunks_for_line(line, w);
 }
 
 }  // namespace
@@ -68,11 +68,11 @@ ScreenMapRef Editor::_build_screen_map() {
     starts.reserve(static_cast<std::size_t>(n));
     rows.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        const std::u32string& text = lines[static_cast<std::size_t>(i)];
-        const bool hidden = any_folds && walk.hidden(i, text);
+        const Line& line = lines[static_cast<std::size_t>(i)];
+        const bool hidden = any_folds && walk.hidden(i, line);
         starts.push_back(static_cast<int>(rows.size()));
-        std::vector<LineChunk> chunks = line_layout(i, text, hidden, _folded_chapters, w);
-        for (const LineChunk& ch : chunks) rows.push_back({i, ch.offset, ch.text});
+        std::vector<LineChunk> chunks = line_layout(i, line, hidden, _folded_chapters, w);
+        for (const LineChunk& ch : chunks) rows.emplace_back(i, ch);
         chunk_lists.push_back(std::move(chunks));
     }
 
@@ -150,18 +150,18 @@ void Editor::_update_map_lines(int lo, int hi, int new_count) {
     new_chunks.reserve(static_cast<std::size_t>(new_count));
     new_starts.reserve(static_cast<std::size_t>(new_count));
     for (int line = lo; line < new_end; ++line) {
-        const std::u32string& text = lines[static_cast<std::size_t>(line)];
+        const Line& text = lines[static_cast<std::size_t>(line)];
         const bool hidden = folds && walk.hidden(line, text);
         new_starts.push_back(s + static_cast<int>(new_rows.size()));
         std::vector<LineChunk> chunks = line_layout(line, text, hidden, _folded_chapters, w);
-        for (const LineChunk& ch : chunks) new_rows.push_back({line, ch.offset, ch.text});
+        for (const LineChunk& ch : chunks) new_rows.emplace_back(line, ch);
         new_chunks.push_back(std::move(chunks));
     }
     const int m = static_cast<int>(new_rows.size());
 
     // Rows: overwrite in place where the counts agree, so typing inside a line moves nothing else.
     const int common = std::min(m, e - s);
-    // The rows' texts are moved; the separator count below reads only their lines and offsets.
+    // The rows are moved out; the separator count below reads only their lines and offsets.
     std::move(new_rows.begin(), new_rows.begin() + common, _screen_map.begin() + s);
     if (m > common)
         _screen_map.insert(_screen_map.begin() + s + common, std::make_move_iterator(new_rows.begin() + common),

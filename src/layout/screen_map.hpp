@@ -14,10 +14,19 @@ namespace quorbel {
 // One text row: which line it comes from, where in that line it starts, and what it shows.
 // For a folded chapter header the offset is 0 and the text is the folded display text.
 struct ScreenRow {
+    ScreenRow() = default;
+    ScreenRow(int line_index, const LineChunk& chunk) : line_index(line_index), offset(chunk.offset), slice(chunk.slice) {}
+    ScreenRow(int line_index, int offset, std::u32string text)
+        : line_index(line_index), offset(offset), slice(std::move(text)) {}
+
+    std::u32string_view text() const { return slice.view(); }
+    friend bool operator==(const ScreenRow& a, const ScreenRow& b) {
+        return a.line_index == b.line_index && a.offset == b.offset && a.text() == b.text();
+    }
+
     int line_index = 0;
     int offset = 0;
-    std::u32string text;
-    friend bool operator==(const ScreenRow&, const ScreenRow&) = default;
+    TextSlice slice;
 };
 
 // Kept for the shape of the map's result; nothing fills or reads it.

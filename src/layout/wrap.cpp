@@ -50,18 +50,17 @@ std::vector<std::u32string> Editor::_wrap_line(const std::u32string& line, int w
 }
 
 // The positions in the line follow from the pieces directly: a piece of a list item's body
-// starts two code points further into the line than into the body.
-std::vector<LineChunk> Editor::_chunks_for_line(const std::u32string& line, int width) {
+// starts two code points further into the line than into the body. The chunks share the line.
+std::vector<LineChunk> Editor::_chunks_for_line(const Line& line, int width) {
     const bool item = is_list_item(line);
-    const std::u32string_view text = item ? std::u32string_view(line).substr(2) : std::u32string_view(line);
+    const std::u32string_view text = item ? std::u32string_view(line.get()).substr(2) : std::u32string_view(line.get());
     const std::vector<Piece> pieces = wrap_pieces(text, item ? std::max(1, width - 2) : width);
     std::vector<LineChunk> chunks;
     chunks.reserve(pieces.size());
     for (std::size_t k = 0; k < pieces.size(); ++k) {
-        const Piece& p = pieces[k];
-        if (item && k == 0) chunks.push_back({0, line.substr(0, p.length + 2)});
-        else if (item) chunks.push_back({static_cast<int>(p.start + 2), line.substr(p.start + 2, p.length)});
-        else chunks.push_back({static_cast<int>(p.start), line.substr(p.start, p.length)});
+        const int start = static_cast<int>(pieces[k].start) + (item && k > 0 ? 2 : 0);
+        const int length = static_cast<int>(pieces[k].length) + (item && k == 0 ? 2 : 0);
+        chunks.emplace_back(start, TextSlice(line, start, length));
     }
     return chunks;
 }

@@ -38,8 +38,8 @@ inline std::string show(const std::u32string& s) { return utf8_encode(s); }
 namespace quorbel {
 
 inline void PrintTo(const ScreenRow& r, std::ostream* os) {
-    *os << "(" << r.line_index << ", " << r.offset << ", \"" << utf8_encode(r.text) << "\")";
+    *os << "(" << r.line_index << ", " << r.offset << ", \"" << utf8_encode(r.text()) << "\")";
 }
-inline void PrintTo(const LineChunk& c, std::ostream* os) { *os << "(" << c.offset << ", \"" << utf8_encode(c.text) << "\")"; }
+inline void PrintTo(const LineChunk& c, std::ostream* os) { *os << "(" << c.offset << ", \"" << utf8_encode(c.text()) << "\")"; }
 
 }  // namespace quorbel

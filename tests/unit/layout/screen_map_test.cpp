@@ -38,13 +38,13 @@ TEST_F(ScreenMap, CachesUntilWidthOrLineCountChanges) {
     const auto* first = &map();
     ed.lines[1] = std::u32string(U"changed");  // nobody patched: the map stays stale
     EXPECT_EQ(&map(), first);
-    EXPECT_EQ(map()[1].text, U"two");
+    EXPECT_EQ(map()[1].text(), U"two");
 
     screen.resize(24, 5);  // width change alone forces a rebuild
-    EXPECT_EQ(map()[1].text, U"cha");
+    EXPECT_EQ(map()[1].text(), U"cha");
     ed.lines.push_back(std::u32string(U"x"));
     ed.fmt_lines.emplace_back();
-    EXPECT_EQ(map().back().text, U"x");
+    EXPECT_EQ(map().back().text(), U"x");
 }
 
 TEST_F(ScreenMap, NarrowTerminalsWrapToOneColumn) {
@@ -228,7 +228,7 @@ TEST_F(ScreenMap, PatchTouchesOnlyWhatTheEditChanged) {
     const auto seps = ed._sep_prefix;
     ed.lines[1] = std::u32string(U"bbbb");
     ed._update_map_lines(1, 2, 1);
-    EXPECT_EQ(ed._screen_map[1].text, U"bbbb");
+    EXPECT_EQ(ed._screen_map[1].text(), U"bbbb");
     EXPECT_EQ(ed._sm_line_starts, starts);
     EXPECT_EQ(ed._sep_prefix, seps);
     EXPECT_FALSE(ed._map_dirty);

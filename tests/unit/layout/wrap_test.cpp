@@ -16,7 +16,7 @@ std::string show(const std::vector<LineChunk>& chunks) {
     std::string out;
     for (const auto& c : chunks) {
         out += "(" + std::to_string(c.offset) + ",\"";
-        for (char32_t ch : c.text) out += ch < 128 ? static_cast<char>(ch) : '?';
+        for (char32_t ch : c.text()) out += ch < 128 ? static_cast<char>(ch) : '?';
         out += "\") ";
     }
     return out;
@@ -73,15 +73,15 @@ TEST(Wrap, ChunksTileTheLineAtEveryWidth) {
                     ASSERT_TRUE(c.offset == static_cast<int>(expect) ||
                                 (c.offset == static_cast<int>(expect) + 1 && line[expect] == U' '))
                         << "width " << w << " chunk " << k;
-                    EXPECT_FALSE(chunks[k - 1].text.empty());
+                    EXPECT_FALSE(chunks[k - 1].text().empty());
                 }
                 const bool first_of_item = k == 0 && is_list_item(line);
                 if (!first_of_item) {
-                    EXPECT_EQ(line.substr(static_cast<std::size_t>(c.offset), c.text.size()), c.text);
+                    EXPECT_EQ(line.substr(static_cast<std::size_t>(c.offset), c.text().size()), c.text());
                     const int cap = is_list_item(line) ? std::max(1, w - 2) : w;
-                    EXPECT_LE(static_cast<int>(c.text.size()), cap) << "width " << w;
+                    EXPECT_LE(static_cast<int>(c.text().size()), cap) << "width " << w;
                 }
-                expect = static_cast<std::size_t>(c.offset) + c.text.size();
+                expect = static_cast<std::size_t>(c.offset) + c.text().size();
             }
             EXPECT_EQ(expect, line.size()) << "width " << w;
         }
