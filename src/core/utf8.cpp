@@ -25,43 +25,41 @@ bool second_byte_ok(unsigned char lead, unsigned char b) {
 
 }  // namespace
 
+// Writes into a buffer sized for the worst case (one code point per byte) and trims it once:
+// a push_back per character costs more than the decoding itself on large files.
 std::u32string utf8_decode(std::string_view bytes) {
-    std::u32string out;
-    out.reserve(bytes.size());
     const std::size_t n = bytes.size();
+    std::u32string out(n, U'\0');
+    std::size_t k = 0;
     std::size_t i = 0;
     while (i < n) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
         const int len = utf8_sequence_length(lead);
         if (len == 1) {
-            out.push_back(lead);
+            out[k++] = lead;
             ++i;
             continue;
         }
         if (len == 0) {
-            out.push_back(REPLACEMENT_CHAR);
+            out[k++] = REPLACEMENT_CHAR;
             ++i;
             continue;
         }
         char32_t cp = lead & (0xFF >> (len + 1));
         std::size_t j = i + 1;
         bool ok = true;
-        for (int k = 1; k < len; ++k, ++j) {
+        for (int m = 1; m < len; ++m, ++j) {
             if (j >= n) { ok = false; break; }
             const auto b = static_cast<unsigned char>(bytes[j]);
-            const bool fits = (k == 1) ? second_byte_ok(lead, b) : (b >= 0x80 && b <= 0xBF);
+            const bool fits = (m == 1) ? second_byte_ok(lead, b) : (b >= 0x80 && b <= 0xBF);
             if (!fits) { ok = false; break; }
             cp = (cp << 6) | (b & 0x3F);
         }
-        if (ok) {
-            out.push_back(cp);
-            i = j;
-        } else {
-            // The maximal invalid subpart (lead plus the continuation bytes that fitted) is one U+FFFD.
-            out.push_back(REPLACEMENT_CHAR);
-            i = j;
-        }
+        // The maximal invalid subpart (lead plus the continuation bytes that fitted) is one U+FFFD.
+        out[k++] = ok ? cp : REPLACEMENT_CHAR;
+        i = j;
     }
+    out.resize(k);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <stdexcept>
+#include <string_view>
 
 #include "core/atomic_write.hpp"
 #include "core/utf8.hpp"
@@ -22,6 +23,34 @@ bool is_line_boundary(char32_t c) {
     }
 }
 
+// An ASCII byte never belongs to a longer UTF-8 sequence, so the bytes can be cut at these
+// boundaries before decoding: each piece decodes straight into its line, with no copy of the
+// whole text in between.
+bool is_ascii_line_boundary(char b) {
+    const auto byte = static_cast<unsigned char>(b);
+    return byte < 0x80 && is_line_boundary(byte);
+}
+
+// Adds the lines of one piece of bytes; the boundaries beyond ASCII cut it further. A piece that
+// a boundary closes always ends a line; the unclosed last piece adds a line only where text is
+// left, as a boundary at the very end starts no further line.
+void add_lines(std::vector<std::u32string>& lines, std::string_view piece, bool closed) {
+    std::u32string text = utf8_decode(piece);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!is_line_boundary(text[i])) continue;
+        lines.emplace_back(text, start, i - start);
+        start = i + 1;
+    }
+    if (start == 0) {
+        // Decoding sized the text for one code point per byte.
+        if (text.size() < piece.size()) text.shrink_to_fit();
+        if (closed || !text.empty()) lines.push_back(std::move(text));
+    } else if (closed || start < text.size()) {
+        lines.emplace_back(text, start);
+    }
+}
+
 std::string encode_text_lines(const std::vector<std::u32string>& lines) {
     std::string out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -34,19 +63,19 @@ std::string encode_text_lines(const std::vector<std::u32string>& lines) {
 }  // namespace
 
 DocumentContent read_text_file(const std::string& path) {
-    const std::u32string text = utf8_decode(read_file_bytes(path, std::numeric_limits<std::size_t>::max()));
+    const std::string bytes = read_file_bytes(path, std::numeric_limits<std::size_t>::max());
+    const std::string_view all(bytes);
 
     DocumentContent doc;
     doc.lines.clear();
     std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!is_line_boundary(text[i])) continue;
-        doc.lines.emplace_back(text, start, i - start);
-        if (text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') ++i;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (!is_ascii_line_boundary(all[i])) continue;
+        add_lines(doc.lines, all.substr(start, i - start), true);
+        if (all[i] == '\r' && i + 1 < all.size() && all[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    // A boundary at the very end starts no further line.
-    if (start < text.size()) doc.lines.emplace_back(text, start);
+    if (start < all.size()) add_lines(doc.lines, all.substr(start), false);
     if (doc.lines.empty()) doc.lines.emplace_back();
     doc.fmt_lines.assign(doc.lines.size(), SpanList());
     return doc;

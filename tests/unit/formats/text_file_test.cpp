@@ -44,6 +44,9 @@ TEST(TextFileRead, LineBoundaries) {
         {"a\rb\n\rc", {U"a", U"b", U"", U"c"}},
         {"a\vb\fc\x1C" "d\x1D" "e\x1E" "f", {U"a", U"b", U"c", U"d", U"e", U"f"}},
         {"a\xC2\x85" "b\xE2\x80\xA8" "c\xE2\x80\xA9" "d", {U"a", U"b", U"c", U"d"}},
+        {"a\xE2\x80\xA8", {U"a"}},
+        {"a\xE2\x80\xA8\n", {U"a", U""}},
+        {"\xC2\x85\r\n\xE2\x80\xA9" "b", {U"", U"", U"", U"b"}},
         {"tab\tand\x01nul", {U"tab\tand\x01nul"}},
     };
     for (const auto& c : cases) EXPECT_EQ(lines_of(c.bytes), c.lines) << c.bytes;
@@ -52,6 +55,8 @@ TEST(TextFileRead, LineBoundaries) {
 TEST(TextFileRead, DecodingNeverFails) {
     EXPECT_EQ(lines_of("a\xFF" "b"), Lines{U"a\uFFFD" "b"});
     EXPECT_EQ(lines_of("\xE2\x82"), Lines{U"\uFFFD"});
+    // A sequence cut short by a line break is one U+FFFD, and the break still ends the line.
+    EXPECT_EQ(lines_of("\xE2\x82\nb\xF0\r\n\xC3"), (Lines{U"\uFFFD", U"b\uFFFD", U"\uFFFD"}));
     EXPECT_EQ(lines_of("\xEF\xBB\xBFhi"), Lines{U"\uFEFFhi"});
     EXPECT_EQ(lines_of("h\xC3\xA9llo \xF0\x9F\x98\x80"), Lines{U"h\u00E9llo \U0001F600"});
 }
