@@ -26,6 +26,22 @@ TEST_F(ScreenMap, BuildsRowsLineStartsAndSeparatorCounts) {
     EXPECT_EQ(ed._map_cache_cols, 12);
 }
 
+// A 100,000-line document would otherwise hold every character twice more: rows and chunks
+// show the line's own characters, and a copy of the map keeps them after the line is replaced.
+TEST_F(ScreenMap, RowsAndChunksShareTheLinesText) {
+    set_doc({U"abcd efgh ijkl", U"- item with more words"});
+    const std::u32string_view first_line = ed.lines[0].get();
+    const std::vector<ScreenRow> kept = map();
+    ASSERT_EQ(kept.size(), 6u);
+    EXPECT_EQ(kept[1].text().data(), first_line.data() + 10);
+    EXPECT_EQ(ed._sm_lines[1][1].text().data(), ed.lines[1].get().data() + kept[3].offset);
+
+    ed.lines[0] = std::u32string(U"x");
+    ed._update_map_lines(0, 1, 1);
+    EXPECT_EQ(map()[0].text(), U"x");
+    EXPECT_EQ(kept[0].text(), U"abcd efgh");
+}
+
 TEST_F(ScreenMap, OneEmptyLine) {
     set_doc({U""}, {0});
     EXPECT_EQ(map(), (std::vector<ScreenRow>{{0, 0, U""}}));
