@@ -10,17 +10,6 @@
 
 namespace quorbel {
 
-namespace {
-
-SpanList shifted(const SpanList& spans, int by) {
-    SpanList out;
-    out.reserve(spans.size());
-    for (const FormatSpan& s : spans) out.push_back({s.start + by, s.end + by, s.fmt});
-    return out;
-}
-
-}  // namespace
-
 void Editor::do_insert_document() {
     const auto path = _file_browser(U"Insert document");
     stdscr.set_cursor_visible(1);
@@ -71,14 +60,14 @@ void Editor::do_insert_document() {
         if (i == 0) {
             text.insert(0, left);
             SpanList first = std::move(left_spans);
-            const SpanList moved = shifted(spans, static_cast<int>(left.size()));
+            const SpanList moved = shifted_spans(spans, static_cast<int>(left.size()));
             first.insert(first.end(), moved.begin(), moved.end());
             spans = std::move(first);
         }
         if (i == n - 1) {
             text += right;
             const int off = static_cast<int>(text.size() - right.size());
-            const SpanList moved = shifted(right_spans, off);
+            const SpanList moved = shifted_spans(right_spans, off);
             spans.insert(spans.end(), moved.begin(), moved.end());
         }
         new_lines.emplace_back(std::move(text));

@@ -83,13 +83,6 @@ LineSpans clip_spans(const LineSpans& spans, int a0, int a1) {
     return out;
 }
 
-SpanList shifted(const SpanList& spans, int by) {
-    SpanList out;
-    out.reserve(spans.size());
-    for (const FormatSpan& s : spans) out.push_back({s.start + by, s.end + by, s.fmt});
-    return out;
-}
-
 }  // namespace
 
 std::optional<std::pair<std::size_t, bool>> Editor::_copy_selection() {
@@ -212,11 +205,11 @@ void Editor::do_paste() {
                     q < static_cast<int>(_internal_clipboard_fmt.size()) ? _internal_clipboard_fmt[static_cast<std::size_t>(q)]
                                                                          : LineSpans();
             SpanList last = cf(n - 1);
-            for (const FormatSpan& s : shifted(right, zlen)) last.push_back(s);
+            for (const FormatSpan& s : shifted_spans(right, zlen)) last.push_back(s);
             new_fmt.back() = _merge_spans(last);
         } else {
             new_fmt.front() = std::move(left);
-            new_fmt.back() = shifted(right, zlen);
+            new_fmt.back() = shifted_spans(right, zlen);
         }
         splice_lines(lines, fmt_lines, pagebreak_lines, y, new_lines, new_fmt,
                      keep ? _internal_clipboard_pbl : std::set<int>());
