@@ -114,7 +114,7 @@ Editor::Editor(Screen& screen, std::optional<std::string> path) : stdscr(screen)
     _key_action = action ? *action : 27;
     const SettingValue* dotfiles = cfg.find("hide_dotfiles");
     _hide_dotfiles = dotfiles == nullptr || setting_truth(*dotfiles);
-    _ACTION_MAP = build_action_map();
+    ACTION_MAP_ = build_action_map();
 }
 
 Editor::~Editor() = default;

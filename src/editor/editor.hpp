@@ -205,7 +205,7 @@ public:
     int _key_help = 0;
     int _key_action = 0;
     bool _action_mode = false;
-    std::map<int, std::string> _ACTION_MAP;  // command-mode letter to action name
+    std::map<int, std::string> ACTION_MAP_;  // command-mode letter to action name
 
     // Main loop state. _sigwinch_pending is set by the resize signal handler.
     std::string _utf8_buf;  // bytes of a character being typed
@@ -231,7 +231,7 @@ public:
 
     // Bytes after ESC to key code; shared by every editor, completed once from the terminal
     // description when the main loop starts.
-    static EscMap _ESC_MAP;
+    static EscMap ESC_MAP_;
     static void _patch_esc_map_from_terminfo();
     // Capability name to the bytes of its value after the leading ESC; empty without TERM or
     // when the description cannot be had.
@@ -364,7 +364,7 @@ public:
     void do_about();
     void do_tutorial();
     void do_unicode_picker();
-    static const std::array<UnicodeTableEntry, 292> _UNICODE_TABLE;
+    static const std::array<UnicodeTableEntry, 292> UNICODE_TABLE_;
 };
 
 }  // namespace quorbel

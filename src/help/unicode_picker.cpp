@@ -48,7 +48,7 @@ std::vector<const UnicodeTableEntry*> unicode_rows_shown(std::u32string_view fil
     const std::u32string q = lower(filter);
     std::vector<const UnicodeTableEntry*> shown;
     std::set<std::u32string_view> codes;
-    for (const UnicodeTableEntry& row : Editor::_UNICODE_TABLE) {
+    for (const UnicodeTableEntry& row : Editor::UNICODE_TABLE_) {
         const bool match =
             q.empty() || lower(row.name).find(q) != std::u32string::npos || lower(row.hex).find(q) != std::u32string::npos;
         if (match && codes.insert(row.hex).second) shown.push_back(&row);

@@ -6,7 +6,7 @@
 namespace quorbel {
 
 // The characters of 00A0, 200B and 00AD are invisible, so they are written as escapes.
-const std::array<UnicodeTableEntry, 292> Editor::_UNICODE_TABLE = {{
+const std::array<UnicodeTableEntry, 292> Editor::UNICODE_TABLE_ = {{
     {U"À", U"00C0", U"A grave"},
     {U"Á", U"00C1", U"A acute"},
     {U"Â", U"00C2", U"A circumflex"},

@@ -1,5 +1,5 @@
 // One row of the Unicode character table: the character, its code as four upper-case hex
-// digits and an English name. The rows themselves are Editor::_UNICODE_TABLE.
+// digits and an English name. The rows themselves are Editor::UNICODE_TABLE_.
 #pragma once
 
 #include <string_view>

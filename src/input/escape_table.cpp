@@ -92,6 +92,6 @@ EscMap build_esc_map() {
     return map;
 }
 
-EscMap Editor::_ESC_MAP = build_esc_map();
+EscMap Editor::ESC_MAP_ = build_esc_map();
 
 }  // namespace quorbel

@@ -80,7 +80,7 @@ void Editor::_route_key(int key) {
     }
     if (_action_mode) {
         _action_mode = false;
-        if (auto it = _ACTION_MAP.find(key); it != _ACTION_MAP.end()) _dispatch_action(it->second);
+        if (auto it = ACTION_MAP_.find(key); it != ACTION_MAP_.end()) _dispatch_action(it->second);
         draw();
         return;
     }

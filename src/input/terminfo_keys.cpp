@@ -118,6 +118,6 @@ std::map<std::string, std::string> Editor::_parse_terminfo_sequences() {
     return read_terminfo_sequences(system_process_runner());
 }
 
-void Editor::_patch_esc_map_from_terminfo() { patch_esc_map(_ESC_MAP, _parse_terminfo_sequences()); }
+void Editor::_patch_esc_map_from_terminfo() { patch_esc_map(ESC_MAP_, _parse_terminfo_sequences()); }
 
 }  // namespace quorbel

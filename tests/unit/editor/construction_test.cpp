@@ -176,13 +176,13 @@ TEST_F(ConstructionTest, KeyTablesFromTheKeysFile) {
 
 TEST_F(ConstructionTest, CommandModeLettersWorkInBothCases) {
     Editor ed(screen, std::nullopt);
-    EXPECT_EQ(ed._ACTION_MAP.size(), 50u);
-    EXPECT_EQ(ed._ACTION_MAP.at('s'), "save");
-    EXPECT_EQ(ed._ACTION_MAP.at('S'), "save");
-    EXPECT_EQ(ed._ACTION_MAP.at('T'), "typewriter");
-    EXPECT_EQ(ed._ACTION_MAP.at('#'), "fold_chapter");
-    EXPECT_FALSE(ed._ACTION_MAP.contains('z'));
-    EXPECT_FALSE(ed._ACTION_MAP.contains('Z'));
+    EXPECT_EQ(ed.ACTION_MAP_.size(), 50u);
+    EXPECT_EQ(ed.ACTION_MAP_.at('s'), "save");
+    EXPECT_EQ(ed.ACTION_MAP_.at('S'), "save");
+    EXPECT_EQ(ed.ACTION_MAP_.at('T'), "typewriter");
+    EXPECT_EQ(ed.ACTION_MAP_.at('#'), "fold_chapter");
+    EXPECT_FALSE(ed.ACTION_MAP_.contains('z'));
+    EXPECT_FALSE(ed.ACTION_MAP_.contains('Z'));
 }
 
 class RecordingScreen : public MemoryScreen {

@@ -134,7 +134,7 @@ TEST_F(Tutorial, KeepsTheExactExamples) {
 }
 
 TEST(UnicodeTable, HoldsEachCharacterUnderItsCode) {
-    const auto& table = Editor::_UNICODE_TABLE;
+    const auto& table = Editor::UNICODE_TABLE_;
     std::set<std::u32string_view> codes;
     for (const auto& row : table) {
         ASSERT_EQ(row.hex.size(), 4u) << utf8_encode(std::u32string(row.name));
@@ -148,7 +148,7 @@ TEST(UnicodeTable, HoldsEachCharacterUnderItsCode) {
 }
 
 TEST(UnicodeTable, RepeatsFiveCodesUnderSecondNames) {
-    const auto& table = Editor::_UNICODE_TABLE;
+    const auto& table = Editor::UNICODE_TABLE_;
     auto row = [&](int n) { return table[static_cast<std::size_t>(n - 1)]; };
     const std::vector<std::pair<int, int>> repeats = {{200, 121}, {267, 218}, {279, 192}, {280, 190}, {281, 191}};
     for (const auto& [repeat, first] : repeats) EXPECT_EQ(row(repeat).hex, row(first).hex) << repeat;
