@@ -2,6 +2,7 @@
 
 #include "core/utf8.hpp"
 #include "input/key_codes.hpp"
+#include "select/occurrences.hpp"
 
 #include <string>
 
@@ -36,11 +37,11 @@ void Editor::_find_step(int start_row, int start_col, bool forward) {
         const std::u32string& line = lines[static_cast<std::size_t>(r)];
         std::size_t pos = npos;
         if (k > 0)
-            pos = forward ? line.find(term) : line.rfind(term);
+            pos = forward ? next_occurrence(line, term) : prev_occurrence(line, term);
         else if (forward)
-            pos = line.find(term, static_cast<std::size_t>(std::max(start_col, 0)));
+            pos = next_occurrence(line, term, static_cast<std::size_t>(std::max(start_col, 0)));
         else if (start_col >= 0)
-            pos = line.rfind(term, static_cast<std::size_t>(start_col));
+            pos = prev_occurrence(line, term, static_cast<std::size_t>(start_col));
         // Back at the start line, only its part not searched at first counts.
         if (k == n && pos != npos && (forward ? static_cast<long long>(pos) >= start_col : static_cast<long long>(pos) <= start_col))
             pos = npos;
@@ -57,8 +58,10 @@ void Editor::_show_found(int row, int col) {
     cx = col;
     _sync_cur_fmt();
     // The cursor never rests in hidden text: a match in a folded body opens its chapter.
-    if (const std::optional<int> h = _find_chapter_header(row); h && *h != row && _folded_chapters.erase(*h))
-        _invalidate_map();
+    // Without folds there is nothing to open, and no chapter header to look back for.
+    if (!_folded_chapters.empty())
+        if (const std::optional<int> h = _find_chapter_header(row); h && *h != row && _folded_chapters.erase(*h))
+            _invalidate_map();
     _ensure_cursor_visible();
     _show_message(U"Found '" + search_term + U"' at line " + utf8_decode(std::to_string(row + 1)) + U"  (\u2190 prev  \u2192 next)");
 }

@@ -1,6 +1,7 @@
 #include "select/span_edits.hpp"
 
 #include "editor/editor.hpp"
+#include "select/occurrences.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -80,7 +81,8 @@ std::optional<ReplacedLine> replace_in_line(const std::u32string& line, const Sp
     thread_local std::vector<std::size_t> found;
     thread_local std::vector<int> old_fmt, fmts;
     found.clear();
-    for (std::size_t pos = line.find(term); pos != std::u32string::npos; pos = line.find(term, pos + term.size()))
+    for (std::size_t pos = next_occurrence(line, term); pos != std::u32string::npos;
+         pos = next_occurrence(line, term, pos + term.size()))
         found.push_back(pos);
     if (found.empty()) return std::nullopt;
 

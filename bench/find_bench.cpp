@@ -1,0 +1,84 @@
+#include "bench_editor.hpp"
+#include "editor/editor.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string_view>
+
+namespace {
+
+using quorbel::Editor;
+
+constexpr int WORDS = 1000000;
+constexpr int WORDS_PER_LINE = 23;
+
+// A novel of a million words in about 44,000 paragraphs, with one word that occurs only a few
+// paragraphs from the end: the find that the writer waits longest for.
+class Novel {
+public:
+    Novel() {
+        static const std::u32string_view words[] = {U"the", U"lantern", U"swung", U"over", U"d\u00E9j\u00E0", U"harbour",
+                                                    U"and", U"quietly", U"rain", U"Wharf", U"a", U"stormy"};
+        quorbel::bench::quiet_surroundings();
+        ed = std::make_unique<Editor>(screen, std::nullopt);
+        ed->lines.clear();
+        unsigned seed = 1;
+        std::u32string line;
+        for (int w = 0; w < WORDS; ++w) {
+            seed = seed * 1103515245u + 12345u;
+            if (!line.empty()) line += U' ';
+            line += words[(seed >> 16) % std::size(words)];
+            if ((w + 1) % WORDS_PER_LINE == 0) {
+                ed->lines.emplace_back(std::move(line));
+                line.clear();
+            }
+        }
+        if (!line.empty()) ed->lines.emplace_back(std::move(line));
+        const std::size_t target = ed->lines.size() - 5;
+        ed->lines[target] = quorbel::Line(U"and the lighthouse keeper " + std::u32string(ed->lines[target]));
+        ed->fmt_lines.assign(ed->lines.size(), quorbel::LineSpans());
+        ed->search_term = U"lighthouse";
+        ed->_invalidate_map();
+        ed->_build_screen_map();
+    }
+    quorbel::bench::SizedScreen screen{40, 100};
+    std::unique_ptr<Editor> ed;
+};
+
+// Find from the top of the document to the word near its end, cursor move and view included.
+void BM_FindNearEnd(benchmark::State& state) {
+    Novel novel;
+    Editor& ed = *novel.ed;
+    for (auto _ : state) {
+        ed.cy = ed.cx = 0;
+        ed.scroll_y = 0;
+        ed._find_next(ed.cy, ed.cx + 1);
+    }
+    if (ed.cy != static_cast<int>(ed.lines.size()) - 5) state.SkipWithError("the term was not found where it stands");
+}
+BENCHMARK(BM_FindNearEnd)->Unit(benchmark::kMillisecond);
+
+// The baseline: the same code points compared once against the term's first character, with
+// no allocation per line; find should take at most twice as long.
+void BM_FindNearEndBaseline(benchmark::State& state) {
+    Novel novel;
+    const Editor& ed = *novel.ed;
+    const std::u32string_view term = ed.search_term;
+    for (auto _ : state) {
+        long long found = -1;
+        for (std::size_t r = 0; r < ed.lines.size() && found < 0; ++r) {
+            const std::u32string& line = ed.lines[r];
+            const std::size_t col = r == 0 ? 1 : 0;
+            for (std::size_t c = col; c + term.size() <= line.size(); ++c)
+                if (line[c] == term[0] && std::u32string_view(line).substr(c, term.size()) == term) {
+                    found = static_cast<long long>(r);
+                    break;
+                }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_FindNearEndBaseline)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,61 @@
+#include "select/occurrences.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace quorbel {
+namespace {
+
+constexpr std::size_t npos = std::u32string_view::npos;
+
+TEST(Occurrences, FindsTheNearestMatchInEachDirection) {
+    // Long enough lines that matches fall inside, across and after the blocks tested at once.
+    const std::u32string long_line = std::u32string(40, U'a') + U"needle" + std::u32string(21, U'b') + U"needle";
+    struct Case {
+        std::u32string line, term;
+        std::size_t from, next, at_most, prev;
+    };
+    const Case cases[] = {
+        {U"aaaa", U"aa", 1, 1, 1, 1},                  // overlapping occurrences
+        {U"hahaha", U"ha", 5, npos, 5, 4},
+        {U"Word word", U"Word", 1, npos, 8, 0},        // case matters
+        {U"x d\u00E9j\u00E0 vu", U"\u00E9j", 0, 3, 2, npos},
+        {U"ab", U"abc", 0, npos, npos, npos},          // term longer than the line
+        {U"abc", U"c", 3, npos, 1, npos},              // from the end
+        {long_line, U"needle", 0, 40, npos, 67},
+        {long_line, U"needle", 41, 67, 66, 40},
+        {long_line, U"needle", 68, npos, 39, npos},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(next_occurrence(c.line, c.term, c.from), c.next);
+        EXPECT_EQ(prev_occurrence(c.line, c.term, c.at_most), c.prev);
+    }
+}
+
+// Every start column of many short random lines over a small alphabet, so that partial matches
+// and matches at the edges of the tested blocks are common.
+TEST(Occurrences, AgreeWithTheStandardSearchesEverywhere) {
+    std::mt19937 rng(7);
+    const std::u32string alphabet = U"ab\u00E9 ";
+    auto random_text = [&](std::size_t max_len) {
+        std::u32string s(rng() % (max_len + 1), U' ');
+        for (char32_t& c : s) c = alphabet[rng() % alphabet.size()];
+        return s;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        const std::u32string line = random_text(50);
+        std::u32string term = random_text(4);
+        if (term.empty()) term = U"a";
+        const std::u32string_view view(line);
+        for (std::size_t col = 0; col <= line.size() + 1; ++col) {
+            ASSERT_EQ(next_occurrence(line, term, col), view.find(term, col)) << round << ' ' << col;
+            ASSERT_EQ(prev_occurrence(line, term, col), view.rfind(term, col)) << round << ' ' << col;
+        }
+        ASSERT_EQ(prev_occurrence(line, term), view.rfind(term));
+    }
+}
+
+}  // namespace
+}  // namespace quorbel
