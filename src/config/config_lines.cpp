@@ -1,15 +1,10 @@
 #include "config/config_lines.hpp"
 
+#include "core/text.hpp"
 #include "core/utf8.hpp"
 
 namespace quorbel {
 namespace {
-
-bool is_strip_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
 
 // The code point that ends at `end` (exclusive) in valid UTF-8, and its byte length.
 std::pair<char32_t, std::size_t> last_char(std::string_view text, std::size_t end) {
@@ -51,12 +46,12 @@ std::string_view strip_config_text(std::string_view text) {
     std::size_t end = text.size();
     while (begin < end) {
         const auto [c, len] = first_char(text, begin);
-        if (!is_strip_space(c)) break;
+        if (!is_white_space(c)) break;
         begin += len;
     }
     while (end > begin) {
         const auto [c, len] = last_char(text, end);
-        if (!is_strip_space(c)) break;
+        if (!is_white_space(c)) break;
         end -= len;
     }
     return text.substr(begin, end - begin);

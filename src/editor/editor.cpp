@@ -4,12 +4,11 @@
 #include "config/keys_file.hpp"
 #include "config/settings.hpp"
 #include "core/color_pairs.hpp"
+#include "core/text.hpp"
 #include "core/utf8.hpp"
 #include "files/document_reader.hpp"
 #include "files/path_names.hpp"
 #include "input/key_codes.hpp"
-
-#include <unicode/uchar.h>
 
 #include <exception>
 #include <filesystem>
@@ -46,24 +45,12 @@ std::map<int, std::string> build_action_map() {
     return map;
 }
 
-std::u32string lower(std::u32string s) {
-    for (char32_t& c : s) c = static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
-    return s;
-}
-
-std::u32string trim(std::u32string_view s) {
-    auto space = [](char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); };
-    while (!s.empty() && space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && space(s.back())) s.remove_suffix(1);
-    return std::u32string(s);
-}
-
 const SettingValue* setting(const Settings& cfg, std::string_view key) { return cfg.find(key); }
 
 int cursor_decscusr(const Settings& cfg) {
     std::u32string type = U"block";
     if (const SettingValue* v = setting(cfg, "cursor_type"))
-        type = std::holds_alternative<std::string>(*v) ? lower(utf8_decode(std::get<std::string>(*v))) : U"";
+        type = std::holds_alternative<std::string>(*v) ? lower_case(utf8_decode(std::get<std::string>(*v))) : U"";
     const SettingValue* blink = setting(cfg, "cursor_blink");
     const bool blinking = blink == nullptr || setting_truth(*blink);
     const CursorShape* shape = &CURSOR_SHAPES[0];
@@ -75,7 +62,7 @@ int cursor_decscusr(const Settings& cfg) {
 bool typewriter_setting(const Settings& cfg) {
     const SettingValue* v = setting(cfg, "typewriter");
     if (v == nullptr) return false;
-    if (const auto* text = std::get_if<std::string>(v)) return lower(trim(utf8_decode(*text))) == U"yes";
+    if (const auto* text = std::get_if<std::string>(v)) return lower_case(trim(utf8_decode(*text))) == U"yes";
     return setting_truth(*v);
 }
 

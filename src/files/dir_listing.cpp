@@ -1,5 +1,6 @@
 #include "files/dir_listing.hpp"
 
+#include "core/text.hpp"
 #include "core/utf8.hpp"
 #include "files/path_names.hpp"
 

@@ -1,13 +1,12 @@
 #include "files/file_browser.hpp"
 
+#include "core/text.hpp"
 #include "core/utf8.hpp"
 #include "editor/editor.hpp"
 #include "files/path_names.hpp"
 #include "input/key_codes.hpp"
 #include "ui/edit_keys.hpp"
 #include "ui/utf8_typing.hpp"
-
-#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -34,13 +33,6 @@ std::string normalised_absolute(const fs::path& p) {
     return s;
 }
 
-std::u32string trimmed(std::u32string_view s) {
-    const auto space = [](char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0; };
-    while (!s.empty() && space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && space(s.back())) s.remove_suffix(1);
-    return std::u32string(s);
-}
-
 class Browser {
 public:
     Browser(FileBrowserState& st, bool hide_dotfiles, std::string& utf8_buf)
@@ -52,7 +44,7 @@ public:
         const int len = static_cast<int>(name.size());
         if (key == 27) return {true, std::nullopt};
         if (is_enter_key(key)) {
-            const std::u32string typed = trimmed(name);
+            const std::u32string typed(trim(name));
             if (typed.empty()) return KEEP_GOING;
             return {true, join_path(st_.current_dir, utf8_encode(typed))};
         }

@@ -1,3 +1,4 @@
+#include "core/text.hpp"
 #include "core/utf8.hpp"
 #include "editor/editor.hpp"
 #include "editor/splice_lines.hpp"
@@ -83,7 +84,7 @@ void Editor::do_insert_document() {
     cx = off;
     modified = true;
     _finalize_undo_bulk();
-    _show_message(U"Inserted " + utf8_decode(std::to_string(n)) + U" line" + (n == 1 ? U"" : U"s") + U" from " +
+    _show_message(U"Inserted " + number_text(n) + U" line" + (n == 1 ? U"" : U"s") + U" from " +
                   utf8_decode(base_name(*path)));
 }
 

@@ -1,9 +1,7 @@
 #include "files/path_names.hpp"
 
+#include "core/text.hpp"
 #include "core/utf8.hpp"
-
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <vector>
@@ -34,23 +32,6 @@ bool has_document_suffix(std::string_view name) {
 
 bool is_plain_text_path(std::string_view path) {
     return !path.empty() && is_plain_text_extension(file_extension(path));
-}
-
-std::u32string lower_case(std::u32string_view text) {
-    std::u32string out;
-    out.reserve(text.size());
-    for (char32_t c : text) {
-        // Plain ASCII, the bulk of file names, needs no trip through ICU.
-        if (c < 0x80) {
-            out.push_back(c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c);
-            continue;
-        }
-        const UChar32 cp = static_cast<UChar32>(c);
-        icu::UnicodeString one = icu::UnicodeString::fromUTF32(&cp, 1);
-        one.toLower(icu::Locale::getRoot());
-        for (int32_t i = 0; i < one.length(); i = one.moveIndex32(i, 1)) out.push_back(static_cast<char32_t>(one.char32At(i)));
-    }
-    return out;
 }
 
 std::string join_path(std::string_view dir, std::string_view name) {

@@ -29,10 +29,6 @@ bool has_document_suffix(std::string_view name);
 // A named document whose extension is a plain-text one; an untitled or empty path is not.
 bool is_plain_text_path(std::string_view path);
 
-// The full Unicode lower-case mapping (one character may become several), by which names are
-// compared without regard to letter case.
-std::u32string lower_case(std::u32string_view text);
-
 // `dir` and `name` with one "/" between them (none after a trailing "/"); a name that begins
 // with "/" stands alone. Nothing is normalised.
 std::string join_path(std::string_view dir, std::string_view name);

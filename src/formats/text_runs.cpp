@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/text.hpp"
 #include "core/utf8.hpp"
 #include "formats/format_error.hpp"
 #include "formats/odt_templates.hpp"
@@ -28,8 +29,8 @@ long parse_space_count(std::string_view raw) {
     const std::u32string s = utf8_decode(raw);
     const auto bad = [&]() { return FormatError("invalid space count \"" + std::string(raw) + "\""); };
     std::size_t i = 0, end = s.size();
-    while (i < end && u_isUWhiteSpace(static_cast<UChar32>(s[i]))) ++i;
-    while (end > i && u_isUWhiteSpace(static_cast<UChar32>(s[end - 1]))) --end;
+    while (i < end && is_white_space(s[i])) ++i;
+    while (end > i && is_white_space(s[end - 1])) --end;
     bool negative = false;
     if (i < end && (s[i] == U'+' || s[i] == U'-')) negative = s[i++] == U'-';
     if (i == end) throw bad();

@@ -1,11 +1,10 @@
 #include "help/unicode_picker.hpp"
 
 #include "core/color_pairs.hpp"
+#include "core/text.hpp"
 #include "editor/editor.hpp"
 #include "input/key_codes.hpp"
 #include "ui/screen_text.hpp"
-
-#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <set>
@@ -13,20 +12,6 @@
 namespace quorbel {
 
 namespace {
-
-std::u32string lower(std::u32string_view text) {
-    std::u32string out;
-    out.reserve(text.size());
-    for (char32_t c : text) out.push_back(static_cast<char32_t>(u_tolower(static_cast<UChar32>(c))));
-    return out;
-}
-
-bool is_whitespace(char32_t c) {
-    const auto ch = static_cast<UChar32>(c);
-    const auto dir = u_charDirection(ch);
-    return u_charType(ch) == U_SPACE_SEPARATOR || dir == U_BLOCK_SEPARATOR || dir == U_SEGMENT_SEPARATOR ||
-           dir == U_WHITE_SPACE_NEUTRAL;
-}
 
 std::u32string count_text(std::size_t n, bool filtered) {
     std::u32string digits;
@@ -45,12 +30,12 @@ std::u32string_view scroll_hint(bool up, bool down) {
 }  // namespace
 
 std::vector<const UnicodeTableEntry*> unicode_rows_shown(std::u32string_view filter) {
-    const std::u32string q = lower(filter);
+    const std::u32string q = lower_case(filter);
     std::vector<const UnicodeTableEntry*> shown;
     std::set<std::u32string_view> codes;
     for (const UnicodeTableEntry& row : Editor::UNICODE_TABLE_) {
         const bool match =
-            q.empty() || lower(row.name).find(q) != std::u32string::npos || lower(row.hex).find(q) != std::u32string::npos;
+            q.empty() || lower_case(row.name).find(q) != std::u32string::npos || lower_case(row.hex).find(q) != std::u32string::npos;
         if (match && codes.insert(row.hex).second) shown.push_back(&row);
     }
     return shown;
@@ -79,7 +64,7 @@ void UnicodeTableView::draw() {
     if (n == 0) put_on_screen(screen_, 2, 2, cut_text(U"(no matches)", w - 2), ATTR_NORMAL);
     for (int i = 0; i < vis && offset_ + i < n; ++i) {
         const UnicodeTableEntry& row = *shown[static_cast<std::size_t>(offset_ + i)];
-        const std::u32string character = is_whitespace(row.character[0]) ? U"·" : std::u32string(row.character);
+        const std::u32string character = is_white_space(row.character[0]) ? U"·" : std::u32string(row.character);
         std::u32string text = U"  " + character + U"  ";
         text.append(row.hex).append(U"  ").append(row.name);
         put_on_screen(screen_, i + 2, 0, cut_text(text, w), ATTR_NORMAL);

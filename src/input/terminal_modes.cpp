@@ -1,11 +1,10 @@
 // The terminal as the editor needs it while editing, and back as it was at exit: signal
 // characters as plain bytes, the program's resize and suspend handlers, the cursor shape.
 #include "config/settings.hpp"
+#include "core/text.hpp"
 #include "core/utf8.hpp"
 #include "editor/editor.hpp"
 #include "fonts/font_system.hpp"
-
-#include <unicode/uchar.h>
 
 #include <string>
 
@@ -38,9 +37,7 @@ std::u32string lower_text(const SettingValue* v) {
     if (v == nullptr) return U"block";
     const auto* text = std::get_if<std::string>(v);
     if (text == nullptr) return U"";
-    std::u32string s = utf8_decode(*text);
-    for (char32_t& c : s) c = static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
-    return s;
+    return lower_case(utf8_decode(*text));
 }
 
 // The Linux console's own cursor request: 6 block or 2 underline, plus 16 for a steady

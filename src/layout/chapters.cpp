@@ -2,17 +2,11 @@
 
 #include "editor/editor.hpp"
 
-#include "core/utf8.hpp"
-
-#include <unicode/uchar.h>
+#include "core/text.hpp"
 
 #include <algorithm>
 
 namespace quorbel {
-
-bool is_white_space(char32_t c) {
-    return u_isUWhiteSpace(static_cast<UChar32>(c)) || (c >= 0x1C && c <= 0x1F);
-}
 
 std::u32string chapter_title(const std::u32string& header) {
     std::size_t b = std::min<std::size_t>(2, header.size());
@@ -73,7 +67,7 @@ void Editor::do_fold_all_chapters() {
         _show_message(U"No chapters found (chapters start with '# ').");
         return;
     }
-    const std::u32string count = utf8_decode(std::to_string(headers.size()));
+    const std::u32string count = number_text(headers.size());
     const bool any_unfolded =
         std::any_of(headers.begin(), headers.end(), [&](int h) { return !_folded_chapters.count(h); });
     if (any_unfolded) {

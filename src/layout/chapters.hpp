@@ -9,9 +9,6 @@ inline bool is_chapter_header(const std::u32string& line) {
     return line.size() >= 2 && line[0] == U'#' && line[1] == U' ';
 }
 
-// Unicode white space, and the four information separators U+001C..U+001F besides.
-bool is_white_space(char32_t c);
-
 // The header without "# " and without surrounding white space; "(untitled)" when nothing is left.
 std::u32string chapter_title(const std::u32string& header);
 

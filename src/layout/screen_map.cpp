@@ -1,5 +1,6 @@
 #include "layout/screen_map.hpp"
 
+#include "core/text.hpp"
 #include "editor/editor.hpp"
 #include "layout/chapters.hpp"
 

@@ -1,7 +1,7 @@
 #include "render/battery.hpp"
 
+#include "core/text.hpp"
 #include "core/utf8.hpp"
-#include "layout/chapters.hpp"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,3 +1,4 @@
+#include "core/text.hpp"
 #include "editor/editor.hpp"
 #include "input/key_codes.hpp"
 
@@ -9,10 +10,7 @@ std::u32string Editor::_key_name(int token) {
     if (token == 27) return U"ESC";
     if (token == KEY_CTRL_SPACE) return U"Ctrl+Space";
     for (std::size_t i = 0; i < FUNCTION_KEY_CODES.size(); ++i)
-        if (FUNCTION_KEY_CODES[i] == token) {
-            const std::string n = std::to_string(i + 1);
-            return U"F" + std::u32string(n.begin(), n.end());
-        }
+        if (FUNCTION_KEY_CODES[i] == token) return U"F" + number_text(i + 1);
     char hex[32];
     const long long value = token;
     std::snprintf(hex, sizeof hex, "key(%s0x%llx)", value < 0 ? "-" : "", static_cast<unsigned long long>(value < 0 ? -value : value));

@@ -1,4 +1,5 @@
 #include "core/color_pairs.hpp"
+#include "core/text.hpp"
 #include "core/utf8.hpp"
 #include "editor/editor.hpp"
 #include "fonts/font_ctrl.hpp"
@@ -10,11 +11,6 @@
 
 namespace quorbel {
 namespace {
-
-std::u32string number(long long n) {
-    const std::string s = std::to_string(n);
-    return {s.begin(), s.end()};
-}
 
 constexpr std::u32string_view COMMAND_HINT = U" CMD — press a command key, or press action key again to cancel";
 
@@ -34,7 +30,7 @@ std::u32string Editor::_status_text() {
     if (!message.empty()) return U" " + message;
     const long long n = static_cast<long long>(lines.size());
     const long long percent = n <= 1 ? 100 : 100LL * cy / (n - 1);
-    return U" Ln " + number(cy + 1LL) + U"/" + number(n) + U" (" + number(percent) + U"%) │ Col " + number(cx + 1LL) +
+    return U" Ln " + number_text(cy + 1) + U"/" + number_text(n) + U" (" + number_text(percent) + U"%) │ Col " + number_text(cx + 1) +
            U" │ " + group_thousands(_word_counts.total(lines)) + U" words │ " + _key_name(_key_help) + U"=help │ [" +
            _terminal_kind_label() + U"] │";
 }

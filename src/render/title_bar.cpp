@@ -1,5 +1,6 @@
 #include "config/constants.hpp"
 #include "core/color_pairs.hpp"
+#include "core/text.hpp"
 #include "core/utf8.hpp"
 #include "editor/editor.hpp"
 #include "fonts/console_font_ctrl.hpp"
@@ -8,12 +9,6 @@
 #include <string>
 
 namespace quorbel {
-namespace {
-
-std::u32string ascii(std::string_view s) { return {s.begin(), s.end()}; }
-
-}  // namespace
-
 std::u32string Editor::_title_text() const {
     std::u32string name = U"[No Name]";
     if (filepath && !filepath->empty()) {
@@ -22,12 +17,12 @@ std::u32string Editor::_title_text() const {
     }
     const bool console_fonts = _on_console && console_font_ctrl && console_font_ctrl->available();
     const std::u32string zoom =
-        U"zoom " + (console_fonts ? utf8_decode(console_font_ctrl->current_label()) : ascii(std::to_string(font_size)) + U"pt");
+        U"zoom " + (console_fonts ? utf8_decode(console_font_ctrl->current_label()) : number_text(font_size) + U"pt");
     std::u32string flags;
     if (_cur_fmt & FMT_BOLD) flags += U" │ B";
     if (_cur_fmt & FMT_ITALIC) flags += U" │ I";
     if (_typewriter) flags += U" │ TW";
-    return U" Quorbel " + ascii(PROGRAM_VERSION) + U" │ " + name + (modified ? U" *" : U"  ") + U"│ " + zoom + flags +
+    return U" Quorbel " + utf8_decode(PROGRAM_VERSION) + U" │ " + name + (modified ? U" *" : U"  ") + U"│ " + zoom + flags +
            U" │";
 }
 

@@ -1,6 +1,6 @@
 #include "render/word_count.hpp"
 
-#include "layout/chapters.hpp"
+#include "core/text.hpp"
 
 #include <algorithm>
 #include <string>

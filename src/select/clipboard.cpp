@@ -1,5 +1,6 @@
 #include "editor/editor.hpp"
 
+#include "core/text.hpp"
 #include "core/utf8.hpp"
 #include "editor/splice_lines.hpp"
 #include "layout/chapters.hpp"
@@ -119,7 +120,7 @@ std::optional<std::pair<std::size_t, bool>> Editor::_copy_selection() {
 void Editor::do_copy() {
     const auto copied = _copy_selection();
     if (!copied) return;
-    const std::u32string n = utf8_decode(std::to_string(copied->first));
+    const std::u32string n = number_text(copied->first);
     _show_message(copied->second
                       ? U"Copied " + n + U" character(s) to clipboard."
                       : U"Copied " + n + U" character(s) (internal clipboard \u2014 no system clipboard found).");
@@ -130,7 +131,7 @@ void Editor::do_cut() {
     const auto copied = _copy_selection();
     if (!copied) return;
     _delete_selection();
-    _show_message(U"Cut " + utf8_decode(std::to_string(copied->first)) + U" character(s) to clipboard.");
+    _show_message(U"Cut " + number_text(copied->first) + U" character(s) to clipboard.");
 }
 
 void Editor::do_paste() {
@@ -229,7 +230,7 @@ void Editor::do_paste() {
     modified = true;
     _sync_cur_fmt();
     _finalize_undo_bulk();
-    _show_message(U"Pasted " + utf8_decode(std::to_string(total)) + U" character(s).");
+    _show_message(U"Pasted " + number_text(total) + U" character(s).");
 }
 
 }  // namespace quorbel

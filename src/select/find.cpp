@@ -1,6 +1,6 @@
 #include "editor/editor.hpp"
 
-#include "core/utf8.hpp"
+#include "core/text.hpp"
 #include "input/key_codes.hpp"
 #include "select/occurrences.hpp"
 
@@ -63,7 +63,7 @@ void Editor::_show_found(int row, int col) {
         if (const std::optional<int> h = _find_chapter_header(row); h && *h != row && _folded_chapters.erase(*h))
             _invalidate_map();
     _ensure_cursor_visible();
-    _show_message(U"Found '" + search_term + U"' at line " + utf8_decode(std::to_string(row + 1)) + U"  (\u2190 prev  \u2192 next)");
+    _show_message(U"Found '" + search_term + U"' at line " + number_text(row + 1) + U"  (\u2190 prev  \u2192 next)");
 }
 
 void Editor::_find_navigate_loop() {

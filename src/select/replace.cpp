@@ -1,6 +1,6 @@
 #include "editor/editor.hpp"
 
-#include "core/utf8.hpp"
+#include "core/text.hpp"
 #include "layout/chapters.hpp"
 #include "select/span_edits.hpp"
 
@@ -47,7 +47,7 @@ void Editor::do_replace() {
     cx = std::min(cx, static_cast<int>(lines[static_cast<std::size_t>(cy)].size()));
     _finalize_undo_bulk();
 
-    _show_message(U"Replaced " + utf8_decode(std::to_string(count)) + U" occurrence(s).");
+    _show_message(U"Replaced " + number_text(count) + U" occurrence(s).");
 }
 
 }  // namespace quorbel

@@ -41,10 +41,6 @@ TEST(PathNames, DocumentSuffixLooksAtTheWholeName) {
     for (const char* name : {"notes.txt~", "book.odt.bak", "README", "odt"}) EXPECT_FALSE(has_document_suffix(name)) << name;
 }
 
-TEST(PathNames, LowerCaseIsTheFullMappingOfEachCharacter) {
-    EXPECT_EQ(lower_case(U"ABC\u00C9\u0130\u03A3"), U"abc\u00e9i\u0307\u03c3");
-}
-
 TEST(PathNames, JoinAndParent) {
     const struct {
         const char* dir;

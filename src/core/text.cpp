@@ -1,0 +1,41 @@
+#include "core/text.hpp"
+
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+namespace quorbel {
+
+bool is_white_space(char32_t c) {
+    return u_isUWhiteSpace(static_cast<UChar32>(c)) || (c >= 0x1C && c <= 0x1F);
+}
+
+std::u32string_view trim(std::u32string_view text) {
+    while (!text.empty() && is_white_space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_white_space(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::u32string lower_case(std::u32string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (char32_t c : text) {
+        // Plain ASCII, the bulk of names, needs no trip through ICU.
+        if (c < 0x80) {
+            out.push_back(c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c);
+            continue;
+        }
+        const UChar32 cp = static_cast<UChar32>(c);
+        icu::UnicodeString one = icu::UnicodeString::fromUTF32(&cp, 1);
+        one.toLower(icu::Locale::getRoot());
+        for (int32_t i = 0; i < one.length(); i = one.moveIndex32(i, 1)) out.push_back(static_cast<char32_t>(one.char32At(i)));
+    }
+    return out;
+}
+
+std::u32string number_text(long long n) {
+    const std::string digits = std::to_string(n);
+    return {digits.begin(), digits.end()};
+}
+
+}  // namespace quorbel

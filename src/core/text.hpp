@@ -1,0 +1,24 @@
+// Small operations on code-point text that several subsystems share: what counts as white
+// space, trimming, lower case and numbers written out.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorbel {
+
+// The program's one notion of white space: Unicode white space and the four information
+// separators U+001C..U+001F besides.
+bool is_white_space(char32_t c);
+
+// The text without white space at either end.
+std::u32string_view trim(std::u32string_view text);
+
+// The full Unicode lower-case mapping of each character (one may become several), by which
+// names and settings are compared without regard to letter case.
+std::u32string lower_case(std::u32string_view text);
+
+// The number in decimal digits, with a leading "-" when negative.
+std::u32string number_text(long long n);
+
+}  // namespace quorbel

@@ -1,0 +1,43 @@
+#include "core/text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace quorbel {
+namespace {
+
+TEST(Text, WhiteSpaceIsUnicodeWhiteSpaceAndTheInformationSeparators) {
+    const std::u32string_view spaces =
+        U"\t\n\v\f\r\x1C\x1D\x1E\x1F \u0085\u00A0\u1680\u2000\u2005\u200A\u2028\u2029\u202F\u205F\u3000";
+    for (char32_t c : spaces) EXPECT_TRUE(is_white_space(c)) << static_cast<unsigned>(c);
+    for (char32_t c : std::u32string_view(U"a\x1B\u200B\u2060\uFEFF_-")) EXPECT_FALSE(is_white_space(c)) << static_cast<unsigned>(c);
+}
+
+TEST(Text, TrimTakesWhiteSpaceFromBothEndsOnly) {
+    const struct {
+        std::u32string_view in, out;
+    } cases[] = {
+        {U"  yes\t", U"yes"},
+        {U"\x1C\u3000 two  words \u00A0\x1F", U"two  words"},
+        {U" \n ", U""},
+        {U"", U""},
+        {U"\u200Bword", U"\u200Bword"},  // a zero-width space is no white space
+    };
+    for (const auto& c : cases) EXPECT_EQ(trim(c.in), c.out);
+}
+
+TEST(Text, LowerCaseIsTheFullMappingOfEachCharacter) {
+    EXPECT_EQ(lower_case(U"ABC\u00C9\u0130\u03A3"), U"abc\u00e9i\u0307\u03c3");
+    EXPECT_EQ(lower_case(U"Block 1-2"), U"block 1-2");
+}
+
+TEST(Text, NumberTextWritesDecimalDigits) {
+    EXPECT_EQ(number_text(0), U"0");
+    EXPECT_EQ(number_text(1234567), U"1234567");
+    EXPECT_EQ(number_text(-42), U"-42");
+    EXPECT_EQ(number_text(LLONG_MIN), U"-9223372036854775808");
+}
+
+}  // namespace
+}  // namespace quorbel
