@@ -92,7 +92,8 @@ void Editor::_apply_fmt_to_selection(int toggle_bit) {
     const std::optional<SelectionRange> r = _sel_range();
     if (!r) return;
     const auto [sy, sx, ey, ex] = *r;
-    auto selected = [&](int y) {
+    // Copies, as Clang 14 cannot capture structured bindings.
+    auto selected = [&, sy = sy, sx = sx, ey = ey, ex = ex](int y) {
         const int a = y == sy ? sx : 0;
         const int b = y == ey ? ex : static_cast<int>(lines[static_cast<std::size_t>(y)].size());
         return std::pair{a, b};
