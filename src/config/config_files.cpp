@@ -1,13 +1,12 @@
 #include "config/config_files.hpp"
 
 #include "config/constants.hpp"
+#include "core/regular_file.hpp"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace quorbel {
 
@@ -30,28 +29,37 @@ bool path_exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-std::string read_config_file(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error(os_error_text(errno, path));
-    std::string data;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            throw std::runtime_error(os_error_text(err, path));
+ConfigFile read_config_file(const std::string& path) {
+    ConfigFile file;
+    try {
+        file.text = read_regular_file(path, CONFIG_FILE_MAX_BYTES);
+        file.state = ConfigFile::State::read;
+    } catch (const std::system_error& e) {
+        file.text.clear();
+        // Nothing is there, as path_exists sees it: no entry, or a file where a folder belongs.
+        if (e.code() == std::errc::no_such_file_or_directory || e.code() == std::errc::not_a_directory) {
+            file.state = ConfigFile::State::absent;
+        } else {
+            file.state = ConfigFile::State::unreadable;
+            file.error = file_error_text(e.code(), path);
         }
-        data.append(buf, static_cast<std::size_t>(n));
+    } catch (const std::exception& e) {
+        // Memory ran out, most likely; the file stays as unreadable as any other.
+        file.text.clear();
+        file.state = ConfigFile::State::unreadable;
+        file.error = e.what();
     }
-    ::close(fd);
-    return data;
+    return file;
 }
 
 std::string os_error_text(int err, const std::string& path) {
     return "[Errno " + std::to_string(err) + "] " + std::strerror(err) + ": '" + path + "'";
+}
+
+std::string file_error_text(const std::error_code& code, const std::string& path) {
+    if (code.category() == std::generic_category() || code.category() == std::system_category())
+        return os_error_text(code.value(), path);
+    return code.message() + ": '" + path + "'";
 }
 
 }  // namespace quorbel

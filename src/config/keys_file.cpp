@@ -95,34 +95,13 @@ std::string_view strip_quotes(std::string_view value) {
     return value;
 }
 
-// Bindings of the older "name = value" file; nothing when it cannot be read as text.
-std::optional<KeyMap> read_legacy_keys(const std::string& path) {
-    std::string text;
-    try {
-        text = read_config_file(path);
-    } catch (const std::runtime_error&) {
-        return std::nullopt;
-    }
-    if (!is_valid_utf8(text)) return std::nullopt;
-    KeyMap converted = default_bindings();
-    for (const std::string_view raw : split_config_lines(text)) {
-        const std::string_view line = strip_config_text(raw);
-        if (line.empty() || line[0] == '#') continue;
-        const std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos) continue;
-        const std::string_view name = strip_config_text(line.substr(0, eq));
-        const std::string_view value = strip_quotes(strip_config_text(line.substr(eq + 1)));
-        if (!is_action(name)) continue;
-        if (const auto code = key_name_code(value)) converted.set(name, *code);
-    }
-    return converted;
-}
-
 // The older file goes only once its bindings are safely in the new one.
 void convert_legacy_keys(KeysWarnings* warnings) {
     const std::string legacy = LEGACY_KEYS_PATH();
     if (path_exists(KEYS_PATH()) || !path_exists(legacy)) return;
-    const auto converted = read_legacy_keys(legacy);
+    const ConfigFile file = read_config_file(legacy);
+    if (file.state != ConfigFile::State::read) return;
+    const auto converted = keys_from_legacy_text(file.text);
     if (!converted || !save_keys(*converted, warnings)) return;
     std::error_code ec;
     std::filesystem::remove(legacy, ec);
@@ -178,6 +157,15 @@ void report_conflicts(const KeyMap& km, KeysWarnings* warnings) {
     }
 }
 
+// The special keys after the lines were read, then the conflict check.
+KeyMap finish_keys(const ReadState& state, KeysWarnings* warnings) {
+    KeyMap km = state.bindings;
+    km.set("_help_key", parse_special_key(state.help_text).value_or(KEY_CTRL_SPACE));
+    km.set("_action_key", parse_special_key(state.action_text).value_or(ESC_KEY));
+    report_conflicts(km, warnings);
+    return km;
+}
+
 bool is_printable(char32_t c) {
     if (c == U' ') return true;
     switch (u_charType(static_cast<UChar32>(c))) {
@@ -223,7 +211,7 @@ bool save_keys(const std::optional<KeyMap>& overrides, KeysWarnings* warnings) {
         create_config_dir();
         write_file_atomic(KEYS_PATH(), keys_file_text(overrides));
     } catch (const std::system_error& e) {
-        warn(warnings, prefix + os_error_text(e.code().value(), KEYS_PATH()));
+        warn(warnings, prefix + file_error_text(e.code(), KEYS_PATH()));
         return false;
     } catch (const std::exception& e) {
         warn(warnings, prefix + e.what());
@@ -232,25 +220,48 @@ bool save_keys(const std::optional<KeyMap>& overrides, KeysWarnings* warnings) {
     return true;
 }
 
-KeyMap load_keys(KeysWarnings* warnings) {
-    convert_legacy_keys(warnings);
-
-    ReadState state;
-    if (!path_exists(KEYS_PATH())) {
-        save_keys(std::nullopt, warnings);
-    } else {
-        try {
-            read_keys_lines(read_config_file(KEYS_PATH()), state, warnings);
-        } catch (const std::runtime_error& e) {
-            warn(warnings, std::string("quorbel: could not read keys.conf: ") + e.what());
-        }
+std::optional<KeyMap> keys_from_legacy_text(std::string_view text) {
+    if (!is_valid_utf8(text)) return std::nullopt;
+    KeyMap converted = default_bindings();
+    for (const std::string_view raw : split_config_lines(text)) {
+        const std::string_view line = strip_config_text(raw);
+        if (line.empty() || line[0] == '#') continue;
+        const std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        const std::string_view name = strip_config_text(line.substr(0, eq));
+        const std::string_view value = strip_quotes(strip_config_text(line.substr(eq + 1)));
+        if (!is_action(name)) continue;
+        if (const auto code = key_name_code(value)) converted.set(name, *code);
     }
+    return converted;
+}
 
-    KeyMap km = state.bindings;
-    km.set("_help_key", parse_special_key(state.help_text).value_or(KEY_CTRL_SPACE));
-    km.set("_action_key", parse_special_key(state.action_text).value_or(ESC_KEY));
-    report_conflicts(km, warnings);
-    return km;
+KeyMap keys_from_text(std::string_view text, KeysWarnings* warnings) {
+    ReadState state;
+    read_keys_lines(text, state, warnings);
+    return finish_keys(state, warnings);
+}
+
+KeyMap load_keys(KeysWarnings* warnings) {
+    try {
+        convert_legacy_keys(warnings);
+        const ConfigFile file = read_config_file(KEYS_PATH());
+        switch (file.state) {
+            case ConfigFile::State::absent:
+                save_keys(std::nullopt, warnings);
+                break;
+            case ConfigFile::State::unreadable:
+                warn(warnings, "quorbel: could not read keys.conf: " + file.error);
+                break;
+            case ConfigFile::State::read:
+                return keys_from_text(file.text, warnings);
+        }
+    } catch (const std::exception& e) {
+        // Out of memory, most likely: the defaults still give a working editor.
+        warn(warnings, std::string("quorbel: could not read keys.conf: ") + e.what());
+    }
+    ReadState defaults;
+    return finish_keys(defaults, nullptr);
 }
 
 std::optional<int> parse_special_key(std::string_view value) {

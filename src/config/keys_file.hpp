@@ -24,6 +24,12 @@ using KeysWarnings = std::vector<std::string>;
 // there is none. Never fails: every problem becomes a warning and the defaults stay.
 KeyMap load_keys(KeysWarnings* warnings = nullptr);
 
+// The bindings that the text of a keys file gives, with its warnings.
+KeyMap keys_from_text(std::string_view text, KeysWarnings* warnings = nullptr);
+
+// The bindings converted from the text of the older keys.toml; nothing when it is not UTF-8.
+std::optional<KeyMap> keys_from_legacy_text(std::string_view text);
+
 // Writes the keys file: every shortcut at its default, or as `overrides` (action to code)
 // binds it. A failure is reported as a warning; the result says whether the file was written.
 bool save_keys(const std::optional<KeyMap>& overrides = std::nullopt, KeysWarnings* warnings = nullptr);

@@ -69,12 +69,31 @@ bool is_schema_key(std::string_view key) {
     return false;
 }
 
-std::optional<std::string> read_whole_file(const std::string& path) {
-    try {
-        return read_config_file(path);
-    } catch (const std::runtime_error&) {
-        return std::nullopt;
+// Values nest no deeper than this in any older file the program wrote; a deeper one is
+// refused before parsing, as writing it out again would recurse once per level.
+constexpr int LEGACY_JSON_MAX_DEPTH = 64;
+
+// Whether the arrays and objects of JSON text nest deeper than LEGACY_JSON_MAX_DEPTH. Exact
+// for valid JSON; invalid JSON fails to parse anyway.
+bool nests_too_deep(std::string_view text) {
+    int depth = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > LEGACY_JSON_MAX_DEPTH) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
     }
+    return false;
 }
 
 // A line break inside a key or value would start a line of its own on reading, so one
@@ -98,16 +117,12 @@ SettingValue from_json(const nlohmann::ordered_json& v) {
 void convert_legacy_settings() {
     const std::string legacy = LEGACY_SETTINGS_PATH();
     if (path_exists(SETTINGS_PATH()) || !path_exists(legacy)) return;
-    const auto text = read_whole_file(legacy);
-    if (!text || !is_valid_utf8(*text)) return;
-    // ordered_json keeps members in document order; a repeated name keeps its first place
-    // and takes the last value.
-    const auto json = nlohmann::ordered_json::parse(*text, nullptr, false);
-    if (!json.is_object()) return;
-    Settings cfg;
-    for (const auto& [key, value] : json.items()) cfg.set(key, from_json(value));
+    const ConfigFile file = read_config_file(legacy);
+    if (file.state != ConfigFile::State::read) return;
+    const auto cfg = settings_from_legacy_json(file.text);
+    if (!cfg) return;
     try {
-        save_config(cfg);
+        save_config(*cfg);
     } catch (const std::exception&) {
         return;
     }
@@ -166,12 +181,20 @@ std::string format_setting_value(const SettingValue& value) {
     return std::get<std::string>(value);
 }
 
-Settings load_config() {
-    convert_legacy_settings();
+std::optional<Settings> settings_from_legacy_json(std::string_view text) {
+    if (!is_valid_utf8(text) || nests_too_deep(text)) return std::nullopt;
+    // ordered_json keeps members in document order; a repeated name keeps its first place
+    // and takes the last value.
+    const auto json = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (!json.is_object()) return std::nullopt;
     Settings cfg;
-    const auto text = read_whole_file(SETTINGS_PATH());
-    if (!text) return cfg;
-    for (const std::string_view raw_line : split_config_lines(*text)) {
+    for (const auto& [key, value] : json.items()) cfg.set(key, from_json(value));
+    return cfg;
+}
+
+Settings parse_settings_text(std::string_view text) {
+    Settings cfg;
+    for (const std::string_view raw_line : split_config_lines(text)) {
         if (!is_valid_utf8(raw_line)) continue;
         const std::string_view line = strip_config_text(raw_line);
         if (line.empty() || line[0] == '#' || line[0] == ';' || line[0] == '[') continue;
@@ -180,6 +203,18 @@ Settings load_config() {
         cfg.set(nv->name, parse_setting_value(nv->value));
     }
     return cfg;
+}
+
+Settings load_config() {
+    try {
+        convert_legacy_settings();
+        const ConfigFile file = read_config_file(SETTINGS_PATH());
+        if (file.state != ConfigFile::State::read) return {};
+        return parse_settings_text(file.text);
+    } catch (const std::exception&) {
+        // Out of memory while parsing: the program goes on with its defaults.
+        return {};
+    }
 }
 
 std::string settings_file_text(const Settings& cfg) {
@@ -215,6 +250,9 @@ std::string settings_file_text(const Settings& cfg) {
 }
 
 void save_config(const Settings& cfg) {
+    // Lines that could not be read would be lost by rewriting the file from `cfg`.
+    const ConfigFile current = read_config_file(SETTINGS_PATH());
+    if (current.state == ConfigFile::State::unreadable) throw std::runtime_error(current.error);
     create_config_dir();
     write_file_atomic(SETTINGS_PATH(), settings_file_text(cfg));
 }

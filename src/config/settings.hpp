@@ -31,8 +31,16 @@ extern const ConfigDefaultEntry CONFIG_DEFAULTS[4];
 Settings load_config();
 
 // Rewrites the whole settings file from `cfg`. Throws std::runtime_error when the directory
-// or the file cannot be written; callers ignore that and go on.
+// or the file cannot be written, and when a file is there that cannot be read (its lines
+// would be lost); callers ignore that and go on.
 void save_config(const Settings& cfg);
+
+// The mapping that the lines of a settings file give.
+Settings parse_settings_text(std::string_view text);
+
+// The mapping held by the text of the older JSON settings file; nothing when the text is not
+// UTF-8, not a JSON object, or nests too deeply to be converted safely.
+std::optional<Settings> settings_from_legacy_json(std::string_view text);
 
 // "yes"/"true" and "no"/"false" in any letter case become booleans, integer texts numbers.
 SettingValue parse_setting_value(std::string_view raw);

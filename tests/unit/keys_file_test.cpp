@@ -1,5 +1,7 @@
+#include "config/config_files.hpp"
 #include "config/keys_file.hpp"
 #include "config/shortcuts.hpp"
+#include "support/special_files.hpp"
 #include "support/temp_dir.hpp"
 #include "support/unprivileged.hpp"
 
@@ -13,6 +15,9 @@
 namespace quorbel {
 namespace {
 
+using testing::Special;
+using testing::make_special_file;
+using testing::special_name;
 using testing::ScopedHome;
 using testing::TempDir;
 using testing::modification_time;
@@ -197,6 +202,44 @@ TEST_F(KeysFile, UnreadableKeysFileGivesOneLineAndTheDefaults) {
     EXPECT_EQ(entries(load_keys(&warnings)), DEFAULT_KEY_MAP);
     EXPECT_EQ(warnings,
               KeysWarnings{"quorbel: could not read keys.conf: [Errno 21] Is a directory: '" + keys + "'"});
+}
+
+TEST_F(KeysFile, SpecialFilesGiveOneLineAndTheDefaultsAndStayAsTheyWere) {
+    fs::create_directories(dir);
+    for (const Special kind : {Special::null_device, Special::zero_device, Special::fifo, Special::socket}) {
+        for (const bool through_link : {false, true}) {
+            SCOPED_TRACE(std::string(special_name(kind)) + (through_link ? " through a link" : ""));
+            make_special_file(through_link ? dir + "/elsewhere" : keys, kind);
+            if (through_link) fs::create_symlink("elsewhere", keys);
+            KeysWarnings warnings;
+            EXPECT_EQ(entries(load_keys(&warnings)), DEFAULT_KEY_MAP);
+            EXPECT_EQ(warnings, KeysWarnings{"quorbel: could not read keys.conf: Not a regular file: '" + keys + "'"});
+            EXPECT_EQ(fs::is_symlink(keys), through_link);
+            EXPECT_FALSE(fs::is_regular_file(keys));
+            fs::remove(keys);
+            fs::remove(dir + "/elsewhere");
+        }
+    }
+}
+
+TEST_F(KeysFile, AFileLargerThanAnyRealOneIsNotRead) {
+    std::string big = "save: Ctrl+B\n";
+    big.resize(CONFIG_FILE_MAX_BYTES + 1, '#');
+    write_keys(big);
+    KeysWarnings warnings;
+    EXPECT_EQ(entries(load_keys(&warnings)), DEFAULT_KEY_MAP);
+    EXPECT_EQ(warnings, KeysWarnings{"quorbel: could not read keys.conf: [Errno 27] File too large: '" + keys + "'"});
+    EXPECT_EQ(read_file(keys), big);
+}
+
+TEST_F(KeysFile, OlderFileThatIsAFifoIsLeftAloneAndTheDefaultsWritten) {
+    fs::create_directories(dir);
+    make_special_file(legacy, Special::fifo);
+    KeysWarnings warnings;
+    EXPECT_EQ(entries(load_keys(&warnings)), DEFAULT_KEY_MAP);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_TRUE(fs::is_fifo(legacy));
+    EXPECT_EQ(read_file(keys), DEFAULT_KEYS_TEXT);
 }
 
 TEST_F(KeysFile, ConvertsTheOlderFileAndThenReadsTheNewOne) {

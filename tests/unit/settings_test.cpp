@@ -1,4 +1,6 @@
 #include "config/settings.hpp"
+#include "config/config_files.hpp"
+#include "support/special_files.hpp"
 #include "support/temp_dir.hpp"
 #include "support/unprivileged.hpp"
 
@@ -28,6 +30,9 @@ void PrintTo(const Settings& s, std::ostream* os) {
 namespace {
 
 using testing::ScopedHome;
+using testing::Special;
+using testing::make_special_file;
+using testing::special_name;
 using testing::TempDir;
 using testing::modification_time;
 using testing::read_file;
@@ -63,6 +68,12 @@ const std::string DEFAULT_SETTINGS_TEXT =
     "# yes (default)  no\n"
     "hide_dotfiles: yes\n"
     "\n";
+
+std::vector<std::string> entry_names(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    return names;
+}
 
 Settings make(std::initializer_list<std::pair<const char*, SettingValue>> entries) {
     Settings s;
@@ -253,6 +264,111 @@ TEST_F(SettingsFile, OlderFileIsIgnoredWhileTheSettingsFileExists) {
     write_file(legacy, R"({"font_size": 16})");
     EXPECT_EQ(load_config(), make({{"font_size", I{12}}}));
     EXPECT_TRUE(fs::exists(legacy));
+}
+
+// The start of the editor, which goes on whatever the save does.
+Settings start_up_ignoring_failure() {
+    Settings cfg = load_config();
+    try {
+        if (add_config_defaults(cfg)) save_config(cfg);
+    } catch (const std::runtime_error&) {
+    }
+    return cfg;
+}
+
+TEST_F(SettingsFile, SpecialFilesAreNeitherReadNorReplaced) {
+    fs::create_directories(dir);
+    for (const Special kind : {Special::null_device, Special::zero_device, Special::fifo, Special::socket,
+                               Special::directory}) {
+        for (const bool through_link : {false, true}) {
+            SCOPED_TRACE(std::string(special_name(kind)) + (through_link ? " through a link" : ""));
+            const std::string special = through_link ? dir + "/elsewhere" : conf;
+            make_special_file(special, kind);
+            if (through_link) fs::create_symlink("elsewhere", conf);
+            struct stat before;
+            ASSERT_EQ(::stat(conf.c_str(), &before), 0);
+
+            // A FIFO would block the open and an endless device exhaust memory.
+            EXPECT_TRUE(start_up_ignoring_failure() == make({{"cursor_type", S("block")},
+                                                             {"cursor_blink", true},
+                                                             {"typewriter", S("no")},
+                                                             {"hide_dotfiles", true}}));
+
+            struct stat after;
+            ASSERT_EQ(::stat(conf.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(fs::is_symlink(conf), through_link);
+            fs::remove_all(conf);
+            fs::remove_all(dir + "/elsewhere");
+        }
+    }
+}
+
+TEST_F(SettingsFile, AFileThatCannotBeReadIsNeverWrittenOver) {
+    const std::string mine = "# my own notes\nfont_size: 20\n";
+    write_conf(mine);
+    for (const std::string& d : {home.path(), home / ".config", dir}) ASSERT_EQ(::chmod(d.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(conf.c_str(), 0), 0);
+    run_unprivileged([] {
+        const Settings cfg = start_up_ignoring_failure();
+        return cfg.size() == 4 && !cfg.contains("font_size");
+    });
+    EXPECT_EQ(read_file(conf), mine);
+    EXPECT_EQ(entry_names(dir), std::vector<std::string>{"quorbel.conf"});
+}
+
+TEST_F(SettingsFile, AFileLargerThanAnyRealOneCountsAsUnreadable) {
+    std::string big = "font_size: 20\n";
+    big.resize(CONFIG_FILE_MAX_BYTES + 1, '#');
+    write_conf(big);
+    EXPECT_TRUE(load_config().empty());
+    EXPECT_THROW(save_config(Settings{}), std::runtime_error);
+    EXPECT_EQ(read_file(conf), big);
+
+    big.resize(CONFIG_FILE_MAX_BYTES);
+    write_conf(big);
+    EXPECT_EQ(load_config(), make({{"font_size", I{20}}}));
+}
+
+TEST_F(SettingsFile, ReadingManyKeysKeepsEveryOneInItsPlace) {
+    // Tens of thousands of keys: a look-up per key that searched the mapping would take minutes.
+    std::string text;
+    for (int i = 0; i < 60000; ++i) text += "key" + std::to_string(i) + ": " + std::to_string(i) + "\n";
+    text += "key7: last\n";
+    write_conf(text);
+    const Settings cfg = load_config();
+    ASSERT_EQ(cfg.size(), 60000u);
+    int i = 0;
+    for (const auto& [key, value] : cfg) {
+        ASSERT_EQ(key, "key" + std::to_string(i));
+        ASSERT_EQ(value, i == 7 ? SettingValue(S("last")) : SettingValue(I{i}));
+        ++i;
+    }
+}
+
+TEST_F(SettingsFile, OlderFilesNestedTooDeeplyAreBrokenOnes) {
+    fs::create_directories(dir);
+    const std::string deep = "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    write_file(legacy, deep);
+    EXPECT_TRUE(load_config().empty());
+    EXPECT_EQ(read_file(legacy), deep);
+    EXPECT_FALSE(fs::exists(conf));
+
+    // Brackets inside strings do not nest, and a few levels convert as before.
+    write_file(legacy, "{\"a\": \"" + std::string(1000, '[') + "\\\"{\", \"b\": [[[1]]]}");
+    const Settings cfg = load_config();
+    EXPECT_EQ(*cfg.find("a"), SettingValue(std::string(1000, '[') + "\"{"));
+    EXPECT_EQ(*cfg.find("b"), SettingValue(S("[[[1]]]")));
+    EXPECT_FALSE(fs::exists(legacy));
+}
+
+TEST_F(SettingsFile, OlderFileThatIsAFifoIsLeftAlone) {
+    fs::create_directories(dir);
+    make_special_file(legacy, Special::fifo);
+    EXPECT_TRUE(load_config().empty());
+    EXPECT_TRUE(fs::is_fifo(legacy));
+    EXPECT_FALSE(fs::exists(conf));
 }
 
 TEST(SettingTruth, FalseOnlyForFalseZeroAndEmptyText) {
