@@ -1,14 +1,22 @@
 #include "core/atomic_write.hpp"
 
+#include "core/file_error.hpp"
+
 #include <cerrno>
+#include <cstdint>
+#include <dirent.h>
 #include <fcntl.h>
-#include <system_error>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
 namespace quorbel {
 namespace {
+
+// mkostemp replaces these with as many random letters and digits.
+constexpr std::string_view RANDOM_PART = "XXXXXX";
 
 // what() is the system's message alone; code() keeps the number for callers that want it.
 [[noreturn]] void fail(int err) { throw std::system_error(err, std::generic_category()); }
@@ -41,19 +49,77 @@ mode_t current_umask() {
     return mask;
 }
 
+// The permission bits the new file gets: those of the regular file it replaces, else the
+// default ones. Anything else at the destination is refused before a byte is written.
+mode_t mode_for(const std::string& target) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0) {
+        if (errno == ENOENT) return 0666 & ~current_umask();
+        fail(errno);
+    }
+    if (S_ISDIR(st.st_mode)) fail(EISDIR);
+    if (!S_ISREG(st.st_mode)) throw std::system_error(FileError::not_regular);
+    return st.st_mode & 07777;
+}
+
+bool is_random_part(std::string_view s) {
+    if (s.size() != RANDOM_PART.size()) return false;
+    for (const char c : s)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+// Removes the temporary files of earlier writes to the same destination. A write in
+// progress holds a lock on its temporary file, so only those whose writer died are taken;
+// nothing but a regular file of ours with exactly such a name is ever touched.
+void remove_stale_temporaries(const std::string& dir, const std::string& prefix) {
+    DIR* listing = ::opendir(dir.c_str());
+    if (listing == nullptr) return;
+    const int dfd = ::dirfd(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.substr(0, prefix.size()) != prefix || !is_random_part(name.substr(prefix.size()))) continue;
+        const int fd = ::openat(dfd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat opened;
+        struct stat named;
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dfd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+            ::unlinkat(dfd, entry->d_name, 0);
+        }
+        ::close(fd);
+    }
+    ::closedir(listing);
+}
+
 }  // namespace
+
+std::string temporary_name_prefix(std::string_view name) {
+    // FNV-1a: the same name always gives the same eight hex digits.
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 16777619u;
+    }
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    std::string prefix = ".qb";
+    for (int shift = 28; shift >= 0; shift -= 4) prefix += DIGITS[(hash >> shift) & 0xF];
+    return prefix;
+}
 
 void write_file_atomic(const std::string& path, std::string_view data) {
     const std::string target = resolve_links(path);
     const std::string dir = dir_of(target);
     const std::string base = target.substr(target.rfind('/') + 1);  // npos + 1 is 0
+    const mode_t mode = mode_for(target);
 
-    struct stat st;
-    const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~current_umask());
-
-    std::string tmp = dir + "/." + base + ".XXXXXX";
+    const std::string prefix = temporary_name_prefix(base);
+    std::string tmp = dir + "/" + prefix + std::string(RANDOM_PART);
     const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) fail(errno);
+    // Held until the rename is done, so that no other write's clean-up takes this file.
+    ::flock(fd, LOCK_EX | LOCK_NB);
 
     int err = 0;
     if (::fchmod(fd, mode) != 0) err = errno;
@@ -66,8 +132,9 @@ void write_file_atomic(const std::string& path, std::string_view data) {
         }
     }
     if (err == 0 && ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
     if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
+    // After a successful fsync the data is on disk, so closing can no longer lose it.
+    ::close(fd);
     if (err != 0) {
         ::unlink(tmp.c_str());
         fail(err);
@@ -79,6 +146,7 @@ void write_file_atomic(const std::string& path, std::string_view data) {
         ::fsync(dfd);
         ::close(dfd);
     }
+    remove_stale_temporaries(dir, prefix);
 }
 
 }  // namespace quorbel

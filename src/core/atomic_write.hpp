@@ -9,9 +9,17 @@ namespace quorbel {
 
 // Writes `data` to `path` through a flushed temporary file in the same directory. The
 // destination keeps its permission bits, and a symbolic link is followed to its target.
+// Only a regular file is replaced: a directory (EISDIR), FIFO, device or socket
+// (FileError::not_regular) at the destination is an error and is left untouched.
 // On failure the old file is intact, the temporary file is gone, and a std::system_error
 // (a std::runtime_error) is thrown whose what() is the cause in words, such as
-// "Permission denied", and whose code() is the errno value.
+// "Permission denied", and whose code() is the errno value or the FileError.
+// After a successful write, temporary files that earlier writes to the same destination
+// left behind (their process killed before the rename) are removed.
 void write_file_atomic(const std::string& path, std::string_view data);
+
+// The start of every temporary file name used for a destination named `name` (its last
+// component): short, so that any legal name can be written, and the same for each write.
+std::string temporary_name_prefix(std::string_view name);
 
 }  // namespace quorbel

@@ -1,18 +1,25 @@
 #include "core/atomic_write.hpp"
+#include "core/file_error.hpp"
+#include "support/special_files.hpp"
 #include "support/temp_dir.hpp"
 #include "support/unprivileged.hpp"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace quorbel {
 namespace {
 
+using testing::Special;
 using testing::TempDir;
+using testing::make_special_file;
+using testing::special_name;
 using testing::read_file;
 using testing::run_unprivileged;
 using testing::write_file;
@@ -83,7 +90,6 @@ TEST(AtomicWrite, FailuresLeaveTheOldStateAndNoTemporaryFile) {
     EXPECT_EQ(error_of(dir / "missing/doc.txt", "x"), "No such file or directory");
     EXPECT_EQ(entry_count(dir.path()), 0);
 
-    // A directory in the way fails only at the rename, after the data was written.
     fs::create_directory(dir / "taken");
     write_file(dir / "taken/inside", "kept");
     EXPECT_EQ(error_of(dir / "taken", "x"), "Is a directory");
@@ -105,6 +111,109 @@ TEST(AtomicWrite, UnwritableDirectoryThrowsAndKeepsTheOldFile) {
 
     EXPECT_EQ(read_file(locked + "/doc.txt"), "old");
     EXPECT_EQ(entry_count(locked), 1);
+}
+
+TEST(AtomicWrite, RefusesEveryTargetThatIsNotARegularFileAndLeavesItAsItWas) {
+    for (const Special kind : {Special::null_device, Special::zero_device, Special::block_device, Special::fifo,
+                               Special::socket, Special::directory}) {
+        for (const bool through_link : {false, true}) {
+            SCOPED_TRACE(std::string(special_name(kind)) + (through_link ? " through a link" : ""));
+            TempDir dir;
+            const std::string special = dir / "special";
+            make_special_file(special, kind);
+            struct stat before;
+            ASSERT_EQ(::lstat(special.c_str(), &before), 0);
+            const std::string dest = through_link ? dir / "settings.conf" : special;
+            if (through_link) fs::create_symlink("special", dest);
+
+            EXPECT_EQ(error_of(dest, "data"), kind == Special::directory ? "Is a directory" : "Not a regular file");
+
+            struct stat after;
+            ASSERT_EQ(::lstat(special.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_rdev, before.st_rdev);
+            if (through_link) {
+                EXPECT_TRUE(fs::is_symlink(dest));
+            }
+            EXPECT_EQ(entry_count(dir.path()), through_link ? 2 : 1);
+        }
+    }
+}
+
+TEST(AtomicWrite, TheRefusalCarriesItsOwnErrorCode) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0666), 0);
+    try {
+        write_file_atomic(dir / "fifo", "x");
+        FAIL() << "no error";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code(), FileError::not_regular);
+    }
+}
+
+TEST(AtomicWrite, WritesUnderTheLongestLegalName) {
+    TempDir dir;
+    for (const std::size_t length : {1u, 247u, 248u, 249u, 255u}) {
+        const std::string path = dir / std::string(length, 'n');
+        write_file_atomic(path, "saved");
+        EXPECT_EQ(read_file(path), "saved") << length;
+        fs::remove(path);
+    }
+    EXPECT_EQ(entry_count(dir.path()), 0);
+}
+
+TEST(AtomicWrite, TemporaryNamesAreShortHiddenAndTheSameForOneDestination) {
+    const std::string prefix = temporary_name_prefix("story.odt");
+    EXPECT_EQ(prefix.size(), 11u);
+    EXPECT_EQ(prefix.substr(0, 3), ".qb");
+    EXPECT_EQ(temporary_name_prefix("story.odt"), prefix);
+    EXPECT_NE(temporary_name_prefix("story.txt"), prefix);
+    EXPECT_EQ(temporary_name_prefix(std::string(255, 'n')).size(), 11u);
+}
+
+TEST(AtomicWrite, ASuccessfulWriteRemovesWhatKilledWritesOfTheSameFileLeft) {
+    TempDir dir;
+    const std::string prefix = temporary_name_prefix("doc.txt");
+    const std::string other = temporary_name_prefix("other.txt");
+    // Left by writes that died before their rename.
+    write_file(dir / (prefix + "a1B2c3"), "stale");
+    write_file(dir / (prefix + "ZZZZZZ"), "stale");
+    // Not ours to take: another document's, a name of another shape, a folder, a link, and a
+    // write still in progress (it holds its lock).
+    const std::vector<std::string> kept = {other + "a1B2c3", prefix + "a1B2c", prefix + "a1B2c3d", prefix + "a1-2c3",
+                                           prefix + "dir123", prefix + "link12", prefix + "busy12", "notes.txt"};
+    for (const std::string& name : kept) {
+        if (name == prefix + "dir123") {
+            fs::create_directory(dir / name);
+        } else if (name == prefix + "link12") {
+            fs::create_symlink("notes.txt", dir / name);
+        } else {
+            write_file(dir / name, "kept");
+        }
+    }
+    const int busy = ::open((dir / (prefix + "busy12")).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(busy, 0);
+    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+
+    write_file_atomic(dir / "doc.txt", "new");
+
+    ::close(busy);
+    EXPECT_EQ(read_file(dir / "doc.txt"), "new");
+    EXPECT_FALSE(fs::exists(dir / (prefix + "a1B2c3")));
+    EXPECT_FALSE(fs::exists(dir / (prefix + "ZZZZZZ")));
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(fs::symlink_status(dir / name))) << name;
+    EXPECT_EQ(read_file(dir / "notes.txt"), "kept");
+    EXPECT_EQ(entry_count(dir.path()), static_cast<int>(kept.size()) + 1);
+}
+
+TEST(AtomicWrite, AFailedWriteRemovesNoEarlierTemporary) {
+    TempDir dir;
+    const std::string stale = dir / (temporary_name_prefix("taken") + "a1B2c3");
+    write_file(stale, "stale");
+    fs::create_directory(dir / "taken");
+    EXPECT_EQ(error_of(dir / "taken", "x"), "Is a directory");
+    EXPECT_EQ(read_file(stale), "stale");
 }
 
 }  // namespace
