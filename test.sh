@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything (installing what is missing) and runs every test:
 # unit and end-to-end tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# after a short benchmark pass on the optimised build.
+# after a short benchmark pass on the optimised build; then every fuzz target for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./deps.sh
@@ -22,3 +22,4 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-test && ctest --output-on-failure -j"$jobs")
 
+FUZZ_BUILD_JOBS=$jobs fuzz/run.sh 5

@@ -63,9 +63,10 @@ std::string encode_text_lines(const std::vector<std::u32string>& lines) {
 }  // namespace
 
 DocumentContent read_text_file(const std::string& path) {
-    const std::string bytes = read_file_bytes(path, std::numeric_limits<std::size_t>::max());
-    const std::string_view all(bytes);
+    return decode_text(read_file_bytes(path, std::numeric_limits<std::size_t>::max()));
+}
 
+DocumentContent decode_text(std::string_view all) {
     DocumentContent doc;
     doc.lines.clear();
     std::size_t start = 0;

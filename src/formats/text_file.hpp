@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/format_span.hpp"
@@ -11,6 +12,9 @@ namespace quorbel {
 // Undecodable bytes become U+FFFD; every common line-break convention separates lines; an
 // empty file is one empty line. Throws FormatError when the file cannot be read.
 DocumentContent read_text_file(const std::string& path);
+
+// The document that the bytes of a text file give, as read_text_file reads them.
+DocumentContent decode_text(std::string_view bytes);
 
 // Lines joined by line feeds, no line feed after the last, written atomically.
 // Throws FormatError when the file cannot be written; the old file is then intact.
