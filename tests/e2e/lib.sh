@@ -36,8 +36,24 @@ export LSAN_OPTIONS="suppressions=$E2E_TMP/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIO
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
-e2e_cleanup() {
+# Ends the tmux server and makes sure the program it ran is gone too: a sanitizer's exit-time
+# leak check that the hang-up interrupts can stall for ever, and would keep a core busy.
+e2e_stop_server() {
+  local pid=""
+  [ -s "$E2E_PID_FILE" ] && pid=$(cat "$E2E_PID_FILE" 2>/dev/null)
   e2e_tmux kill-server >/dev/null 2>&1 || true
+  [ -n "$pid" ] || return 0
+  local i
+  for i in $(seq 1 60); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.05
+  done
+  pkill -KILL -P "$pid" 2>/dev/null || true
+  kill -KILL "$pid" 2>/dev/null || true
+}
+
+e2e_cleanup() {
+  e2e_stop_server
   rm -rf "$E2E_TMP"
 }
 trap e2e_cleanup EXIT
@@ -70,7 +86,7 @@ e2e_start() {
   done
   local cols=${size%x*} rows=${size#*x}
   # A second start in one test replaces the first session.
-  e2e_tmux kill-server >/dev/null 2>&1 || true
+  e2e_stop_server
   rm -f "$E2E_STATUS_FILE" "$E2E_PID_FILE" "$E2E_STDERR"
   # The inner shell notes its id and becomes the program; the outer one notes the exit status
   # and keeps the pane open, so the last screen can still be read. stderr has a file of its own.
