@@ -18,8 +18,10 @@ public:
     explicit Novel(int n) {
         quorbel::bench::quiet_surroundings();
         ed = std::make_unique<Editor>(screen, std::nullopt);
-        ed->lines.assign(static_cast<std::size_t>(n), quorbel::Line(PROSE));
-        ed->fmt_lines.assign(static_cast<std::size_t>(n), quorbel::LineSpans(quorbel::SpanList{{9, 13, quorbel::FMT_BOLD}}));
+        ed->_doc.replace(0, 1, {std::vector<quorbel::Line>(static_cast<std::size_t>(n), quorbel::Line(PROSE)),
+                                std::vector<quorbel::LineSpans>(static_cast<std::size_t>(n),
+                                                                quorbel::LineSpans(quorbel::SpanList{{9, 13, quorbel::FMT_BOLD}})),
+                                {}});
         ed->cy = n / 2;
         ed->cx = 10;
         ed->_build_screen_map();
@@ -36,9 +38,7 @@ void BM_TypeCharacter(benchmark::State& state) {
     for (auto _ : state) {
         ed.insert_char(U'x');
         if (ed.cx > 40) {  // keep the line on one screen row
-            ed.lines[ed.cy] = original;
-            ed.fmt_lines[ed.cy] = original_spans;
-            ed._update_map_lines(ed.cy, ed.cy + 1, 1);
+            ed._apply_change(ed.cy, ed.cy + 1, {{original}, {original_spans}, {}});
             ed.cx = 10;
         }
     }

@@ -19,13 +19,13 @@ struct Novel {
         const std::u32string para =
             U"It was a bright cold day in April, and the clocks were striking thirteen; the wind blew "
             U"dust along the street and through the glass doors of the building.";
-        ed.lines.clear();
+        quorbel::LineBlock text;
         for (int i = 0; i < n; ++i) {
-            if (i % 40 == 0) ed.lines.emplace_back(U"# Chapter " + std::u32string(1, U'A' + i % 26));
-            else ed.lines.emplace_back(i % 3 == 0 ? std::u32string() : para);
+            if (i % 40 == 0) text.lines.emplace_back(U"# Chapter " + std::u32string(1, U'A' + i % 26));
+            else text.lines.emplace_back(i % 3 == 0 ? std::u32string() : para);
         }
-        ed.fmt_lines.assign(ed.lines.size(), {});
-        for (int i = 0; i < n; i += 400) ed.pagebreak_lines.insert(i);
+        for (int i = 0; i < n; i += 400) text.breaks.insert(i);
+        ed._doc.replace(0, 1, std::move(text));
         ed._invalidate_map();
         ed._build_screen_map();
     }
@@ -49,12 +49,10 @@ void type_in_the_middle(Novel& doc, benchmark::State& state) {
     for (auto _ : state) {
         std::u32string text = doc.ed.lines[y];
         text.insert(text.begin() + 10, U'x');
-        doc.ed.lines[y] = std::move(text);
-        doc.ed._update_map_lines(y, y + 1, 1);
+        doc.ed._apply_change(y, y + 1, {{quorbel::Line(std::move(text))}, {}, {}});
         benchmark::DoNotOptimize(doc.ed._build_screen_map().first.size());
         if (doc.ed.lines[y].size() > 400) {
-            doc.ed.lines[y] = original;
-            doc.ed._update_map_lines(y, y + 1, 1);
+            doc.ed._apply_change(y, y + 1, {{quorbel::Line(original)}, {}, {}});
         }
     }
 }
@@ -84,15 +82,9 @@ void BM_SplitJoinAndPatch100k(benchmark::State& state) {
     const int y = 50002;  // a paragraph line
     for (auto _ : state) {
         const std::u32string text = doc.ed.lines[y];
-        doc.ed.lines[y] = text.substr(0, 30);
-        doc.ed.lines.insert(doc.ed.lines.begin() + y + 1, quorbel::Line(text.substr(30)));
-        doc.ed.fmt_lines.emplace_back();
-        doc.ed._update_map_lines(y, y + 1, 2);
+        doc.ed._apply_change(y, y + 1, {{quorbel::Line(text.substr(0, 30)), quorbel::Line(text.substr(30))}, {}, {}});
         benchmark::DoNotOptimize(doc.ed._build_screen_map().first.size());
-        doc.ed.lines[y] = text;
-        doc.ed.lines.erase(doc.ed.lines.begin() + y + 1);
-        doc.ed.fmt_lines.pop_back();
-        doc.ed._update_map_lines(y, y + 2, 1);
+        doc.ed._apply_change(y, y + 2, {{quorbel::Line(text)}, {}, {}});
         benchmark::DoNotOptimize(doc.ed._build_screen_map().first.size());
     }
 }

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -24,9 +25,12 @@ public:
         quorbel::bench::quiet_surroundings();
         ed = std::make_unique<Editor>(screen, std::nullopt);
         ed->_power_supply_dir = "/nonexistent";  // the sysfs reads cost the same for every document
-        ed->lines.assign(static_cast<std::size_t>(n), quorbel::Line(PROSE));
-        ed->fmt_lines.assign(static_cast<std::size_t>(n), quorbel::LineSpans(quorbel::SpanList{{9, 13, quorbel::FMT_BOLD}}));
-        for (int i = 0; i < n; i += PAGE_EVERY) ed->pagebreak_lines.insert(i);
+        std::set<int> breaks;
+        for (int i = 0; i < n; i += PAGE_EVERY) breaks.insert(i);
+        ed->_doc.replace(0, 1, {std::vector<quorbel::Line>(static_cast<std::size_t>(n), quorbel::Line(PROSE)),
+                                std::vector<quorbel::LineSpans>(static_cast<std::size_t>(n),
+                                                                quorbel::LineSpans(quorbel::SpanList{{9, 13, quorbel::FMT_BOLD}})),
+                                std::move(breaks)});
         ed->cy = n / 2;
         ed->cx = 10;
         ed->_sel_anchor = std::pair{ed->cy > 0 ? ed->cy - 1 : 0, 20};
@@ -65,9 +69,7 @@ void BM_TypeAndDraw(benchmark::State& state) {
         ed.draw();
         if (ed.cx > 60) {  // keep the line from growing without end
             state.PauseTiming();
-            ed.lines[static_cast<std::size_t>(ed.cy)] = original;
-            ed.fmt_lines[static_cast<std::size_t>(ed.cy)] = original_spans;
-            ed._update_map_lines(ed.cy, ed.cy + 1, 1);
+            ed._apply_change(ed.cy, ed.cy + 1, {{original}, {original_spans}, ed._doc.block(ed.cy, ed.cy + 1).breaks});
             ed.cx = 10;
             ed._undo_stack.clear();
             state.ResumeTiming();

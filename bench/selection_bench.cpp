@@ -57,8 +57,7 @@ public:
         reset();
     }
     void reset() {
-        ed->lines = lines;
-        ed->fmt_lines = spans;
+        ed->_doc.replace(0, ed->_doc.size(), {lines, spans, {}});
         ed->cy = ed->cx = 0;
         ed->_sel_anchor.reset();
         ed->_undo_stack.clear();

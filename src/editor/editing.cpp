@@ -1,5 +1,9 @@
 #include "editor/editor.hpp"
-#include "editor/line_sets.hpp"
+
+#include "editor/spans.hpp"
+#include "layout/chapters.hpp"
+
+#include <algorithm>
 
 namespace quorbel {
 
@@ -14,144 +18,173 @@ bool starts_list_item(const std::u32string& line) { return line == U"-" || line.
 
 }  // namespace
 
+int Editor::_fmt_at(int ly, int col) const {
+    if (ly < 0 || ly >= static_cast<int>(fmt_lines.size())) return 0;
+    int fmt = 0;
+    for (const FormatSpan& s : fmt_lines[ly].get())
+        if (s.start <= col && col < s.end) fmt |= s.fmt;
+    return fmt;
+}
+
+void Editor::_sync_cur_fmt() { _cur_fmt = _fmt_at(cy, std::max(0, cx - 1)); }
+
+// A change of the document, its record on the undo history, then the followers of the change.
+void Editor::_replace_lines(int lo, int hi, LineBlock with) {
+    UndoSnapshot record;
+    record.lo = lo;
+    record.before = {_doc.block(lo, hi), cx, cy};
+    const LineChange change = _apply_change(lo, hi, std::move(with));
+    record.after = {_doc.block(change.lo, change.lo + change.count), cx, cy};
+    _undo_stack.push(std::move(record));
+    _redo_stack.clear();
+    _edit_open = true;
+    modified = true;
+}
+
+LineChange Editor::_apply_change(int lo, int hi, LineBlock with) {
+    const LineChange change = _doc.replace(lo, hi, std::move(with));
+    // A fold stays on a line of the range only where a chapter header still stands.
+    const bool refold = !_folded_chapters.empty();
+    std::vector<int> kept;
+    if (refold)
+        for (auto f = _folded_chapters.lower_bound(change.lo); f != _folded_chapters.end() && *f < change.hi; ++f)
+            if (*f < change.lo + change.count && is_chapter_header(lines[static_cast<std::size_t>(*f)])) kept.push_back(*f);
+    follow_change(_folded_chapters, change);
+    _folded_chapters.insert(kept.begin(), kept.end());
+    _word_counts.replaced(change.lo, change.hi, change.count);
+    _update_map_lines(change.lo, change.hi, change.count);
+    return change;
+}
+
+void Editor::_set_cursor(int y, int x) {
+    cy = std::clamp(y, 0, static_cast<int>(lines.size()) - 1);
+    cx = std::clamp(x, 0, length(lines[static_cast<std::size_t>(cy)]));
+    if (const std::optional<int> h = _folded_header_above(cy)) {
+        _folded_chapters.erase(*h);
+        _update_map_lines(*h, *h + 1, 1);
+    }
+    if (_edit_open && !_undo_stack.empty()) {
+        _undo_stack.back().after.cx = cx;
+        _undo_stack.back().after.cy = cy;
+    }
+    _edit_open = false;
+}
+
+std::optional<int> Editor::_folded_header_above(int ly) const {
+    const auto fold = _folded_chapters.lower_bound(ly);
+    if (fold == _folded_chapters.begin()) return std::nullopt;
+    const int f = *std::prev(fold);
+    for (int i = ly; i > f; --i)
+        if (is_chapter_header(lines[static_cast<std::size_t>(i)])) return std::nullopt;
+    return f;
+}
+
 void Editor::insert_char(char32_t ch) {
-    _push_undo(cy, cy + 1);
+    LineBlock b = _doc.block(cy, cy + 1);
     std::u32string text = lines[cy];
     text.insert(text.begin() + cx, ch);
-    lines[cy] = std::move(text);
-    _fmt_insert_char(cy, cx, _cur_fmt);
-    ++cx;
-    modified = true;
+    b.lines[0] = std::move(text);
+    b.spans[0] = _fmt_insert_char(cy, cx, _cur_fmt);
+    _replace_lines(cy, cy + 1, std::move(b));
+    _set_cursor(cy, cx + 1);
     message.clear();
-    _update_map_lines(cy, cy + 1, 1);
-    _finalize_undo(cy + 1);
 }
 
-// Cuts line k at column col; the second half, spans and all, becomes line k + 1.
-void Editor::_split_line(int k, int col) {
-    const Line old = lines[k];
-    lines[k] = old->substr(0, static_cast<std::size_t>(col));
-    lines.insert(lines.begin() + k + 1, Line(old->substr(static_cast<std::size_t>(col))));
+LineBlock Editor::_split_line(int k, int col) const {
+    const std::u32string& old = lines[k];
     auto [left, right] = _fmt_split_line(k, col);
-    fmt_lines[k] = std::move(left);
-    fmt_lines.insert(fmt_lines.begin() + k + 1, std::move(right));
-    renumber_for_inserted_line(pagebreak_lines, k);
-    renumber_for_inserted_line(_folded_chapters, k);
+    LineBlock b{{Line(old.substr(0, static_cast<std::size_t>(col))), Line(old.substr(static_cast<std::size_t>(col)))},
+                {std::move(left), std::move(right)},
+                {}};
+    if (pagebreak_lines.contains(k)) b.breaks.insert(0);
+    return b;
 }
 
-// Appends line k + 1 to line k and removes it.
-void Editor::_join_with_next(int k) {
-    const int offset = length(lines[k]);
-    _fmt_join_lines(k, offset);
-    fmt_lines.erase(fmt_lines.begin() + k + 1);
-    lines[k] = lines[k].get() + lines[k + 1].get();
-    lines.erase(lines.begin() + k + 1);
-    renumber_for_removed_line(pagebreak_lines, k + 1);
-    renumber_for_removed_line(_folded_chapters, k + 1);
+LineBlock Editor::_join_with_next(int k) const {
+    LineBlock b{{Line(lines[k].get() + lines[k + 1].get())}, {_fmt_join_lines(k, length(lines[k]))}, {}};
+    if (pagebreak_lines.contains(k)) b.breaks.insert(0);
+    return b;
 }
 
 void Editor::insert_newline() {
-    _push_undo(cy, cy + 1);
     const int k = cy;
-    _split_line(k, cx);
-    cy = k + 1;
-    cx = 0;
-    modified = true;
-    message.clear();
-    if (starts_list_item(lines[k])) {
-        lines[cy] = U"- " + lines[cy].get();
-        for (int i = 0; i < 2; ++i) {
-            _fmt_insert_char(cy, cx, 0);
-            ++cx;
-        }
+    LineBlock b = _split_line(k, cx);
+    int x = 0;
+    if (starts_list_item(b.lines[0])) {
+        b.lines[1] = U"- " + b.lines[1].get();
+        b.spans[1] = shift_spans(b.spans[1], 2);
+        x = 2;
     }
-    _update_map_lines(k, k + 1, 2);
-    _finalize_undo(cy + 1);
+    _replace_lines(k, k + 1, std::move(b));
+    _set_cursor(k + 1, x);
+    message.clear();
 }
 
 void Editor::insert_pagebreak() {
-    _push_undo_bulk();
     const int k = cy;
     if (cx == 0 && cy > 0) {
-        pagebreak_lines.insert(k);
-        _show_message(PAGE_BREAK_ADDED);
-        modified = true;
+        LineBlock b = _doc.block(k, k + 1);
+        b.breaks = {0};
+        // On the last line an empty line is added for the cursor to go to.
         if (k == static_cast<int>(lines.size()) - 1) {
-            lines.emplace_back();
-            fmt_lines.emplace_back();
-            cy = k + 1;
-            cx = 0;
-            _update_map_lines(cy, cy, 1);
-        } else {
-            cy = k + 1;
+            b.lines.emplace_back();
+            b.spans.emplace_back();
         }
-        _update_map_lines(k, k + 1, 1);
+        _replace_lines(k, k + 1, std::move(b));
     } else {
-        _split_line(k, cx);
-        cy = k + 1;
-        cx = 0;
-        pagebreak_lines.insert(cy);
-        _show_message(PAGE_BREAK_ADDED);
-        modified = true;
-        _update_map_lines(k, k + 1, 2);
+        LineBlock b = _split_line(k, cx);
+        b.breaks.insert(1);
+        _replace_lines(k, k + 1, std::move(b));
     }
-    _finalize_undo_bulk();
+    _set_cursor(k + 1, 0);
+    _show_message(PAGE_BREAK_ADDED);
 }
 
 void Editor::backspace() {
     if (cx > 0) {
-        _push_undo(cy, cy + 1);
         const std::u32string& t = lines[cy];
+        LineBlock b = _doc.block(cy, cy + 1);
+        int x = cx - 1;
         if (cx == 2 && t == U"- ") {
-            lines[cy] = Line();
-            _fmt_delete_char(cy, 1);
-            _fmt_delete_char(cy, 0);
-            cx = 0;
+            b.lines[0] = Line();
+            b.spans[0] = erase_spans(fmt_lines[cy], 0, 2);
+            x = 0;
         } else {
             std::u32string text = t;
             text.erase(static_cast<std::size_t>(cx - 1), 1);
-            lines[cy] = std::move(text);
-            _fmt_delete_char(cy, cx - 1);
-            --cx;
+            b.lines[0] = std::move(text);
+            b.spans[0] = _fmt_delete_char(cy, cx - 1);
         }
-        modified = true;
+        _replace_lines(cy, cy + 1, std::move(b));
+        _set_cursor(cy, x);
         message.clear();
-        _update_map_lines(cy, cy + 1, 1);
-        _finalize_undo(cy + 1);
     } else if (cy > 0) {
-        _push_undo(cy - 1, cy + 1);
-        cx = length(lines[cy - 1]);
-        _join_with_next(cy - 1);
-        --cy;
-        modified = true;
+        const int k = cy - 1;
+        const int x = length(lines[k]);
+        _replace_lines(k, k + 2, _join_with_next(k));
+        _set_cursor(k, x);
         message.clear();
-        _update_map_lines(cy, cy + 2, 1);
-        _finalize_undo(cy + 1);
     }
 }
 
 void Editor::delete_char() {
     if (cx < length(lines[cy])) {
-        _push_undo(cy, cy + 1);
+        LineBlock b = _doc.block(cy, cy + 1);
         std::u32string text = lines[cy];
         text.erase(static_cast<std::size_t>(cx), 1);
-        lines[cy] = std::move(text);
-        _fmt_delete_char(cy, cx);
-        modified = true;
+        b.lines[0] = std::move(text);
+        b.spans[0] = _fmt_delete_char(cy, cx);
+        _replace_lines(cy, cy + 1, std::move(b));
+        _set_cursor(cy, cx);
         message.clear();
-        _update_map_lines(cy, cy + 1, 1);
-        _finalize_undo(cy + 1);
     } else if (cy < static_cast<int>(lines.size()) - 1) {
         if (_folded_chapters.contains(cy + 1)) {
             _show_message(FOLDED_REFUSAL);
             return;
         }
-        _push_undo(cy, cy + 2);
-        _join_with_next(cy);
-        modified = true;
+        _replace_lines(cy, cy + 2, _join_with_next(cy));
+        _set_cursor(cy, cx);
         message.clear();
-        _update_map_lines(cy, cy + 2, 1);
-        _finalize_undo(cy + 1);
     }
 }
 
@@ -160,28 +193,11 @@ void Editor::delete_line() {
         _show_message(FOLDED_REFUSAL);
         return;
     }
-    _push_undo_bulk();
-    if (lines.size() == 1) {
-        lines[0] = Line();
-        fmt_lines[0] = LineSpans();
-        pagebreak_lines.erase(0);
-        cx = 0;
-        modified = true;
-        message.clear();
-        _update_map_lines(0, 1, 1);
-    } else {
-        const int k = cy;
-        lines.erase(lines.begin() + k);
-        fmt_lines.erase(fmt_lines.begin() + k);
-        renumber_for_removed_line(pagebreak_lines, k);
-        renumber_for_removed_line(_folded_chapters, k);
-        if (cy >= static_cast<int>(lines.size())) cy = static_cast<int>(lines.size()) - 1;
-        cx = 0;
-        modified = true;
-        message.clear();
-        _update_map_lines(k, k + 1, 0);
-    }
-    _finalize_undo_bulk();
+    const int k = cy;
+    // The only line is emptied instead, losing its page break.
+    _replace_lines(k, k + 1, lines.size() == 1 ? LineBlock{{Line()}, {LineSpans()}, {}} : LineBlock{});
+    _set_cursor(k, 0);
+    message.clear();
 }
 
 }  // namespace quorbel

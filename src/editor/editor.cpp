@@ -106,20 +106,7 @@ Editor::Editor(Screen& screen, std::optional<std::string> path) : stdscr(screen)
 
 Editor::~Editor() = default;
 
-void Editor::_take_document(DocumentContent doc) {
-    lines.clear();
-    lines.reserve(doc.lines.size());
-    for (std::u32string& line : doc.lines) lines.emplace_back(std::move(line));
-    fmt_lines.clear();
-    fmt_lines.reserve(lines.size());
-    for (SpanList& spans : doc.fmt_lines) fmt_lines.emplace_back(std::move(spans));
-    // The document keeps its shape whatever a reader handed over.
-    if (lines.empty()) lines.emplace_back();
-    fmt_lines.resize(lines.size());
-    pagebreak_lines = std::move(doc.pagebreak_lines);
-    pagebreak_lines.erase(pagebreak_lines.lower_bound(static_cast<int>(lines.size())), pagebreak_lines.end());
-    pagebreak_lines.erase(pagebreak_lines.begin(), pagebreak_lines.lower_bound(0));
-}
+void Editor::_take_document(DocumentContent doc) { _doc = Document(std::move(doc)); }
 
 void Editor::_load_startup_document() {
     if (!filepath || filepath->empty()) return;

@@ -5,7 +5,9 @@
 #include "config/keys_file.hpp"
 #include "core/screen.hpp"
 #include "core/subprocess.hpp"
+#include "editor/document.hpp"
 #include "editor/format_span.hpp"
+#include "editor/spans.hpp"
 #include "editor/shared.hpp"
 #include "editor/undo.hpp"
 #include "fonts/console_font_ctrl.hpp"
@@ -53,34 +55,48 @@ public:
     Screen& stdscr;
 
     // ===== Document model and editing (src/editor) =====
-    // lines and fmt_lines are parallel and never empty; pagebreak_lines holds p for a page
-    // break before line p. Stored lines and span lists are never changed in place: an edit
-    // stores a new handle, which is what lets undo snapshots share them.
-    std::vector<Line> lines{Line()};
-    std::vector<LineSpans> fmt_lines{LineSpans()};
-    std::set<int> pagebreak_lines;
-    int cx = 0;  // cursor column, in code points
-    int cy = 0;  // cursor line
+    // The text is the document's own; lines, fmt_lines and pagebreak_lines (p for a page break
+    // before line p) read it, and only _replace_lines changes it.
+    Document _doc;
+    const std::vector<Line>& lines = _doc.lines();
+    const std::vector<LineSpans>& fmt_lines = _doc.spans();
+    const std::set<int>& pagebreak_lines = _doc.pagebreaks();
+    // The cursor, set through _set_cursor everywhere outside src/editor.
+    int cx = 0;  // column, in code points
+    int cy = 0;  // line
     std::optional<int> _preferred_col;  // goal column of vertical moves, within the row
     int _cur_fmt = 0;                   // format of the next typed character
     bool modified = false;
     UndoStack _undo_stack;
     UndoStack _redo_stack;
+    bool _edit_open = false;  // the newest undo record still waits for its cursor
     std::optional<std::string> filepath;
+
+    // Every edit is: compute the new lines, replace, set the cursor. Lines [lo, hi) give way to
+    // `with` as one undo step; the cursor setter that follows completes the step.
+    void _replace_lines(int lo, int hi, LineBlock with);
+    // A change without a record, as undo and redo make it: folds, the screen map and the word
+    // count follow it. A fold stays on a replaced line only where a header still stands.
+    LineChange _apply_change(int lo, int hi, LineBlock with);
+    // Puts the cursor at (y, x) clamped into the document; a chapter whose folded body it would
+    // rest in unfolds.
+    void _set_cursor(int y, int x);
+    // The folded header whose body holds line ly, if any.
+    std::optional<int> _folded_header_above(int ly) const;
 
     // Takes a document read from a file over as the editor's document.
     void _take_document(DocumentContent doc);
     // Reads the document named on the command line, or notes that it is new.
     void _load_startup_document();
 
-    // Format spans.
+    // Format spans: the format at a column, and line ly's spans after an edit at col.
     int _fmt_at(int ly, int col) const;
     void _sync_cur_fmt();
-    void _fmt_insert_char(int ly, int col, int fmt);
-    void _fmt_delete_char(int ly, int col);
-    std::pair<SpanList, SpanList> _fmt_split_line(int ly, int col) const;
-    void _fmt_join_lines(int ly, int offset);
-    static SpanList _merge_spans(const SpanList& spans);
+    SpanList _fmt_insert_char(int ly, int col, int fmt) const { return insert_char_spans(fmt_lines[ly], col, fmt); }
+    SpanList _fmt_delete_char(int ly, int col) const { return erase_spans(fmt_lines[ly], col, col + 1); }
+    std::pair<SpanList, SpanList> _fmt_split_line(int ly, int col) const { return split_spans(fmt_lines[ly], col); }
+    SpanList _fmt_join_lines(int ly, int offset) const { return join_spans(fmt_lines[ly], fmt_lines[ly + 1], offset); }
+    static SpanList _merge_spans(const SpanList& spans) { return merge_spans(spans); }
 
     // Editing at the cursor; each change is one undo step.
     void insert_char(char32_t ch);
@@ -89,24 +105,15 @@ public:
     void backspace();
     void delete_char();
     void delete_line();
-    void _split_line(int k, int col);
-    void _join_with_next(int k);
+    // Line k cut at col, spans and page break following; line k joined with the next.
+    LineBlock _split_line(int k, int col) const;
+    LineBlock _join_with_next(int k) const;
 
-    // Undo history. Every change of the document opens a snapshot before it and closes it
-    // once the cursor is final.
-    void _push_undo(int lo, int hi_old);
-    void _finalize_undo(int hi_new);
-    void _push_undo_bulk();
-    void _finalize_undo_bulk();
-    // Returns (lo, replaced, inserted).
-    std::tuple<int, int, int> _apply_snap(const UndoSnapshot& snap, bool forward);
-    void _undo_update_map(const UndoSnapshot& snap, int lo, int old_len, int new_len);
+    // Undo history: a record holds the lines its change replaced and put in, and the cursor.
     void do_undo();
     void do_redo();
-    // The common tail of undo (forward false) and redo: apply, patch the map, report.
+    // The common tail of undo (forward false) and redo: apply, set the cursor, report.
     void _replay(const UndoSnapshot& record, bool forward);
-    // Keeps each folded header's index on its line after undo or redo replaced a range.
-    void _follow_folds(int lo, const std::vector<Line>& removed, const std::vector<Line>& inserted);
 
     // Cursor movement.
     void move(int key);

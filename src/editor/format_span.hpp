@@ -21,14 +21,6 @@ struct FormatSpan {
 
 using SpanList = std::vector<FormatSpan>;
 
-// The spans moved `by` columns, as when text is put in front of them.
-inline SpanList shifted_spans(const SpanList& spans, int by) {
-    SpanList out;
-    out.reserve(spans.size());
-    for (const FormatSpan& s : spans) out.push_back({s.start + by, s.end + by, s.fmt});
-    return out;
-}
-
 // A document as files hold it: at least one line, one span list per line, and the indices
 // of lines that a page break stands before.
 struct DocumentContent {

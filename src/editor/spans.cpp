@@ -1,32 +1,21 @@
-#include "editor/editor.hpp"
+#include "editor/spans.hpp"
 
 #include <algorithm>
 #include <tuple>
+#include <vector>
 
 namespace quorbel {
 
-int Editor::_fmt_at(int ly, int col) const {
-    if (ly < 0 || ly >= static_cast<int>(fmt_lines.size())) return 0;
-    int fmt = 0;
-    for (const FormatSpan& s : fmt_lines[ly].get())
-        if (s.start <= col && col < s.end) fmt |= s.fmt;
-    return fmt;
-}
-
-void Editor::_sync_cur_fmt() { _cur_fmt = _fmt_at(cy, std::max(0, cx - 1)); }
-
-void Editor::_fmt_insert_char(int ly, int col, int fmt) {
+SpanList insert_char_spans(const SpanList& spans, int col, int fmt) {
     SpanList out;
-    out.reserve(fmt_lines[ly].size() + 1);
-    for (const FormatSpan& s : fmt_lines[ly].get())
+    out.reserve(spans.size() + 1);
+    for (const FormatSpan& s : spans)
         out.push_back({s.start >= col ? s.start + 1 : s.start, s.end > col ? s.end + 1 : s.end, s.fmt});
-    if (fmt == 0) {
-        fmt_lines[ly] = std::move(out);
-        return;
-    }
+    if (fmt == 0) return out;
     out.push_back({col, col + 1, fmt});
-    std::sort(out.begin(), out.end(),
-              [](const FormatSpan& a, const FormatSpan& b) { return std::tie(a.start, a.end, a.fmt) < std::tie(b.start, b.end, b.fmt); });
+    std::sort(out.begin(), out.end(), [](const FormatSpan& a, const FormatSpan& b) {
+        return std::tie(a.start, a.end, a.fmt) < std::tie(b.start, b.end, b.fmt);
+    });
     // Only the last kept span is compared, so a span of another format in between keeps
     // two spans of one format apart.
     SpanList fused;
@@ -37,23 +26,23 @@ void Editor::_fmt_insert_char(int ly, int col, int fmt) {
         else
             fused.push_back(s);
     }
-    fmt_lines[ly] = std::move(fused);
+    return fused;
 }
 
-void Editor::_fmt_delete_char(int ly, int col) {
+SpanList erase_spans(const SpanList& spans, int first, int end) {
+    const auto map = [&](int x) { return x <= first ? x : x < end ? first : x - (end - first); };
     SpanList out;
-    out.reserve(fmt_lines[ly].size());
-    for (const FormatSpan& s : fmt_lines[ly].get()) {
-        const int start = s.start > col ? s.start - 1 : s.start;
-        const int end = s.end > col ? s.end - 1 : s.end;
-        if (end > start) out.push_back({start, end, s.fmt});
+    out.reserve(spans.size());
+    for (const FormatSpan& s : spans) {
+        const int a = map(s.start), b = map(s.end);
+        if (b > a) out.push_back({a, b, s.fmt});
     }
-    fmt_lines[ly] = std::move(out);
+    return out;
 }
 
-std::pair<SpanList, SpanList> Editor::_fmt_split_line(int ly, int col) const {
+std::pair<SpanList, SpanList> split_spans(const SpanList& spans, int col) {
     SpanList left, right;
-    for (const FormatSpan& s : fmt_lines[ly].get()) {
+    for (const FormatSpan& s : spans) {
         const int a = std::min(s.end, col);
         if (a > s.start) left.push_back({s.start, a, s.fmt});
         const int b = std::max(s.start, col) - col;
@@ -63,13 +52,31 @@ std::pair<SpanList, SpanList> Editor::_fmt_split_line(int ly, int col) const {
     return {std::move(left), std::move(right)};
 }
 
-void Editor::_fmt_join_lines(int ly, int offset) {
-    SpanList out = fmt_lines[ly];
-    for (const FormatSpan& s : fmt_lines[ly + 1].get()) out.push_back({s.start + offset, s.end + offset, s.fmt});
-    fmt_lines[ly] = std::move(out);
+SpanList join_spans(const SpanList& head, const SpanList& tail, int offset) {
+    SpanList out;
+    out.reserve(head.size() + tail.size());
+    out = head;
+    for (const FormatSpan& s : tail) out.push_back({s.start + offset, s.end + offset, s.fmt});
+    return out;
 }
 
-SpanList Editor::_merge_spans(const SpanList& spans) {
+SpanList shift_spans(const SpanList& spans, int by) {
+    SpanList out;
+    out.reserve(spans.size());
+    for (const FormatSpan& s : spans) out.push_back({s.start + by, s.end + by, s.fmt});
+    return out;
+}
+
+SpanList clip_spans(const SpanList& spans, int a0, int a1) {
+    SpanList out;
+    for (const FormatSpan& s : spans) {
+        const int start = std::max(s.start, a0) - a0, end = std::min(s.end, a1) - a0;
+        if (end > start) out.push_back({start, end, s.fmt});
+    }
+    return out;
+}
+
+SpanList merge_spans(const SpanList& spans) {
     std::vector<int> cuts;
     for (const FormatSpan& s : spans) {
         cuts.push_back(s.start);

@@ -2,37 +2,27 @@
 // of bounded depth.
 #pragma once
 
-#include "editor/shared.hpp"
+#include "editor/document.hpp"
 
 #include <cstddef>
 #include <deque>
-#include <optional>
-#include <set>
-#include <vector>
 
 namespace quorbel {
 
 inline constexpr std::size_t UNDO_DEPTH = 200;
-// Undo and redo re-wrap a range of at most this many lines instead of rebuilding the map.
-inline constexpr int MAP_PATCH_MAX_LINES = 20;
 
-// One side of a change: the lines of the range, their spans, the whole page-break set and the
-// cursor. Lines and spans are handles shared with the document; the page-break set is shared
-// with the neighbouring records while it stays the same.
+// One side of a change: the lines of the range, as shared handles, and the cursor.
 struct UndoHalf {
-    std::vector<Line> lines;
-    std::vector<LineSpans> fmt;
-    Shared<std::set<int>> pbl;
+    LineBlock block;
     int cx = 0;
     int cy = 0;
 };
 
-// The range began at lo and held before.lines.size() lines before the change and
-// after->lines.size() lines after it. A record whose after-half is absent was never closed.
+// The range began at lo and held before.block's lines before the change, after.block's after it.
 struct UndoSnapshot {
     int lo = 0;
     UndoHalf before;
-    std::optional<UndoHalf> after;
+    UndoHalf after;
 };
 
 // A stack that forgets its oldest record when a record is pushed onto a full stack.

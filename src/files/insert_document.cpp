@@ -1,7 +1,7 @@
 #include "core/text.hpp"
 #include "core/utf8.hpp"
 #include "editor/editor.hpp"
-#include "editor/splice_lines.hpp"
+#include "editor/spans.hpp"
 #include "files/document_reader.hpp"
 #include "files/error_text.hpp"
 #include "files/path_names.hpp"
@@ -41,8 +41,6 @@ void Editor::do_insert_document() {
     }
     doc.fmt_lines.resize(doc.lines.size());
 
-    _push_undo_bulk();
-    _invalidate_map();
     const int y = cy;
     const int x = cx;
     const int n = static_cast<int>(doc.lines.size());
@@ -51,39 +49,35 @@ void Editor::do_insert_document() {
     const std::u32string right = s.substr(static_cast<std::size_t>(x));
     auto [left_spans, right_spans] = _fmt_split_line(y, x);
 
-    std::vector<Line> new_lines;
-    std::vector<LineSpans> new_spans;
-    new_lines.reserve(static_cast<std::size_t>(n));
-    new_spans.reserve(static_cast<std::size_t>(n));
+    // A break before the cursor's line stays there, in front of the inserted text, as does one
+    // that the inserted document has before its first line.
+    LineBlock b;
+    b.lines.reserve(static_cast<std::size_t>(n));
+    b.spans.reserve(static_cast<std::size_t>(n));
+    b.breaks = std::move(doc.pagebreak_lines);
+    if (pagebreak_lines.contains(y)) b.breaks.insert(0);
     for (int i = 0; i < n; ++i) {
         std::u32string text = std::move(doc.lines[static_cast<std::size_t>(i)]);
         SpanList spans = std::move(doc.fmt_lines[static_cast<std::size_t>(i)]);
         if (i == 0) {
             text.insert(0, left);
             SpanList first = std::move(left_spans);
-            const SpanList moved = shifted_spans(spans, static_cast<int>(left.size()));
+            const SpanList moved = shift_spans(spans, static_cast<int>(left.size()));
             first.insert(first.end(), moved.begin(), moved.end());
             spans = std::move(first);
         }
         if (i == n - 1) {
             text += right;
             const int off = static_cast<int>(text.size() - right.size());
-            const SpanList moved = shifted_spans(right_spans, off);
+            const SpanList moved = shift_spans(right_spans, off);
             spans.insert(spans.end(), moved.begin(), moved.end());
         }
-        new_lines.emplace_back(std::move(text));
-        new_spans.emplace_back(std::move(spans));
+        b.lines.emplace_back(std::move(text));
+        b.spans.emplace_back(std::move(spans));
     }
-    const int off = static_cast<int>(new_lines.back().size() - right.size());
-    _follow_folds(y, {lines[static_cast<std::size_t>(y)]}, new_lines);
-    // A break before the cursor's line stays there, in front of the inserted text, as does one
-    // that the inserted document has before its first line.
-    splice_lines(lines, fmt_lines, pagebreak_lines, y, new_lines, new_spans, doc.pagebreak_lines);
-
-    cy = y + n - 1;
-    cx = off;
-    modified = true;
-    _finalize_undo_bulk();
+    const int off = static_cast<int>(b.lines.back().size() - right.size());
+    _replace_lines(y, y + 1, std::move(b));
+    _set_cursor(y + n - 1, off);
     _show_message(U"Inserted " + number_text(n) + U" line" + (n == 1 ? U"" : U"s") + U" from " +
                   utf8_decode(base_name(*path)));
 }

@@ -41,13 +41,13 @@ void Editor::do_open() {
     }
     filepath = *path;
     _filepath_unread = false;
-    cx = cy = 0;
     scroll_y = 0;
     modified = false;
     _undo_stack.clear();
     _redo_stack.clear();
     _sel_anchor.reset();
     _folded_chapters.clear();
+    _set_cursor(0, 0);
     _preferred_col.reset();
     _invalidate_map();
     _sync_cur_fmt();

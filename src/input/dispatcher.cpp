@@ -89,13 +89,11 @@ const std::unordered_map<std::string, Command>& command_mode_only() {
         {"fold_all_chapters", [](Editor& e) { e.do_fold_all_chapters(); }},
         {"fold_chapter", [](Editor& e) { e.do_fold_chapter(); }},
         {"doc_begin", [](Editor& e) {
-             e.cy = 0;
-             e.cx = 0;
+             e._set_cursor(0, 0);
              e._sync_cur_fmt();
          }},
         {"doc_end", [](Editor& e) {
-             e.cy = static_cast<int>(e.lines.size()) - 1;
-             e.cx = static_cast<int>(e.lines.back().size());
+             e._set_cursor(static_cast<int>(e.lines.size()) - 1, static_cast<int>(e.lines.back().size()));
              e._sync_cur_fmt();
          }},
     };
@@ -107,12 +105,10 @@ const std::unordered_map<std::string, Command>& shortcut_only() {
         {"redo_compat", [](Editor& e) { e.do_redo(); }},
         {"zoom_reset2", [](Editor& e) { e.font_reset(); }},
         {"doc_begin", [](Editor& e) {
-             e.cy = 0;
-             e.cx = 0;
+             e._set_cursor(0, 0);
          }},
         {"doc_end", [](Editor& e) {
-             e.cy = static_cast<int>(e.lines.size()) - 1;
-             e.cx = static_cast<int>(e.lines.back().size());
+             e._set_cursor(static_cast<int>(e.lines.size()) - 1, static_cast<int>(e.lines.back().size()));
          }},
     };
     return table;

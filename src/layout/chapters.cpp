@@ -50,10 +50,7 @@ void Editor::do_fold_chapter() {
     } else {
         _folded_chapters.insert(*h);
         _show_message(U"Chapter folded: " + chapter_title(header));
-        if (cy != *h) {
-            cy = *h;
-            cx = std::min(cx, static_cast<int>(header.size()));
-        }
+        if (cy != *h) _set_cursor(*h, cx);
     }
     _invalidate_map();
     _ensure_cursor_visible();
@@ -73,10 +70,7 @@ void Editor::do_fold_all_chapters() {
     if (any_unfolded) {
         _folded_chapters.insert(headers.begin(), headers.end());
         if (!_folded_chapters.count(cy)) {
-            if (const std::optional<int> h = _find_chapter_header(cy)) {
-                cy = *h;
-                cx = std::min(cx, static_cast<int>(lines[static_cast<std::size_t>(*h)].size()));
-            }
+            if (const std::optional<int> h = _find_chapter_header(cy)) _set_cursor(*h, cx);
         }
         _show_message(U"All " + count + U" chapters folded.");
     } else {

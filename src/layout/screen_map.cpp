@@ -108,15 +108,8 @@ void Editor::_rebuild_sep_prefix() {
 // next chapter header; the patch then lays out that stretch too, instead of rebuilding
 // everything. Fold indices outside the replaced lines must have moved with their lines.
 void Editor::_update_map_lines(int lo, int hi, int new_count) {
-    _word_counts.replaced(lo, hi, new_count);
     const int c = std::max(1, cols());
     const int n = static_cast<int>(lines.size());
-    // Every change of lines reports here, so this is where a fold whose line stopped being a
-    // header (a page break cut "# " apart) leaves the set.
-    for (auto f = _folded_chapters.lower_bound(lo); f != _folded_chapters.end() && *f < std::min(n, lo + new_count);) {
-        if (is_chapter_header(lines[static_cast<std::size_t>(*f)])) ++f;
-        else f = _folded_chapters.erase(f);
-    }
     const int d = new_count - (hi - lo);
     // A map already marked out of date may describe another document than the one before this
     // edit (undo marks it after large changes): patching would splice against stale starts.

@@ -2,8 +2,7 @@
 
 #include "core/text.hpp"
 #include "core/utf8.hpp"
-#include "editor/splice_lines.hpp"
-#include "layout/chapters.hpp"
+#include "editor/spans.hpp"
 
 #include <algorithm>
 #include <string>
@@ -71,17 +70,11 @@ std::vector<Line> split_lines(const std::u32string& text) {
 
 // The spans of columns [a0, a1) of a line, re-based to a0; the line's own list when it lies
 // whole inside them, so that copying whole lines shares their spans.
-LineSpans clip_spans(const LineSpans& spans, int a0, int a1) {
+LineSpans copied_spans(const LineSpans& spans, int a0, int a1) {
     const bool whole = a0 == 0 && std::all_of(spans.begin(), spans.end(), [a1](const FormatSpan& s) {
         return 0 <= s.start && s.start < s.end && s.end <= a1;
     });
-    if (whole) return spans;
-    SpanList out;
-    for (const FormatSpan& s : spans) {
-        const int start = std::max(s.start, a0) - a0, end = std::min(s.end, a1) - a0;
-        if (end > start) out.push_back({start, end, s.fmt});
-    }
-    return out;
+    return whole ? spans : LineSpans(clip_spans(spans, a0, a1));
 }
 
 }  // namespace
@@ -103,7 +96,7 @@ std::optional<std::pair<std::size_t, bool>> Editor::_copy_selection() {
             pieces.push_back(line);
         else
             pieces.emplace_back(line->substr(static_cast<std::size_t>(a0), static_cast<std::size_t>(a1 - a0)));
-        fmts.push_back(ln < static_cast<int>(fmt_lines.size()) ? clip_spans(fmt_lines[static_cast<std::size_t>(ln)], a0, a1)
+        fmts.push_back(ln < static_cast<int>(fmt_lines.size()) ? copied_spans(fmt_lines[static_cast<std::size_t>(ln)], a0, a1)
                                                                : LineSpans());
     }
     std::set<int> breaks;
@@ -158,22 +151,22 @@ void Editor::do_paste() {
     }
 
     if (_sel_range()) _delete_selection();
-    _push_undo_bulk();
 
     const int y = cy, x = cx;
     const auto iy = static_cast<std::size_t>(y);
-    const Line old_line = lines[iy];
-    const std::u32string& L = old_line;
+    const std::u32string& L = lines[iy];
     const int n = static_cast<int>(pieces.size());
     auto cf = [&](int q) -> SpanList {
         return q < static_cast<int>(_internal_clipboard_fmt.size()) ? _internal_clipboard_fmt[static_cast<std::size_t>(q)].get()
                                                                     : SpanList();
     };
 
+    LineBlock b = _doc.block(y, y + 1);
+    int end_y = y, end_x = x;
     if (n == 1) {
         const std::u32string& S = pieces[0];
         const int len = static_cast<int>(S.size());
-        lines[iy] = L.substr(0, static_cast<std::size_t>(x)) + S + L.substr(static_cast<std::size_t>(x));
+        b.lines[0] = L.substr(0, static_cast<std::size_t>(x)) + S + L.substr(static_cast<std::size_t>(x));
         if (keep) {
             SpanList joined;
             for (const FormatSpan& s : fmt_lines[iy].get())
@@ -181,18 +174,17 @@ void Editor::do_paste() {
             for (const FormatSpan& s : cf(0)) joined.push_back({s.start + x, s.end + x, s.fmt});
             std::stable_sort(joined.begin(), joined.end(),
                              [](const FormatSpan& a, const FormatSpan& b) { return a.start < b.start; });
-            fmt_lines[iy] = _merge_spans(joined);
-            cx = x + len;
+            b.spans[0] = merge_spans(joined);
         } else {
-            const int typing = _cur_fmt;
-            for (int i = 0; i < len; ++i) _fmt_insert_char(y, cx++, typing);
+            SpanList spans = fmt_lines[iy];
+            for (int i = 0; i < len; ++i) spans = insert_char_spans(spans, x + i, _cur_fmt);
+            b.spans[0] = std::move(spans);
         }
-        // The line changed under a fold only when it still heads a chapter does the fold stay.
-        if (_folded_chapters.count(y) && !is_chapter_header(lines[iy])) _folded_chapters.erase(y);
+        end_x = x + len;
     } else {
         const std::u32string& Z = pieces.back();
         const int zlen = static_cast<int>(Z.size());
-        auto [left, right] = _fmt_split_line(y, x);
+        auto [left, right] = split_spans(fmt_lines[iy], x);
         std::vector<Line> new_lines(pieces.begin(), pieces.end());
         std::vector<LineSpans> new_fmt(static_cast<std::size_t>(n));
         new_lines.front() = L.substr(0, static_cast<std::size_t>(x)) + pieces.front().get();
@@ -200,36 +192,29 @@ void Editor::do_paste() {
         if (keep) {
             SpanList first = left;
             for (const FormatSpan& s : cf(0)) first.push_back({s.start + x, s.end + x, s.fmt});
-            new_fmt.front() = _merge_spans(first);
+            new_fmt.front() = merge_spans(first);
             for (int q = 1; q < n - 1; ++q)
                 new_fmt[static_cast<std::size_t>(q)] =
                     q < static_cast<int>(_internal_clipboard_fmt.size()) ? _internal_clipboard_fmt[static_cast<std::size_t>(q)]
                                                                          : LineSpans();
             SpanList last = cf(n - 1);
-            for (const FormatSpan& s : shifted_spans(right, zlen)) last.push_back(s);
-            new_fmt.back() = _merge_spans(last);
+            for (const FormatSpan& s : shift_spans(right, zlen)) last.push_back(s);
+            new_fmt.back() = merge_spans(last);
         } else {
             new_fmt.front() = std::move(left);
-            new_fmt.back() = shifted_spans(right, zlen);
+            new_fmt.back() = shift_spans(right, zlen);
         }
-        splice_lines(lines, fmt_lines, pagebreak_lines, y, new_lines, new_fmt,
-                     keep ? _internal_clipboard_pbl : std::set<int>());
-
-        // Folds below follow their headers down; a folded header that was split is unfolded,
-        // so that the cursor, now below it, is not left inside a hidden body.
-        std::set<int> folds;
-        for (int f : _folded_chapters)
-            if (f != y) folds.insert(f > y ? f + n - 1 : f);
-        _folded_chapters = std::move(folds);
-
-        cy = y + n - 1;
-        cx = zlen;
+        // A break before the cursor's line stays before the first new line; the copied
+        // breaks come along with formatted pieces.
+        if (keep) b.breaks.insert(_internal_clipboard_pbl.begin(), _internal_clipboard_pbl.end());
+        b.lines = std::move(new_lines);
+        b.spans = std::move(new_fmt);
+        end_y = y + n - 1;
+        end_x = zlen;
     }
-    // Only the pasted lines are laid out again: a full rebuild would wrap the whole document.
-    _update_map_lines(y, y + 1, n);
-    modified = true;
+    _replace_lines(y, y + 1, std::move(b));
+    _set_cursor(end_y, end_x);
     _sync_cur_fmt();
-    _finalize_undo_bulk();
     _show_message(U"Pasted " + number_text(total) + U" character(s).");
 }
 

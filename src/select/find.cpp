@@ -54,14 +54,9 @@ void Editor::_find_step(int start_row, int start_col, bool forward) {
 }
 
 void Editor::_show_found(int row, int col) {
-    cy = row;
-    cx = col;
+    // A match in a folded body opens its chapter.
+    _set_cursor(row, col);
     _sync_cur_fmt();
-    // The cursor never rests in hidden text: a match in a folded body opens its chapter.
-    // Without folds there is nothing to open, and no chapter header to look back for.
-    if (!_folded_chapters.empty())
-        if (const std::optional<int> h = _find_chapter_header(row); h && *h != row && _folded_chapters.erase(*h))
-            _invalidate_map();
     _ensure_cursor_visible();
     _show_message(U"Found '" + search_term + U"' at line " + number_text(row + 1) + U"  (\u2190 prev  \u2192 next)");
 }

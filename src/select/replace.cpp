@@ -1,7 +1,6 @@
 #include "editor/editor.hpp"
 
 #include "core/text.hpp"
-#include "layout/chapters.hpp"
 #include "select/span_edits.hpp"
 
 #include <algorithm>
@@ -32,20 +31,16 @@ void Editor::do_replace() {
         return;
     }
 
-    _push_undo_bulk();
-    for (auto& [i, r] : rebuilt) {
-        lines[i] = std::move(r.text);
-        fmt_lines[i] = std::move(r.spans);
-    }
-    // A fold stays only on a line that still heads a chapter.
-    std::erase_if(_folded_chapters, [this](int f) { return !is_chapter_header(lines[static_cast<std::size_t>(f)]); });
-    modified = true;
-    // The map is patched from the first to the last changed line, so the old one is not
-    // thrown away whole.
+    // One change from the first to the last line that holds the term; the lines between keep
+    // their handles.
     const int first = static_cast<int>(rebuilt.front().first), last = static_cast<int>(rebuilt.back().first);
-    _update_map_lines(first, last + 1, last + 1 - first);
-    cx = std::min(cx, static_cast<int>(lines[static_cast<std::size_t>(cy)].size()));
-    _finalize_undo_bulk();
+    LineBlock b = _doc.block(first, last + 1);
+    for (auto& [i, r] : rebuilt) {
+        b.lines[i - static_cast<std::size_t>(first)] = std::move(r.text);
+        b.spans[i - static_cast<std::size_t>(first)] = std::move(r.spans);
+    }
+    _replace_lines(first, last + 1, std::move(b));
+    _set_cursor(cy, cx);
 
     _show_message(U"Replaced " + number_text(count) + U" occurrence(s).");
 }

@@ -1,5 +1,6 @@
 #include "editor/editor.hpp"
 
+#include "editor/spans.hpp"
 #include "select/span_edits.hpp"
 
 #include <algorithm>
@@ -30,8 +31,7 @@ void Editor::do_select_all() {
         return;
     }
     _sel_anchor = std::pair{0, 0};
-    cy = last;
-    cx = end_col;
+    _set_cursor(last, end_col);
     _preferred_col.reset();
     _show_message(U"All selected.");
 }
@@ -39,53 +39,27 @@ void Editor::do_select_all() {
 void Editor::_delete_selection() {
     const std::optional<SelectionRange> r = _sel_range();
     if (!r) return;
-    _push_undo_bulk();
     const auto [sy, sx, ey, ex] = *r;
-    const int removed = ey - sy;
-
-    // A chapter whose header is among the selected lines is unfolded; folds below follow their
-    // headers up.
-    std::set<int> folds;
-    for (int f : _folded_chapters) {
-        if (f < sy)
-            folds.insert(f);
-        else if (f > ey)
-            folds.insert(f - removed);
-    }
-    _folded_chapters = std::move(folds);
-
     const std::u32string& first = lines[static_cast<std::size_t>(sy)];
     const std::u32string& last = lines[static_cast<std::size_t>(ey)];
-    std::u32string joined = first.substr(0, static_cast<std::size_t>(sx)) + last.substr(static_cast<std::size_t>(ex));
     SpanList spans;
     if (sy == ey) {
-        spans = cut_spans(fmt_lines[static_cast<std::size_t>(sy)], sx, ex);
+        spans = erase_spans(fmt_lines[static_cast<std::size_t>(sy)], sx, ex);
     } else {
-        spans = cut_spans(fmt_lines[static_cast<std::size_t>(sy)], sx, static_cast<int>(first.size()));
-        for (const FormatSpan& s : cut_spans(fmt_lines[static_cast<std::size_t>(ey)], 0, ex))
+        spans = erase_spans(fmt_lines[static_cast<std::size_t>(sy)], sx, static_cast<int>(first.size()));
+        for (const FormatSpan& s : erase_spans(fmt_lines[static_cast<std::size_t>(ey)], 0, ex))
             spans.push_back({s.start + sx, s.end + sx, s.fmt});
-        std::set<int> breaks;
-        for (int p : pagebreak_lines) {
-            if (p <= sy)
-                breaks.insert(p);
-            else if (p > ey)
-                breaks.insert(p - removed);
-        }
-        pagebreak_lines = std::move(breaks);
-        lines.erase(lines.begin() + sy + 1, lines.begin() + ey + 1);
-        fmt_lines.erase(fmt_lines.begin() + sy + 1, fmt_lines.begin() + ey + 1);
     }
-    lines[static_cast<std::size_t>(sy)] = std::move(joined);
-    fmt_lines[static_cast<std::size_t>(sy)] = std::move(spans);
-
-    _update_map_lines(sy, ey + 1, 1);
-
-    cy = sy;
-    cx = sx;
+    LineBlock joined{{Line(first.substr(0, static_cast<std::size_t>(sx)) + last.substr(static_cast<std::size_t>(ex)))},
+                     {LineSpans(std::move(spans))},
+                     {}};
+    if (pagebreak_lines.contains(sy)) joined.breaks.insert(0);
+    // A chapter whose header is among the selected lines is unfolded.
+    for (auto f = _folded_chapters.lower_bound(sy); f != _folded_chapters.end() && *f <= ey;) f = _folded_chapters.erase(f);
+    _replace_lines(sy, ey + 1, std::move(joined));
+    _set_cursor(sy, sx);
     _sel_clear();
-    modified = true;
     message.clear();
-    _finalize_undo_bulk();
 }
 
 void Editor::_apply_fmt_to_selection(int toggle_bit) {
@@ -105,16 +79,15 @@ void Editor::_apply_fmt_to_selection(int toggle_bit) {
         adding = a < b && !has_bit_throughout(fmt_lines[static_cast<std::size_t>(y)], a, b, toggle_bit);
     }
 
-    // Formats do not move text, so the screen map stays as it is.
-    _push_undo_bulk();
+    LineBlock b = _doc.block(sy, ey + 1);
     for (int y = sy; y <= ey; ++y) {
-        const auto [a, b] = selected(y);
-        if (a >= b) continue;
+        const auto [a, e] = selected(y);
+        if (a >= e) continue;
         const auto i = static_cast<std::size_t>(y);
-        fmt_lines[i] = toggle_spans(fmt_lines[i], static_cast<int>(lines[i].size()), a, b, toggle_bit, adding);
+        b.spans[i - static_cast<std::size_t>(sy)] = toggle_spans(fmt_lines[i], static_cast<int>(lines[i].size()), a, e, toggle_bit, adding);
     }
-    modified = true;
-    _finalize_undo_bulk();
+    _replace_lines(sy, ey + 1, std::move(b));
+    _set_cursor(cy, cx);
     _sel_clear();
     _show_message(std::u32string(toggle_bit == FMT_BOLD ? U"Bold " : U"Italic ") + (adding ? U"on" : U"off") +
                   U" on selection");

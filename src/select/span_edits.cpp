@@ -1,6 +1,6 @@
 #include "select/span_edits.hpp"
 
-#include "editor/editor.hpp"
+#include "editor/spans.hpp"
 #include "select/occurrences.hpp"
 
 #include <algorithm>
@@ -28,17 +28,6 @@ SpanList spans_of_runs(const std::vector<int>& fmts) {
 }
 
 }  // namespace
-
-SpanList cut_spans(const SpanList& spans, int first, int end) {
-    const auto map = [&](int x) { return x <= first ? x : x < end ? first : x - (end - first); };
-    SpanList out;
-    out.reserve(spans.size());
-    for (const FormatSpan& s : spans) {
-        const int a = map(s.start), b = map(s.end);
-        if (b > a) out.push_back({a, b, s.fmt});
-    }
-    return out;
-}
 
 bool has_bit_throughout(const SpanList& spans, int a, int b, int bit) {
     std::vector<std::pair<int, int>> cover;
@@ -71,7 +60,7 @@ SpanList toggle_spans(const SpanList& spans, int len, int a, int b, int bit, boo
     }
     if (adding) parts.push_back({a, b, bit});
     std::erase_if(parts, [](const FormatSpan& s) { return s.start >= s.end || s.fmt == 0; });
-    return Editor::_merge_spans(parts);
+    return merge_spans(parts);
 }
 
 std::optional<ReplacedLine> replace_in_line(const std::u32string& line, const SpanList& spans,

@@ -9,10 +9,6 @@
 
 namespace quorbel {
 
-// The spans of a line after its columns [first, end) were removed, in the input's order and
-// not merged: spans that come to touch stay two spans.
-SpanList cut_spans(const SpanList& spans, int first, int end);
-
 // Whether every column of [a, b) carries `bit` under the OR rule; true for an empty interval.
 bool has_bit_throughout(const SpanList& spans, int a, int b, int bit);
 

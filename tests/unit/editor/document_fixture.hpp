@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/editor.hpp"
+#include "support/document_setup.hpp"
 #include "support/memory_screen.hpp"
 #include "support/temp_home.hpp"
 
@@ -19,10 +20,7 @@ protected:
     Editor ed{screen, std::nullopt};
 
     void set_doc(const std::vector<std::u32string>& text, const std::vector<SpanList>& spans = {}) {
-        ed.lines.assign(text.begin(), text.end());
-        ed.fmt_lines.assign(text.size(), LineSpans());
-        for (std::size_t i = 0; i < spans.size(); ++i) ed.fmt_lines[i] = spans[i];
-        ed.cx = ed.cy = 0;
+        set_document(ed, text, spans);
     }
     std::vector<std::u32string> doc() const { return {ed.lines.begin(), ed.lines.end()}; }
     SpanList spans(int ly) const { return ed.fmt_lines[ly]; }

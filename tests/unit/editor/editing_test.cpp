@@ -1,4 +1,5 @@
 #include "document_fixture.hpp"
+#include "support/document_setup.hpp"
 
 namespace quorbel::test {
 namespace {
@@ -34,7 +35,7 @@ TEST_F(DocumentTest, TypingWithAFormatInsideAndAtTheEdgesOfSpans) {
 
 TEST_F(DocumentTest, EnterSplitsTextSpansAndRenumbersBreaksAndFolds) {
     set_doc({U"# A", U"bold text", U"# B", U"x"}, {{}, {{0, 4, 1}, {5, 9, 2}}});
-    ed.pagebreak_lines = {1, 3};
+    set_pagebreaks(ed, {1, 3});
     ed._folded_chapters = {2};
     at(1, 2);
     ed.insert_newline();
@@ -69,7 +70,7 @@ TEST_F(DocumentTest, EnterContinuesAListItem) {
         ed.insert_newline();
         EXPECT_EQ(doc(), c.after) << "col " << c.col;
         EXPECT_EQ(ed.cx, c.cx);
-        EXPECT_EQ(ed._undo_stack.back().after->lines.size(), 2u);
+        EXPECT_EQ(ed._undo_stack.back().after.block.lines.size(), 2u);
     }
 }
 
@@ -103,7 +104,7 @@ TEST_F(DocumentTest, PageBreak) {
     };
     for (const auto& c : cases) {
         set_doc(c.text);
-        ed.pagebreak_lines = c.breaks;
+        set_pagebreaks(ed, c.breaks);
         at(c.y, c.x);
         const auto depth = ed._undo_stack.size();
         ed.insert_pagebreak();
@@ -119,7 +120,7 @@ TEST_F(DocumentTest, PageBreak) {
 
 TEST_F(DocumentTest, BackspaceJoiningLinesKeepsSpansAndLosesTheJoinedLinesBreak) {
     set_doc({U"a", U"b", U"bo", U"ld", U"e", U"f", U"# H", U"g"}, {{}, {}, {{0, 2, 1}}, {{0, 2, 1}}});
-    ed.pagebreak_lines = {3, 5};
+    set_pagebreaks(ed, {3, 5});
     ed._folded_chapters = {6};
     at(3, 0);
     ed.backspace();
@@ -158,7 +159,7 @@ TEST_F(DocumentTest, BackspaceWithinALine) {
 
 TEST_F(DocumentTest, DeleteJoinsTheNextLineAndRenumbers) {
     set_doc({U"a", U"b", U"c", U"d", U"e", U"f", U"# H", U"g"});
-    ed.pagebreak_lines = {3, 5};
+    set_pagebreaks(ed, {3, 5});
     ed._folded_chapters = {6};
     at(2, 1);
     ed.delete_char();
@@ -171,7 +172,7 @@ TEST_F(DocumentTest, DeleteJoinsTheNextLineAndRenumbers) {
 
 TEST_F(DocumentTest, DeleteOnAnEmptyLinePullsTheNextLineUp) {
     set_doc({U"a", U"", U"b"}, {{}, {}, {{0, 1, 2}}});
-    ed.pagebreak_lines = {2};
+    set_pagebreaks(ed, {2});
     at(1, 0);
     ed.delete_char();
     EXPECT_EQ(doc(), (Doc{U"a", U"b"}));
@@ -190,8 +191,7 @@ TEST_F(DocumentTest, DeleteRemovesTheCharacterUnderTheCursor) {
 
 TEST_F(DocumentTest, EditsAtTheEdgesOfTheDocumentChangeNothing) {
     set_doc({U"ab", U"cd"});
-    ed._push_undo(0, 1);
-    ed._finalize_undo(1);
+    ed.insert_char(U'x');
     ed.do_undo();  // leaves one record to redo
     ed.message = U"kept";
     at(0, 0);
@@ -246,7 +246,7 @@ TEST_F(DocumentTest, DeleteLine) {
     };
     for (const auto& c : cases) {
         set_doc(c.text, {{{0, 1, 1}}});
-        ed.pagebreak_lines = c.breaks;
+        set_pagebreaks(ed, c.breaks);
         at(c.y, 1);
         ed.delete_line();
         EXPECT_EQ(doc(), c.after);

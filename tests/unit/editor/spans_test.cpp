@@ -1,4 +1,5 @@
 #include "document_fixture.hpp"
+#include "editor/spans.hpp"
 
 namespace quorbel::test {
 namespace {
@@ -12,7 +13,7 @@ struct InsertCase {
     Spans after;
 };
 
-TEST_F(DocumentTest, TypingShiftsGrowsAndFusesSpans) {
+TEST(InsertCharSpans, TypingShiftsGrowsAndFusesSpans) {
     const InsertCase cases[] = {
         {{{0, 3, 1}}, 1, 0, {{0, 4, 1}}},  // plain inside a span takes its format
         {{{0, 3, 1}}, 3, 0, {{0, 3, 1}}},  // plain at the end stays outside
@@ -25,9 +26,7 @@ TEST_F(DocumentTest, TypingShiftsGrowsAndFusesSpans) {
         {{}, 0, 3, {{0, 1, 3}}},
     };
     for (const auto& c : cases) {
-        set_doc({std::u32string(10, U'x')}, {c.before});
-        ed._fmt_insert_char(0, c.col, c.fmt);
-        EXPECT_EQ(ed.fmt_lines[0].get(), c.after) << "col " << c.col << " fmt " << c.fmt;
+        EXPECT_EQ(insert_char_spans(c.before, c.col, c.fmt), c.after) << "col " << c.col << " fmt " << c.fmt;
     }
 }
 
@@ -40,7 +39,7 @@ TEST_F(DocumentTest, OverlappingSpansReadAsTheOrOfTheirFormats) {
     EXPECT_EQ(ed._fmt_at(1, 0), 0);  // past the last line
 }
 
-TEST_F(DocumentTest, RemovingACharacterShrinksOrDropsSpans) {
+TEST(EraseSpans, RemovingACharacterShrinksOrDropsSpans) {
     const InsertCase cases[] = {
         {{{0, 5, 1}}, 2, 0, {{0, 4, 1}}},
         {{{0, 5, 1}}, 4, 0, {{0, 4, 1}}},
@@ -51,9 +50,7 @@ TEST_F(DocumentTest, RemovingACharacterShrinksOrDropsSpans) {
         {{{0, 2, 1}, {3, 5, 1}}, 2, 0, {{0, 2, 1}, {2, 4, 1}}},  // touching, not fused
     };
     for (const auto& c : cases) {
-        set_doc({std::u32string(10, U'x')}, {c.before});
-        ed._fmt_delete_char(0, c.col);
-        EXPECT_EQ(ed.fmt_lines[0].get(), c.after) << "col " << c.col;
+        EXPECT_EQ(erase_spans(c.before, c.col, c.col + 1), c.after) << "col " << c.col;
     }
 }
 
@@ -81,9 +78,32 @@ TEST_F(DocumentTest, SplittingCutsSpansAtTheColumn) {
 
 TEST_F(DocumentTest, JoiningAppendsTheLowerLinesSpansUnfused) {
     set_doc({U"ab", U"cd"}, {{{0, 2, 1}}, {{0, 2, 1}}});
-    ed._fmt_join_lines(0, 2);
-    EXPECT_EQ(spans(0), (Spans{{0, 2, 1}, {2, 4, 1}}));
-    EXPECT_EQ(ed.fmt_lines.size(), 2u);
+    EXPECT_EQ(ed._fmt_join_lines(0, 2), (Spans{{0, 2, 1}, {2, 4, 1}}));
+}
+
+TEST(EraseSpans, RemovesAColumnIntervalWithoutMerging) {
+    struct Case {
+        SpanList spans;
+        int first, end;
+        SpanList want;
+    };
+    const Case cases[] = {
+        {{{0, 5, 1}, {6, 11, 2}}, 2, 8, {{0, 2, 1}, {2, 5, 2}}},  // 'Hello world' minus "llo wo"
+        {{{3, 5, 1}}, 2, 6, {}},                                  // wholly inside disappears
+        {{{0, 4, 1}}, 2, 6, {{0, 2, 1}}},                         // straddling the start shrinks
+        {{{4, 9, 1}}, 2, 6, {{2, 5, 1}}},                         // straddling the end moves and shrinks
+        {{{0, 2, 1}, {5, 9, 1}}, 2, 5, {{0, 2, 1}, {2, 6, 1}}},   // touching spans stay two
+        {{{0, 9, 3}}, 3, 9, {{0, 3, 3}}},                         // keep only what lies left of 3
+        {{{1, 3, 1}}, 0, 2, {{0, 1, 1}}},                         // keep what lies from 2 on
+        {{{2, 4, 2}, {0, 1, 1}}, 1, 1, {{2, 4, 2}, {0, 1, 1}}},   // nothing cut, order kept
+    };
+    for (const Case& c : cases) EXPECT_EQ(erase_spans(c.spans, c.first, c.end), c.want) << c.first << ".." << c.end;
+}
+
+TEST(ShiftAndClipSpans, MoveAndCutToAColumnInterval) {
+    EXPECT_EQ(shift_spans({{0, 2, 1}, {3, 5, 2}}, 4), (Spans{{4, 6, 1}, {7, 9, 2}}));
+    EXPECT_EQ(clip_spans({{0, 2, 1}, {3, 6, 2}, {7, 9, 1}}, 1, 5), (Spans{{0, 1, 1}, {2, 4, 2}}));
+    EXPECT_EQ(clip_spans({{0, 2, 1}}, 2, 4), Spans{});
 }
 
 TEST(MergeSpans, GivesCanonicalForm) {
@@ -96,7 +116,7 @@ TEST(MergeSpans, GivesCanonicalForm) {
         {{{0, 3, 1}, {2, 5, 1}}, {{0, 5, 1}}},
         {{{0, 2, 1}, {4, 6, 1}}, {{0, 2, 1}, {4, 6, 1}}},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(Editor::_merge_spans(in), out);
+    for (const auto& [in, out] : cases) EXPECT_EQ(merge_spans(in), out);
 }
 
 TEST_F(DocumentTest, TypingFormatFollowsTheCharacterLeftOfTheCursor) {

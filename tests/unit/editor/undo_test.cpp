@@ -1,4 +1,5 @@
 #include "document_fixture.hpp"
+#include "support/document_setup.hpp"
 
 namespace quorbel::test {
 namespace {
@@ -43,7 +44,7 @@ TEST_F(DocumentTest, RoundTripOfEveryPrimitiveIsExact) {
     };
     for (const auto& c : cases) {
         set_doc({U"zero", U"bold", U"page", U"end"}, {{}, {{0, 4, 1}}, {{1, 3, 2}}, {}});
-        ed.pagebreak_lines = {2};
+        set_pagebreaks(ed, {2});
         at(c.y, c.x);
         const auto lines0 = ed.lines;
         const auto fmt0 = ed.fmt_lines;
@@ -96,14 +97,14 @@ TEST_F(DocumentTest, SnapshotsShareLinesInsteadOfCopyingThem) {
     }
     at(2, 0);
     ed.insert_char(U'x');
-    EXPECT_TRUE(ed._undo_stack.back().before.lines[0].same(before[2]));
+    EXPECT_TRUE(ed._undo_stack.back().before.block.lines[0].same(before[2]));
     EXPECT_TRUE(ed.lines[0].same(before[0]));
     EXPECT_TRUE(ed.lines[3].same(before[3]));
 }
 
 TEST_F(DocumentTest, UndoOfAJoinRestoresBothLinesSpansAndTheBreak) {
     set_doc({U"ab", U"cd"}, {{{0, 2, 1}}, {{1, 2, 2}}});
-    ed.pagebreak_lines = {1};
+    set_pagebreaks(ed, {1});
     at(1, 0);
     ed.backspace();
     ed.do_undo();
@@ -123,19 +124,6 @@ TEST_F(DocumentTest, UndoAndRedoMarkModifiedAndSyncTheTypingFormat) {
     ed.do_undo();
     EXPECT_TRUE(ed.modified);
     EXPECT_EQ(ed._cur_fmt, 2);
-}
-
-TEST_F(DocumentTest, AnIncompleteRecordIsReportedAndDiscarded) {
-    ed.insert_char(U'a');
-    ed._push_undo(0, 1);  // never closed
-    ed.modified = false;
-    ed.do_undo();
-    EXPECT_EQ(ed.message, U"Undo error (incomplete snapshot).");
-    EXPECT_EQ(doc(), Doc{U"a"});
-    EXPECT_FALSE(ed.modified);
-    EXPECT_TRUE(ed._redo_stack.empty());
-    ed.do_undo();
-    EXPECT_EQ(doc(), Doc{U""});
 }
 
 TEST_F(DocumentTest, FoldsFollowTheirHeadersThroughUndoAndRedo) {
@@ -170,9 +158,7 @@ TEST_F(DocumentTest, UndoAndRedoLeaveTheScreenMapAsARebuildWouldMakeIt) {
     set_doc({U"alpha beta gamma", U"two", U"three"});
     auto rebuilt = [&] {
         Editor fresh(screen, std::nullopt);
-        fresh.lines = ed.lines;
-        fresh.fmt_lines = ed.fmt_lines;
-        fresh.pagebreak_lines = ed.pagebreak_lines;
+        fresh._doc = ed._doc;
         return std::vector<ScreenRow>(fresh._build_screen_map().first);
     };
     at(0, 8);
@@ -186,27 +172,33 @@ TEST_F(DocumentTest, UndoAndRedoLeaveTheScreenMapAsARebuildWouldMakeIt) {
     EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(1, 0));
 }
 
-TEST_F(DocumentTest, UndoOfAPageBreakChangeRebuildsTheMap) {
+// Undo and redo of changes of every size, page breaks included, leave rows and separators as
+// a rebuild makes them.
+TEST_F(DocumentTest, UndoOfLongAndPageBreakChangesLeavesTheMapAsARebuildWouldMakeIt) {
+    auto check = [&](const char* name) {
+        const std::vector<ScreenRow> patched = ed._build_screen_map().first;
+        const std::vector<int> seps = ed._sep_prefix;
+        ed._invalidate_map();
+        EXPECT_EQ(patched, ed._build_screen_map().first) << name;
+        EXPECT_EQ(seps, ed._sep_prefix) << name;
+    };
     set_doc({U"a", U"b"});
-    ed.pagebreak_lines = {1};
+    set_pagebreaks(ed, {1});
     at(1, 0);
     ed.backspace();
     ed._build_screen_map();
     ed.do_undo();
-    EXPECT_TRUE(ed._map_dirty);
-}
-
-TEST_F(DocumentTest, UndoOfALongWholeDocumentRecordRebuildsTheMap) {
+    check("page break");
     set_doc(std::vector<std::u32string>(30, U"line"));
-    ed.delete_line();
+    set_pagebreaks(ed, {3, 29});
     ed._build_screen_map();
+    LineBlock longer{std::vector<Line>(40, Line(U"much longer line")), {}, {0, 39}};
+    ed._replace_lines(0, 30, std::move(longer));
+    ed._set_cursor(39, 0);
     ed.do_undo();
-    EXPECT_TRUE(ed._map_dirty);
-    set_doc(std::vector<std::u32string>(20, U"line"));
-    ed.delete_line();
-    ed._build_screen_map();
-    ed.do_undo();
-    EXPECT_FALSE(ed._map_dirty);
+    check("long undo");
+    ed.do_redo();
+    check("long redo");
 }
 
 // After undo marked the map for a rebuild, the next edits must not patch the stale caches.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/editor.hpp"
+#include "support/document_setup.hpp"
 #include "support/memory_screen.hpp"
 #include "support/temp_dir.hpp"
 #include "support/temp_home.hpp"
@@ -27,9 +28,7 @@ protected:
     void start_in(const std::string& sub = "") { ed.filepath = (sub.empty() ? dir.path() : dir / sub) + "/doc.odt"; }
     void keys(std::string_view bytes) { screen.type(bytes); }
     void set_text(const std::vector<std::u32string>& text) {
-        ed.lines.assign(text.begin(), text.end());
-        ed.fmt_lines.assign(text.size(), LineSpans());
-        ed.cx = ed.cy = 0;
+        set_document(ed, text);
     }
     std::vector<std::u32string> text() const { return {ed.lines.begin(), ed.lines.end()}; }
     bool all_read() const { return screen.input.empty() && ed._pushed_back_bytes.empty(); }

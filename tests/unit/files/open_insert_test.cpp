@@ -1,4 +1,5 @@
 #include "files_fixture.hpp"
+#include "support/document_setup.hpp"
 
 #include "formats/odt_writer.hpp"
 
@@ -14,7 +15,7 @@ TEST_F(FilesTest, OpenGivesTheNewDocumentAFreshView) {
     start_in();
     write_file(dir / "b.txt", "one\ntwo");
     set_text({U"# Ch", U"body", U"more"});
-    ed.fmt_lines[1] = SpanList{{0, 2, FMT_ITALIC}};
+    set_spans(ed, 1, SpanList{{0, 2, FMT_ITALIC}});
     ed._folded_chapters = {0};
     ed._sel_anchor = std::pair{1, 1};
     ed._preferred_col = 3;
@@ -121,7 +122,7 @@ TEST(FileGoneTest, OpenAndInsertReportAFileRemovedAfterTheListing) {
         VanishingFileScreen screen{20, 80};
         Editor ed{screen, std::nullopt};
         ed.filepath = dir / "doc.odt";
-        ed.lines = {Line(U"keep")};
+        set_document(ed, {U"keep"});
         ed.cx = 2;
         screen.doomed = gone;
         screen.type("go\r");
@@ -148,8 +149,8 @@ protected:
 TEST_F(InsertTest, SplicesAtTheCursorKeepingSpansAndIsOneUndoStep) {
     write_file(dir / "xy.txt", "X\nY");
     set_text({U"before", U"abcdefgh", U"after"});
-    ed.fmt_lines[1] = SpanList{{2, 6, FMT_BOLD}};
-    ed.pagebreak_lines = {1, 2};
+    set_spans(ed, 1, SpanList{{2, 6, FMT_BOLD}});
+    set_pagebreaks(ed, {1, 2});
     ed.cy = 1;
     ed.cx = 4;
     keys("xy\r");
@@ -190,7 +191,7 @@ TEST_F(InsertTest, InsertedBreaksAndSpansLandRelativeToTheCursor) {
 TEST_F(InsertTest, EmptyFileStillMakesAStep) {
     write_file(dir / "empty.md", "");
     set_text({U"abcd"});
-    ed.fmt_lines[0] = SpanList{{0, 4, FMT_BOLD}};
+    set_spans(ed, 0, SpanList{{0, 4, FMT_BOLD}});
     ed.cx = 2;
     keys("em\r");
     ed.do_insert_document();

@@ -1,4 +1,5 @@
 #include "files_fixture.hpp"
+#include "support/document_setup.hpp"
 
 #include "formats/odt_reader.hpp"
 #include "formats/zip_package.hpp"
@@ -106,7 +107,7 @@ TEST_F(FilesTest, OwnFileIsOverwrittenWithoutAQuestionHoweverItIsWritten) {
 TEST_F(FilesTest, FormattingLossQuestionComesBeforeTheOverwriteQuestion) {
     write_file(dir / "other.md", "old");
     set_text({U"bold"});
-    ed.fmt_lines[0] = SpanList{{0, 4, FMT_BOLD}};
+    set_spans(ed, 0, SpanList{{0, 4, FMT_BOLD}});
     ed.modified = true;
 
     keys("n");
@@ -133,10 +134,10 @@ TEST_F(FilesTest, FormattingLossQuestionComesBeforeTheOverwriteQuestion) {
     EXPECT_TRUE(all_read());
 
     // A page break alone is formatting too; plain text without any asks nothing.
-    ed.fmt_lines[0] = LineSpans();
-    ed.pagebreak_lines = {0};
+    set_spans(ed, 0, LineSpans());
+    set_pagebreaks(ed, {0});
     EXPECT_TRUE(ed._has_formatting());
-    ed.pagebreak_lines.clear();
+    set_pagebreaks(ed, {});
     EXPECT_FALSE(ed._has_formatting());
     ed.do_save();
     EXPECT_EQ(ed.message, U"Saved (MD): other.md");

@@ -1,10 +1,12 @@
 #include "layout/chapters.hpp"
+#include "support/document_setup.hpp"
 #include "layout_fixture.hpp"
 
 #include <gtest/gtest.h>
 
 namespace quorbel {
 namespace {
+using test::set_line;
 
 class Fold : public ::testing::Test, public test::LayoutFixture {
 protected:
@@ -73,7 +75,7 @@ TEST_F(Fold, FoldChapterMovesTheCursorOntoTheHeaderAndUnfoldLeavesIt) {
 
 TEST_F(Fold, RefusalsChangeNothing) {
     set_doc({U"no chapters here", U"# not"});
-    ed.lines[1] = std::u32string(U"#not");
+    set_line(ed, 1, std::u32string(U"#not"));
     at(0, 3);
     ed.scroll_y = 0;
     ed.do_fold_chapter();
@@ -118,10 +120,7 @@ TEST_F(Fold, AFoldLeavesALineThatStopsBeingAHeader) {
     set_doc({U"# T", U"body"});
     ed._folded_chapters = {0};
     ASSERT_EQ(map().size(), 1u);
-    ed.lines[0] = std::u32string(U"#");
-    ed.lines.insert(ed.lines.begin() + 1, Line(U" T"));
-    ed.fmt_lines.emplace_back();
-    ed._update_map_lines(0, 1, 2);
+    ed._apply_change(0, 1, LineBlock{{Line(U"#"), Line(U" T")}, {}, {}});
     EXPECT_TRUE(ed._folded_chapters.empty());
     EXPECT_EQ(map(), (std::vector<ScreenRow>{{0, 0, U"#"}, {1, 0, U" T"}, {2, 0, U"body"}}));
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/editor.hpp"
+#include "support/document_setup.hpp"
 #include "support/memory_screen.hpp"
 #include "support/temp_home.hpp"
 
@@ -16,12 +17,7 @@ struct LayoutFixture {
     LayoutFixture(const LayoutFixture&) = delete;
 
     void set_doc(const std::vector<std::u32string>& text, std::set<int> pagebreaks = {}) {
-        ed.lines.assign(text.begin(), text.end());
-        ed.fmt_lines.assign(ed.lines.size(), {});
-        ed.pagebreak_lines = std::move(pagebreaks);
-        ed._folded_chapters.clear();
-        ed.cx = ed.cy = 0;
-        ed._invalidate_map();
+        set_document(ed, text, {}, std::move(pagebreaks));
     }
 
     const std::vector<ScreenRow>& map() { return ed._build_screen_map(); }

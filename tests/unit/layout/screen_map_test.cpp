@@ -1,4 +1,5 @@
 #include "layout/chapters.hpp"
+#include "support/document_setup.hpp"
 #include "layout_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,9 @@ namespace quorbel {
 namespace {
 
 using test::LayoutFixture;
+using test::change_line;
+using test::set_line;
+using test::set_pagebreaks;
 
 class ScreenMap : public ::testing::Test, public LayoutFixture {};  // wrap width 10
 
@@ -36,8 +40,7 @@ TEST_F(ScreenMap, RowsAndChunksShareTheLinesText) {
     EXPECT_EQ(kept[1].text().data(), first_line.data() + 10);
     EXPECT_EQ(ed._sm_lines[1][1].text().data(), ed.lines[1].get().data() + kept[3].offset);
 
-    ed.lines[0] = std::u32string(U"x");
-    ed._update_map_lines(0, 1, 1);
+    change_line(ed, 0, U"x");
     EXPECT_EQ(map()[0].text(), U"x");
     EXPECT_EQ(kept[0].text(), U"abcd efgh");
 }
@@ -52,14 +55,13 @@ TEST_F(ScreenMap, OneEmptyLine) {
 TEST_F(ScreenMap, CachesUntilWidthOrLineCountChanges) {
     set_doc({U"one", U"two"});
     const auto* first = &map();
-    ed.lines[1] = std::u32string(U"changed");  // nobody patched: the map stays stale
+    set_line(ed, 1, std::u32string(U"changed"));  // nobody patched: the map stays stale
     EXPECT_EQ(&map(), first);
     EXPECT_EQ(map()[1].text(), U"two");
 
     screen.resize(24, 5);  // width change alone forces a rebuild
     EXPECT_EQ(map()[1].text(), U"cha");
-    ed.lines.push_back(std::u32string(U"x"));
-    ed.fmt_lines.emplace_back();
+    ed._doc.replace(2, 2, LineBlock{{Line(U"x")}, {}, {}});
     EXPECT_EQ(map().back().text(), U"x");
 }
 
@@ -142,8 +144,9 @@ TEST(ScreenMapPatch, EqualsFullRebuildAfterRandomEdits) {
                 ed.do_fold_all_chapters();
             } else if (what == 4) {
                 const int y = pick(n);
-                if (!ed.pagebreak_lines.erase(y)) ed.pagebreak_lines.insert(y);
-                ed._update_map_lines(y, y + 1, 1);
+                LineBlock b = ed._doc.block(y, y + 1);
+                b.breaks = b.breaks.empty() ? std::set<int>{0} : std::set<int>{};
+                ed._apply_change(y, y + 1, std::move(b));
             } else if (what == 3) {
                 // A fold index that names no header hides up to the next header all the same.
                 ed._folded_chapters.insert(pick(n));
@@ -153,37 +156,19 @@ TEST(ScreenMapPatch, EqualsFullRebuildAfterRandomEdits) {
                 const int hi = std::min(n, lo + pick(4));
                 int new_count = pick(4);
                 if (n - (hi - lo) + new_count == 0) new_count = 1;
-                const int d = new_count - (hi - lo);
-                decltype(ed.lines) fresh;
-                for (int i = 0; i < new_count; ++i) fresh.emplace_back(random_line());
-                ed.lines.erase(ed.lines.begin() + lo, ed.lines.begin() + hi);
-                ed.lines.insert(ed.lines.begin() + lo, fresh.begin(), fresh.end());
-                ed.fmt_lines.assign(ed.lines.size(), {});
-                std::set<int> breaks;
-                for (int p : ed.pagebreak_lines) {
-                    if (p < lo || (p < hi && p < lo + new_count)) breaks.insert(p);
-                    else if (p >= hi) breaks.insert(p + d);
-                }
-                if (new_count > 0 && pick(3) == 0) breaks.insert(lo + pick(new_count));
-                ed.pagebreak_lines = breaks;
-                // Folds move with their lines; one inside the range stays where a header still stands.
-                std::set<int> folds;
-                for (int h : ed._folded_chapters) {
-                    if (h < lo) folds.insert(h);
-                    else if (h >= hi) folds.insert(h + d);
-                    else if (h < lo + new_count && is_chapter_header(ed.lines[static_cast<std::size_t>(h)])) folds.insert(h);
-                }
-                ed._folded_chapters = folds;
-                ed._update_map_lines(lo, hi, new_count);
+                // Page breaks and folds outside the range move with their lines; the range
+                // brings its own breaks, and a fold inside it stays where a header still stands.
+                LineBlock fresh;
+                for (int i = 0; i < new_count; ++i) fresh.lines.emplace_back(random_line());
+                if (new_count > 0 && pick(3) == 0) fresh.breaks.insert(pick(new_count));
+                ed._apply_change(lo, hi, std::move(fresh));
             }
             if (!ed._map_dirty && ed._map_cache_cols == std::max(1, f.screen.cols())) {
                 ++patched;
                 if (!ed._folded_chapters.empty()) ++patched_with_folds;
                 full.screen.resize(10, f.screen.cols());
                 full.ed._invalidate_map();
-                full.ed.lines = ed.lines;
-                full.ed.fmt_lines = ed.fmt_lines;
-                full.ed.pagebreak_lines = ed.pagebreak_lines;
+                full.ed._doc = ed._doc;
                 full.ed._folded_chapters = ed._folded_chapters;
                 const auto& rebuilt = full.map();
                 ASSERT_EQ(ed._screen_map, rebuilt) << "seed " << seed << " step " << step;
@@ -226,7 +211,7 @@ TEST_F(ScreenMap, PatchWithFoldsRelaysTheRestOfTheChapter) {
     set_doc({U"# One", U"a", U"b", U"c", U"# Two", U"d"}, {3});
     ed._folded_chapters = {0};
     ASSERT_EQ(map().size(), 3u);
-    ed.lines[2] = std::u32string(U"# b");
+    set_line(ed, 2, std::u32string(U"# b"));
     ed._update_map_lines(2, 3, 1);
     EXPECT_FALSE(ed._map_dirty);
     const std::vector<ScreenRow> expect = {
@@ -242,7 +227,7 @@ TEST_F(ScreenMap, PatchTouchesOnlyWhatTheEditChanged) {
     map();
     const auto starts = ed._sm_line_starts;
     const auto seps = ed._sep_prefix;
-    ed.lines[1] = std::u32string(U"bbbb");
+    set_line(ed, 1, std::u32string(U"bbbb"));
     ed._update_map_lines(1, 2, 1);
     EXPECT_EQ(ed._screen_map[1].text(), U"bbbb");
     EXPECT_EQ(ed._sm_line_starts, starts);
@@ -250,9 +235,7 @@ TEST_F(ScreenMap, PatchTouchesOnlyWhatTheEditChanged) {
     EXPECT_FALSE(ed._map_dirty);
 
     // An appended line: the patch adds at the end; a break set on it is counted.
-    ed.lines.push_back(std::u32string());
-    ed.fmt_lines.emplace_back();
-    ed.pagebreak_lines.insert(3);
+    ed._doc.replace(3, 3, LineBlock{{Line()}, {}, {0}});
     ed._update_map_lines(3, 3, 1);
     EXPECT_EQ(ed._screen_map.back(), (ScreenRow{3, 0, U""}));
     EXPECT_EQ(ed._sep_prefix, (std::vector<int>{0, 0, 0, 1, 2}));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/editor.hpp"
+#include "support/document_setup.hpp"
 #include "input/key_codes.hpp"
 #include "support/checked_screen.hpp"
 #include "support/temp_dir.hpp"
@@ -27,13 +28,8 @@ protected:
     }
 
     void set_doc(const std::vector<std::u32string>& text, std::set<int> pagebreaks = {}) {
-        ed.lines.assign(text.begin(), text.end());
-        ed.fmt_lines.assign(ed.lines.size(), LineSpans());
-        ed.pagebreak_lines = std::move(pagebreaks);
-        ed._folded_chapters.clear();
-        ed.cx = ed.cy = 0;
+        set_document(ed, text, {}, std::move(pagebreaks));
         ed.scroll_y = 0;
-        ed._invalidate_map();
     }
     void resize(int rows, int cols) {
         screen.resize(rows, cols);

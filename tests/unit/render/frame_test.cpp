@@ -1,4 +1,5 @@
 #include "frame_fixture.hpp"
+#include "support/document_setup.hpp"
 
 #include "core/color_pairs.hpp"
 #include "layout/screen_map.hpp"
@@ -105,7 +106,7 @@ TEST_F(FrameTest, FoldedChapterShowsItsHeaderRowWithoutSeparator) {
 TEST_F(FrameTest, OverlappingSpansCombineAndAreClippedToEachRow) {
     resize(10, 10);  // eight text columns
     set_doc({U"0123456789ab"});
-    ed.fmt_lines[0] = SpanList{{0, 10, FMT_BOLD}, {3, 5, FMT_ITALIC}, {6, 10, FMT_ITALIC}};
+    set_spans(ed, 0, SpanList{{0, 10, FMT_BOLD}, {3, 5, FMT_ITALIC}, {6, 10, FMT_ITALIC}});
     frame();
     const Attr B = ATTR_BOLD, BI = ATTR_BOLD | ATTR_ITALIC, N = ATTR_NORMAL;
     const Attr row1[] = {B, B, B, BI, BI, B, BI, BI};  // "01234567"
@@ -189,7 +190,7 @@ TEST_F(FrameTest, SelectionIsDrawnReversedOverTheSelectedCharactersOnly) {
 TEST_F(FrameTest, SelectionCombinesWithBoldAndItalicInRuns) {
     resize(10, 12);
     set_doc({U"defghijklmnop"});
-    ed.fmt_lines[0] = SpanList{{3, 6, FMT_BOLD}, {8, 12, FMT_ITALIC}};
+    set_spans(ed, 0, SpanList{{3, 6, FMT_BOLD}, {8, 12, FMT_ITALIC}});
     ed._sel_anchor = std::pair{0, 5};
     ed.cx = 11;
     frame();

@@ -1,4 +1,5 @@
 #include "select_fixture.hpp"
+#include "support/document_setup.hpp"
 
 namespace quorbel::test {
 namespace {
@@ -23,7 +24,7 @@ protected:
 
 TEST_F(ClipboardTest, CopyTakesPiecesSpansAndPageBreaksOfTheSelection) {
     set_doc({U"abcdef", U"gh", U"ij", U"kl"}, {{{0, 4, 1}, {5, 6, 2}}, {{0, 2, 3}}, {{0, 1, 1}}});
-    ed.pagebreak_lines = {0, 1, 3};
+    set_pagebreaks(ed, {0, 1, 3});
     select(0, 3, 2, 0);
     ed.do_copy();
     EXPECT_EQ(clipboard_pieces(), (Lines{U"def", U"gh", U""}));
@@ -49,7 +50,7 @@ TEST_F(ClipboardTest, CopyWithinALineAndAToolThatTakesIt) {
 
 TEST_F(ClipboardTest, CopyWholeLinesSharesThemAndACopyReplacesAllOfTheLast) {
     set_doc({U"one", U"two", U"three"}, {{}, {{0, 3, 1}}, {}});
-    ed.pagebreak_lines = {1};
+    set_pagebreaks(ed, {1});
     select(0, 0, 1, 3);
     ed.do_copy();
     EXPECT_TRUE(Editor::_internal_clipboard[1].same(ed.lines[1]));
@@ -91,7 +92,7 @@ TEST_F(ClipboardTest, PasteOfOurOwnCopyKeepsItsFormattingAndPageBreaks) {
     for (std::optional<std::string> answer : {std::optional<std::string>(), std::optional<std::string>("ab\nc")}) {
         tools_answer(answer);
         set_doc({U"l0", U"l1", U"l2", U"l3", U"xyz", U"l5"});
-        ed.pagebreak_lines = {};
+        set_pagebreaks(ed, {});
         internal({U"ab", U"c"}, {{{0, 2, 1}}, {}}, {1});
         at(4, 1);
         ed.do_paste();
@@ -175,7 +176,7 @@ TEST_F(ClipboardTest, SeveralPiecesSplitTheLineAroundTheCursor) {
 TEST_F(ClipboardTest, PageBreaksAndFoldsBelowMoveWithTheirLines) {
     tools_answer("a\nb\nc");
     set_doc({U"l0", U"y", U"l2", U"# H", U"l4", U"l5", U"l6"});
-    ed.pagebreak_lines = {1, 2, 6};
+    set_pagebreaks(ed, {1, 2, 6});
     ed._folded_chapters = {3};
     at(1, 1);
     ed.do_paste();
@@ -253,11 +254,11 @@ TEST_F(ClipboardTest, AMarkOnTheCursorIsKeptAndThePasteLandsAfterIt) {
 
 TEST_F(ClipboardTest, CopyThenPasteRoundTripsAWholeDocument) {
     set_doc({U"# One", U"bold", U"", U"end"}, {{}, {{0, 4, 1}}, {}, {{1, 3, 2}}});
-    ed.pagebreak_lines = {2};
+    set_pagebreaks(ed, {2});
     ed.do_select_all();
     ed.do_copy();
     set_doc({U""});
-    ed.pagebreak_lines.clear();
+    set_pagebreaks(ed, {});
     ed.do_paste();
     EXPECT_EQ(doc(), (Lines{U"# One", U"bold", U"", U"end"}));
     EXPECT_EQ(spans(1), (SpanList{{0, 4, 1}}));

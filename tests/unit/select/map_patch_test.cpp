@@ -2,6 +2,7 @@
 // rebuilding it; after each of many random commands the map must be up to date and equal a
 // full build.
 #include "core/utf8.hpp"
+#include "support/document_setup.hpp"
 #include "select_fixture.hpp"
 
 #include <random>
@@ -28,7 +29,7 @@ TEST_F(MapPatchTest, SelectionCommandsLeaveTheMapAFullBuildWouldGive) {
         std::vector<std::u32string> start;
         for (int i = 1 + pick(30); i > 0; --i) start.push_back((pick(3) == 0 ? U"# " : U"") + random_text(false));
         set_doc(start);
-        ed.pagebreak_lines.clear();
+        set_pagebreaks(ed, {});
         ed._folded_chapters.clear();
         ed._sel_anchor.reset();
         Editor::_internal_clipboard.clear();
@@ -92,8 +93,11 @@ TEST_F(MapPatchTest, SelectionCommandsLeaveTheMapAFullBuildWouldGive) {
                 break;
             case 7:
                 if (pick(2) == 0) ed.do_fold_all_chapters();
-                else if (!ed.pagebreak_lines.insert(pick(static_cast<int>(ed.lines.size()))).second)
-                    ed.pagebreak_lines.clear();
+                else {
+                    std::set<int> breaks = ed.pagebreak_lines;
+                    if (!breaks.insert(pick(static_cast<int>(ed.lines.size()))).second) breaks.clear();
+                    set_pagebreaks(ed, breaks);
+                }
                 ed._invalidate_map();
                 break;
             default:

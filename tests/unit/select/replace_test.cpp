@@ -1,4 +1,5 @@
 #include "select_fixture.hpp"
+#include "support/document_setup.hpp"
 
 namespace quorbel::test {
 namespace {
@@ -19,7 +20,7 @@ TEST_F(ReplaceTest, ReplacesEveryOccurrenceAsOneStepAndCountsThem) {
     set_doc({U"the cat and the dog", U"no match", U"# the end"}, {{{0, 19, 1}}, {{0, 2, 2}}, {}});
     const Line untouched = ed.lines[1];
     const LineSpans untouched_spans = ed.fmt_lines[1];
-    ed.pagebreak_lines = {2};
+    set_pagebreaks(ed, {2});
     at(0, 18);
     replace("the\ra\r");
     EXPECT_EQ(doc(), (Lines{U"a cat and a dog", U"no match", U"# a end"}));

@@ -1,4 +1,5 @@
 #include "select_fixture.hpp"
+#include "support/document_setup.hpp"
 
 namespace quorbel::test {
 namespace {
@@ -105,7 +106,7 @@ TEST_F(SelectTest, DeletingLinesDropsTheirPageBreaksAndMovesTheLaterOnes) {
     };
     for (const Case& c : cases) {
         set_doc({U"l0", U"l1", U"l2", U"l3", U"l4", U"l5"});
-        ed.pagebreak_lines = {2, 4, 5};
+        set_pagebreaks(ed, {2, 4, 5});
         select(c.sy, c.sx, c.ey, c.ex);
         ed._delete_selection();
         EXPECT_EQ(ed.pagebreak_lines, c.want) << c.sy << "," << c.ey;
@@ -118,7 +119,8 @@ TEST_F(SelectTest, DeletingUnfoldsSelectedHeadersAndFoldsBelowFollowTheirLines) 
     select(1, 1, 2, 0);  // reaches only column 0 of "# B"
     ed._delete_selection();
     EXPECT_EQ(doc(), (std::vector<std::u32string>{U"# A", U"a# B", U"b", U"# C", U"c"}));
-    EXPECT_EQ(ed._folded_chapters, (std::set<int>{0, 3}));
+    // "# A" opens too: the cursor, at the joined line, would rest in its body.
+    EXPECT_EQ(ed._folded_chapters, (std::set<int>{3}));
 }
 
 TEST_F(SelectTest, FormattingTogglesABitOverTheWholeSelection) {
@@ -176,12 +178,13 @@ TEST_F(SelectTest, FormattingOnlyALineBreakChangesNoSpanButIsAStep) {
     EXPECT_EQ(ed._undo_stack.size(), 1u);
 }
 
-TEST_F(SelectTest, UndoOfABulkStepSharesTheUntouchedLines) {
+TEST_F(SelectTest, UndoOfASelectionEditHoldsOnlyTheLinesItChanged) {
     set_doc({U"abc", U"def", U"ghi"});
-    const Line untouched = ed.lines[2];
+    const Line changed = ed.lines[0], untouched = ed.lines[2];
     select(0, 0, 0, 2);
     ed._apply_fmt_to_selection(FMT_ITALIC);
-    EXPECT_TRUE(ed._undo_stack.back().before.lines[2].same(untouched));
+    ASSERT_EQ(ed._undo_stack.back().before.block.lines.size(), 1u);
+    EXPECT_TRUE(ed._undo_stack.back().before.block.lines[0].same(changed));
     EXPECT_TRUE(ed.lines[2].same(untouched));
 }
 

@@ -8,25 +8,6 @@
 namespace quorbel::test {
 namespace {
 
-TEST(CutSpans, RemovesAColumnIntervalWithoutMerging) {
-    struct Case {
-        SpanList spans;
-        int first, end;
-        SpanList want;
-    };
-    const Case cases[] = {
-        {{{0, 5, 1}, {6, 11, 2}}, 2, 8, {{0, 2, 1}, {2, 5, 2}}},  // 'Hello world' minus "llo wo"
-        {{{3, 5, 1}}, 2, 6, {}},                                  // wholly inside disappears
-        {{{0, 4, 1}}, 2, 6, {{0, 2, 1}}},                         // straddling the start shrinks
-        {{{4, 9, 1}}, 2, 6, {{2, 5, 1}}},                         // straddling the end moves and shrinks
-        {{{0, 2, 1}, {5, 9, 1}}, 2, 5, {{0, 2, 1}, {2, 6, 1}}},   // touching spans stay two
-        {{{0, 9, 3}}, 3, 9, {{0, 3, 3}}},                         // keep only what lies left of 3
-        {{{1, 3, 1}}, 0, 2, {{0, 1, 1}}},                         // keep what lies from 2 on
-        {{{2, 4, 2}, {0, 1, 1}}, 1, 1, {{2, 4, 2}, {0, 1, 1}}},   // nothing cut, order kept
-    };
-    for (const Case& c : cases) EXPECT_EQ(cut_spans(c.spans, c.first, c.end), c.want) << c.first << ".." << c.end;
-}
-
 TEST(ReplaceInLine, ReplacementIsPlainAndTheRestKeepsItsFormat) {
     struct Case {
         std::u32string line;

@@ -1,0 +1,82 @@
+#include "editor/document.hpp"
+
+#include <algorithm>
+#include <iterator>
+
+namespace quorbel {
+
+namespace {
+
+// Replaces v[lo, lo + count) by `with`, assigning over the entries they share so that the
+// usual one-line change moves no other entry of a long document.
+template <class T>
+void splice(std::vector<T>& v, int lo, int count, std::vector<T>&& with) {
+    const auto first = v.begin() + lo;
+    const int common = std::min(count, static_cast<int>(with.size()));
+    std::move(with.begin(), with.begin() + common, first);
+    if (count > common)
+        v.erase(first + common, first + count);
+    else
+        v.insert(first + common, std::make_move_iterator(with.begin() + common), std::make_move_iterator(with.end()));
+}
+
+}  // namespace
+
+void follow_change(std::set<int>& indices, const LineChange& change) {
+    const auto first = indices.lower_bound(change.lo);
+    if (first == indices.end()) return;
+    const int d = change.delta();
+    if (d == 0) {
+        indices.erase(first, indices.lower_bound(change.hi));
+        return;
+    }
+    std::set<int> moved;
+    for (auto it = indices.lower_bound(change.hi); it != indices.end(); ++it) moved.insert(moved.end(), *it + d);
+    indices.erase(first, indices.end());
+    indices.merge(moved);
+}
+
+Document::Document() : lines_(1), spans_(1) {}
+
+Document::Document(DocumentContent content) {
+    lines_.reserve(content.lines.size());
+    for (std::u32string& line : content.lines) lines_.emplace_back(std::move(line));
+    spans_.reserve(lines_.size());
+    for (SpanList& spans : content.fmt_lines) spans_.emplace_back(std::move(spans));
+    // The document keeps its shape whatever a reader handed over.
+    if (lines_.empty()) lines_.emplace_back();
+    spans_.resize(lines_.size());
+    breaks_ = std::move(content.pagebreak_lines);
+    breaks_.erase(breaks_.lower_bound(size()), breaks_.end());
+    breaks_.erase(breaks_.begin(), breaks_.lower_bound(0));
+}
+
+LineBlock Document::block(int lo, int hi) const {
+    lo = std::clamp(lo, 0, size());
+    hi = std::clamp(hi, lo, size());
+    LineBlock b{{lines_.begin() + lo, lines_.begin() + hi}, {spans_.begin() + lo, spans_.begin() + hi}, {}};
+    for (auto it = breaks_.lower_bound(lo); it != breaks_.end() && *it < hi; ++it) b.breaks.insert(b.breaks.end(), *it - lo);
+    return b;
+}
+
+LineChange Document::replace(int lo, int hi, LineBlock with) {
+    lo = std::clamp(lo, 0, size());
+    hi = std::clamp(hi, lo, size());
+    if (size() - (hi - lo) + static_cast<int>(with.lines.size()) == 0) with.lines.emplace_back();
+    const int count = static_cast<int>(with.lines.size());
+    with.spans.resize(with.lines.size());
+    const LineChange change{lo, hi, count};
+    splice(lines_, lo, hi - lo, std::move(with.lines));
+    splice(spans_, lo, hi - lo, std::move(with.spans));
+    follow_change(breaks_, change);
+    for (int q : with.breaks)
+        if (q >= 0 && q < count) breaks_.insert(lo + q);
+    return change;
+}
+
+bool Document::check_invariant() const {
+    return !lines_.empty() && spans_.size() == lines_.size() &&
+           (breaks_.empty() || (*breaks_.begin() >= 0 && *breaks_.rbegin() < size()));
+}
+
+}  // namespace quorbel

@@ -1,0 +1,63 @@
+// The document's text: its lines, their span lists and the page breaks between them, changed
+// only by replacing a range of lines, which yields one record of what was replaced.
+#pragma once
+
+#include "editor/format_span.hpp"
+#include "editor/shared.hpp"
+
+#include <set>
+#include <vector>
+
+namespace quorbel {
+
+// Lines [lo, hi) of the document before the change gave way to `count` lines, now at lo.
+struct LineChange {
+    int lo = 0;
+    int hi = 0;
+    int count = 0;
+    int delta() const { return count - (hi - lo); }
+    friend bool operator==(const LineChange&, const LineChange&) = default;
+};
+
+// Consecutive lines as a range holds them: texts and span lists (as many), and the page
+// breaks before them, counted from the first.
+struct LineBlock {
+    std::vector<Line> lines;
+    std::vector<LineSpans> spans;
+    std::set<int> breaks;
+    friend bool operator==(const LineBlock&, const LineBlock&) = default;
+};
+
+// A set of line indices follows a change: indices before the range stay, those past it move
+// with their lines, and those inside it leave the set.
+void follow_change(std::set<int>& indices, const LineChange& change);
+
+// At least one line, one span list per line, page breaks only before existing lines. Stored
+// lines and span lists are shared immutable values, so a copy of a range copies handles.
+class Document {
+public:
+    Document();
+    explicit Document(DocumentContent content);
+
+    const std::vector<Line>& lines() const { return lines_; }
+    const std::vector<LineSpans>& spans() const { return spans_; }
+    const std::set<int>& pagebreaks() const { return breaks_; }
+    int size() const { return static_cast<int>(lines_.size()); }
+
+    // Lines [lo, hi) as a block, sharing their handles.
+    LineBlock block(int lo, int hi) const;
+
+    // The one mutator: lines [lo, hi) give way to `with`, whose page breaks replace those
+    // before the lines of the range. Every line-indexed set outside follows the same way
+    // (follow_change). A block that would leave the document without lines brings one empty line.
+    LineChange replace(int lo, int hi, LineBlock with);
+
+    bool check_invariant() const;
+
+private:
+    std::vector<Line> lines_;
+    std::vector<LineSpans> spans_;
+    std::set<int> breaks_;
+};
+
+}  // namespace quorbel
