@@ -22,7 +22,7 @@ public:
                                                     U"and", U"quietly", U"rain", U"Wharf", U"a", U"stormy"};
         quorbel::bench::quiet_surroundings();
         ed = std::make_unique<Editor>(screen, std::nullopt);
-        ed->lines.clear();
+        quorbel::DocumentContent text{{}, {}, {}};
         unsigned seed = 1;
         std::u32string line;
         for (int w = 0; w < WORDS; ++w) {
@@ -30,14 +30,14 @@ public:
             if (!line.empty()) line += U' ';
             line += words[(seed >> 16) % std::size(words)];
             if ((w + 1) % WORDS_PER_LINE == 0) {
-                ed->lines.emplace_back(std::move(line));
+                text.lines.push_back(std::move(line));
                 line.clear();
             }
         }
-        if (!line.empty()) ed->lines.emplace_back(std::move(line));
-        const std::size_t target = ed->lines.size() - 5;
-        ed->lines[target] = quorbel::Line(U"and the lighthouse keeper " + std::u32string(ed->lines[target]));
-        ed->fmt_lines.assign(ed->lines.size(), quorbel::LineSpans());
+        if (!line.empty()) text.lines.push_back(std::move(line));
+        const std::size_t target = text.lines.size() - 5;
+        text.lines[target] = U"and the lighthouse keeper " + text.lines[target];
+        ed->_take_document(std::move(text));
         ed->search_term = U"lighthouse";
         ed->_invalidate_map();
         ed->_build_screen_map();
