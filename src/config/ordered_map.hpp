@@ -26,8 +26,10 @@ public:
         }
     }
 
-    Value* find(std::string_view key) { return find_in(*this, key); }
-    const Value* find(std::string_view key) const { return find_in(*this, key); }
+    // A pointer into the map; looking into a temporary map would dangle, so it does not compile.
+    Value* find(std::string_view key) & { return find_in(*this, key); }
+    const Value* find(std::string_view key) const& { return find_in(*this, key); }
+    const Value* find(std::string_view key) const&& = delete;
     bool contains(std::string_view key) const { return find(key) != nullptr; }
 
     std::size_t size() const { return entries_.size(); }

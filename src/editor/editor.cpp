@@ -8,6 +8,7 @@
 #include "core/utf8.hpp"
 #include "files/document_reader.hpp"
 #include "files/path_names.hpp"
+#include "input/cursor_shape.hpp"
 #include "input/key_codes.hpp"
 
 #include <exception>
@@ -30,13 +31,6 @@ const std::pair<char, const char*> ACTION_LETTERS[] = {
     {'#', "fold_chapter"},
 };
 
-// Cursor type to the DECSCUSR parameters for a blinking and a steady cursor.
-struct CursorShape {
-    std::u32string_view type;
-    int blinking, steady;
-};
-constexpr CursorShape CURSOR_SHAPES[] = {{U"block", 1, 2}, {U"underline", 3, 4}, {U"bar", 5, 6}};
-
 std::map<int, std::string> build_action_map() {
     std::map<int, std::string> map;
     for (const auto& [key, action] : ACTION_LETTERS) map[key] = action;
@@ -45,22 +39,8 @@ std::map<int, std::string> build_action_map() {
     return map;
 }
 
-const SettingValue* setting(const Settings& cfg, std::string_view key) { return cfg.find(key); }
-
-int cursor_decscusr(const Settings& cfg) {
-    std::u32string type = U"block";
-    if (const SettingValue* v = setting(cfg, "cursor_type"))
-        type = std::holds_alternative<std::string>(*v) ? lower_case(utf8_decode(std::get<std::string>(*v))) : U"";
-    const SettingValue* blink = setting(cfg, "cursor_blink");
-    const bool blinking = blink == nullptr || setting_truth(*blink);
-    const CursorShape* shape = &CURSOR_SHAPES[0];
-    for (const CursorShape& s : CURSOR_SHAPES)
-        if (s.type == type) shape = &s;
-    return blinking ? shape->blinking : shape->steady;
-}
-
 bool typewriter_setting(const Settings& cfg) {
-    const SettingValue* v = setting(cfg, "typewriter");
+    const SettingValue* v = cfg.find("typewriter");
     if (v == nullptr) return false;
     if (const auto* text = std::get_if<std::string>(v)) return lower_case(trim(utf8_decode(*text))) == U"yes";
     return setting_truth(*v);
@@ -84,14 +64,8 @@ Editor::Editor(Screen& screen, std::optional<std::string> path) : stdscr(screen)
         stdscr.init_pair(PAIR_MARKER, COLOR_WHITE_, COLOR_DEFAULT);
     }
 
-    Settings cfg = load_config();
-    if (add_config_defaults(cfg)) {
-        try {
-            save_config(cfg);
-        } catch (const std::exception&) {
-            // The defaults still hold for this run; the next start tries the write again.
-        }
-    }
+    _settings.complete_defaults();
+    const Settings& cfg = _settings.values();
     _cursor_decscusr = cursor_decscusr(cfg);
     stdscr.set_cursor_visible(1);
     _typewriter = typewriter_setting(cfg);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "config/keys_file.hpp"
+#include "config/settings_store.hpp"
 #include "core/screen.hpp"
 #include "core/subprocess.hpp"
 #include "editor/document.hpp"
@@ -33,12 +34,11 @@
 #include <utility>
 #include <vector>
 
-#include <termios.h>
-
 namespace quorbel {
 
 class ConsoleFontCtrl;
 class FontCtrl;
+class TerminalSession;
 struct FileBrowserState;
 
 class Editor {
@@ -214,17 +214,14 @@ public:
     bool _action_mode = false;
     std::map<int, std::string> ACTION_MAP_;  // command-mode letter to action name
 
-    // Main loop state. _sigwinch_pending is set by the resize signal handler.
+    // Main loop state. _sigwinch_pending is set by the resize signal handler while run() runs.
     std::string _utf8_buf;  // bytes of a character being typed
     volatile std::sig_atomic_t _sigwinch_pending = 0;
-    std::optional<std::pair<int, termios>> _old_termios;
-    std::optional<struct sigaction> _old_sigtstp;
-    std::optional<struct sigaction> _old_sigwinch;
 
-    void _setup_terminal();       // editing modes, signal handlers, cursor shape
-    void _restore_terminal();     // puts back what _setup_terminal replaced
+    // The terminal set up for editing (escape table completed, modes, handlers, cursor shape);
+    // it is put back, with the start-up font, when the returned session ends.
+    TerminalSession _start_terminal_session();
     void _apply_resize();         // takes the terminal's new size over
-    void _reset_cursor_shape();   // the terminal's own cursor shape again
     void _main_iteration();       // one pass: resize, scroll, draw, one key
     void _route_key(int key);
     void _type_utf8_byte(int byte);
@@ -245,6 +242,8 @@ public:
     static std::map<std::string, std::string> _parse_terminfo_sequences();
 
     // ===== Settings and key bindings (src/config) =====
+    // The settings, read once at start; every change of one is remembered through it.
+    SettingsStore _settings;
     // Keys-file warnings held while the screen is up (they would be wiped); the program entry
     // prints them with print_keys_warnings once the terminal is restored at exit.
     KeysWarnings _keys_warnings;

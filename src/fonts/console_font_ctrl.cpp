@@ -1,6 +1,7 @@
 #include "fonts/console_font_ctrl.hpp"
 
 #include "config/settings.hpp"
+#include "config/settings_store.hpp"
 #include "fonts/psf.hpp"
 
 #include <chrono>
@@ -11,11 +12,10 @@ namespace {
 constexpr std::chrono::milliseconds SETFONT_DEADLINE{4000};
 }
 
-ConsoleFontCtrl::ConsoleFontCtrl(const FontSystem& sys) : sys_(sys) {
+ConsoleFontCtrl::ConsoleFontCtrl(SettingsStore& settings, const FontSystem& sys) : settings_(settings), sys_(sys) {
     _fonts = scan_console_fonts(sys_.font_dirs);
     _idx = 0;
-    Settings cfg = load_config();
-    const SettingValue* saved = cfg.find("console_font");
+    const SettingValue* saved = settings_.find("console_font");
     if (saved && !format_setting_value(*saved).empty()) {
         // The reader turns a name of digits into a number (and yes/no into a truth value);
         // reading each name the same way compares them as the text that was saved.
@@ -78,13 +78,7 @@ std::string ConsoleFontCtrl::_apply_from(int previous) {
         _idx = previous;
         return "Failed to set font " + f.name + " (try: sudo setfont " + f.path + ")";
     }
-    Settings cfg = load_config();
-    cfg.set("console_font", f.name);
-    try {
-        save_config(cfg);
-    } catch (...) {
-        // The font is loaded all the same; it is just not remembered for the next start.
-    }
+    settings_.remember("console_font", f.name);
     sys_.tty->signal_resize();
     return "Zoom " + std::to_string(_idx + 1) + "/" + std::to_string(_fonts.size()) + ": " + f.name + " (" +
            std::to_string(f.width) + "x" + std::to_string(f.height) + ")";

@@ -10,11 +10,14 @@
 
 namespace quorbel {
 
+class SettingsStore;
+
 class ConsoleFontCtrl {
 public:
     // Scans the fonts and selects the one the settings name ("console_font"), the smallest
-    // when that name is not found, the middle one when none is saved. Loads nothing.
-    explicit ConsoleFontCtrl(const FontSystem& sys = font_system());
+    // when that name is not found, the middle one when none is saved. Loads nothing. The
+    // settings must outlive the controller.
+    explicit ConsoleFontCtrl(SettingsStore& settings, const FontSystem& sys = font_system());
 
     bool available() const { return !_fonts.empty(); }
     std::string current_name() const;
@@ -41,6 +44,7 @@ private:
     std::string _apply_from(int previous);
     int middle() const { return static_cast<int>(_fonts.size() / 2); }
 
+    SettingsStore& settings_;
     FontSystem sys_;
 };
 

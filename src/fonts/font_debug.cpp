@@ -1,5 +1,6 @@
 #include "fonts/font_debug.hpp"
 
+#include "config/settings_store.hpp"
 #include "fonts/console_detect.hpp"
 #include "fonts/console_font_ctrl.hpp"
 #include "fonts/font_ctrl.hpp"
@@ -83,7 +84,10 @@ std::string ConsoleFontCtrl::debug_info() const {
 }
 
 std::string font_debug_report(const FontSystem& sys) {
-    if (on_linux_console(sys)) return ConsoleFontCtrl(sys).debug_info();
+    if (on_linux_console(sys)) {
+        SettingsStore settings;
+        return ConsoleFontCtrl(settings, sys).debug_info();
+    }
     return FontCtrl(sys).debug_info();
 }
 

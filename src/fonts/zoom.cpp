@@ -16,7 +16,7 @@ std::u32string points(int size) { return utf8_decode(std::to_string(size) + "pt"
 void Editor::_init_font_zoom() {
     _on_console = on_linux_console();
     if (_on_console) {
-        console_font_ctrl = std::make_unique<ConsoleFontCtrl>();
+        console_font_ctrl = std::make_unique<ConsoleFontCtrl>(_settings);
         font_ctrl.reset();
         font_size = 0;
         _startup_console_font_idx = console_font_ctrl->_idx;
@@ -26,7 +26,7 @@ void Editor::_init_font_zoom() {
     }
     console_font_ctrl.reset();
     font_ctrl = std::make_unique<FontCtrl>();
-    font_size = saved_font_size(load_config()).value_or(FONT_SIZE_DEFAULT);
+    font_size = saved_font_size(_settings.values()).value_or(FONT_SIZE_DEFAULT);
     _startup_font_size = font_size;
     font_ctrl->set_size(font_size);
 }
@@ -81,15 +81,7 @@ void Editor::font_reset() {
     _show_message(U"Zoom reset to " + points(FONT_SIZE_DEFAULT));
 }
 
-void Editor::_persist_font() {
-    Settings cfg = load_config();
-    cfg.set("font_size", std::int64_t{font_size});
-    try {
-        save_config(cfg);
-    } catch (...) {
-        // The zoom stays in effect for this run; it is just not remembered.
-    }
-}
+void Editor::_persist_font() { _settings.remember("font_size", std::int64_t{font_size}); }
 
 void Editor::_restore_startup_font() {
     if (_on_console) {

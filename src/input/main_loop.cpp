@@ -1,13 +1,32 @@
 // The main loop: one pass per key, and the routing of that key to at most one operation.
 #include "core/utf8.hpp"
 #include "editor/editor.hpp"
+#include "input/cursor_shape.hpp"
 #include "input/key_codes.hpp"
+#include "input/terminal_session.hpp"
 
 namespace quorbel {
 
+// The session puts the terminal back however the loop ends: the exit command's ExitRequest, a
+// termination signal or a lost terminal (InputLost), or any other failure.
 void Editor::run() {
-    _setup_terminal();
+    const TerminalSession session = _start_terminal_session();
     for (;;) _main_iteration();
+}
+
+TerminalSession Editor::_start_terminal_session() {
+    _patch_esc_map_from_terminfo();
+    return TerminalSession(stdscr, {&_sigwinch_pending, _on_console,
+                                    _on_console ? console_cursor_value(_settings.values()) : _cursor_decscusr,
+                                    [this] { _restore_startup_font(); }});
+}
+
+void Editor::_apply_resize() {
+    _sigwinch_pending = 0;
+    int r = 0, c = 0;
+    stdscr.query_size(r, c);
+    if (r > 0 && c > 0) stdscr.resize(r, c);
+    _invalidate_map();
 }
 
 void Editor::_main_iteration() {

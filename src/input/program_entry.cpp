@@ -9,12 +9,17 @@
 #include "input/key_codes.hpp"
 #include "input/key_debug.hpp"
 
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 
 #include <langinfo.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace quorbel {
 
@@ -53,21 +58,24 @@ void set_default_escdelay() { setenv("ESCDELAY", "25", 0); }
 
 namespace {
 
-// Keys-file warnings are printed as the process ends: after curses has restored the screen and
-// after the clearing at exit, which the exit command registers later and so runs first.
+// Keys-file warnings are held while the screen is up and printed once it is restored.
 KeysWarnings g_keys_warnings;
 
-void print_held_keys_warnings() { print_keys_warnings(g_keys_warnings); }
-
-void hold_keys_warnings_until_exit() {
-    static const bool registered = std::atexit(print_held_keys_warnings) == 0;
-    (void)registered;
+// After the exit command the shell prompt comes back on a clean terminal. `clear` writes to
+// the program's own terminal, so it inherits all three standard streams.
+void clear_screen() {
+    char name[] = "clear";
+    char* argv[] = {name, nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "clear", nullptr, nullptr, argv, environ) != 0) return;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
 }
 
 }  // namespace
 
 void run_editor(Screen& stdscr, std::optional<std::string> filepath) {
-    hold_keys_warnings_until_exit();
     Editor editor(stdscr, std::move(filepath));
     struct HandOver {
         Editor& editor;
@@ -90,29 +98,35 @@ int program_main(int argc, char** argv) {
 
     set_default_escdelay();
     install_termination_handlers();
+    int status = 0;
+    bool exit_command = false;
     try {
         CursesScreen screen;
-        if (cl.mode == CommandLine::Mode::key_debug)
+        if (cl.mode == CommandLine::Mode::key_debug) {
             key_debug(screen);
-        else
+        } else {
             run_editor(screen, cl.path);
+            exit_command = true;
+        }
     } catch (const ScreenInitError& e) {
         std::cerr << "quorbel: " << e.what() << '\n';
         return 1;
     } catch (const InputLost&) {
-        // The screen has been restored by now.
-        end_by_pending_termination_signal();
-        std::cerr << "quorbel: the terminal was lost\n";
-        return 1;
+        // A termination signal also ends the key read this way; the signal itself ends the process below.
+        if (pending_termination_signal() == 0) std::cerr << "quorbel: the terminal was lost\n";
+        status = 1;
     } catch (const std::exception& e) {
         std::cerr << "quorbel: " << e.what() << '\n';
-        return 1;
+        status = 1;
     } catch (...) {
         std::cerr << "quorbel: unexpected failure\n";
-        return 1;
+        status = 1;
     }
+    // The screen is restored by now, on every road out.
+    if (exit_command) clear_screen();
+    print_keys_warnings(g_keys_warnings);
     end_by_pending_termination_signal();
-    return 0;
+    return status;
 }
 
 }  // namespace quorbel

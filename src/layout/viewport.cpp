@@ -1,8 +1,6 @@
-#include "config/settings.hpp"
 #include "editor/editor.hpp"
 
 #include <algorithm>
-#include <exception>
 
 namespace quorbel {
 
@@ -76,13 +74,7 @@ void Editor::do_toggle_bars() {
 void Editor::do_typewriter_toggle() {
     _typewriter = !_typewriter;
     _show_message(std::u32string(U"Typewriter mode ") + (_typewriter ? U"ON" : U"off"));
-    try {
-        Settings cfg = load_config();
-        cfg.set("typewriter", std::string(_typewriter ? "yes" : "no"));
-        save_config(cfg);
-    } catch (const std::exception&) {
-        // The mode stays switched; it is only not remembered for the next run.
-    }
+    _settings.remember("typewriter", std::string(_typewriter ? "yes" : "no"));
     _ensure_cursor_visible();
 }
 

@@ -1,4 +1,5 @@
 #include "config/settings.hpp"
+#include "config/settings_store.hpp"
 #include "fonts/console_font_ctrl.hpp"
 #include "support/font_fakes.hpp"
 #include "support/temp_dir.hpp"
@@ -65,7 +66,8 @@ TEST_F(ConsoleFonts, StartsAtTheSavedFontElseTheMiddle) {
     for (const auto& c : cases) {
         if (c.saved) save_console_font(*c.saved);
         else save_config(Settings{});
-        ConsoleFontCtrl ctrl(sys_.get());
+        SettingsStore settings;
+        ConsoleFontCtrl ctrl(settings, sys_.get());
         EXPECT_EQ(ctrl._idx, c.idx) << (c.saved ? format_setting_value(*c.saved) : "(none)");
     }
     EXPECT_TRUE(sys_.runner.calls.empty());
@@ -75,7 +77,8 @@ TEST_F(ConsoleFonts, StartsAtTheSavedFontElseTheMiddle) {
 TEST_F(ConsoleFonts, StepsLoadRememberAndSignal) {
     add_three();
     setfont_works();
-    ConsoleFontCtrl ctrl(sys_.get());
+    SettingsStore settings;
+    ConsoleFontCtrl ctrl(settings, sys_.get());
     ASSERT_EQ(ctrl._idx, 1);
     EXPECT_EQ(ctrl.current_name(), "mid");
     EXPECT_EQ(ctrl.current_label(), "8x16");
@@ -103,7 +106,8 @@ TEST_F(ConsoleFonts, AFontThatFailsToLoadIsNeitherSavedNorKept) {
     add_three();
     save_console_font(std::string("mid"));
     sys_.runner.respond = [](const FakeProcessRunner::Call&) { return FakeProcessRunner::failed(1); };
-    ConsoleFontCtrl ctrl(sys_.get());
+    SettingsStore settings;
+    ConsoleFontCtrl ctrl(settings, sys_.get());
 
     EXPECT_EQ(ctrl.increase(), "Failed to set font big (try: sudo setfont " + fonts_ / "big.psf" + ")");
     EXPECT_EQ(ctrl._idx, 1);
@@ -118,7 +122,8 @@ TEST_F(ConsoleFonts, AFontThatFailsToLoadIsNeitherSavedNorKept) {
 TEST_F(ConsoleFonts, WithoutSetfontTheConsoleRequestLoadsTheFont) {
     add_three();
     sys_.console.is_console = true;  // setfont is missing: the fake runner finds nothing
-    ConsoleFontCtrl ctrl(sys_.get());
+    SettingsStore settings;
+    ConsoleFontCtrl ctrl(settings, sys_.get());
     EXPECT_EQ(ctrl.decrease(), "Zoom 1/3: small (8x8)");
     EXPECT_EQ(ctrl.increase(), "Zoom 2/3: mid (8x16)");  // decompressed from mid.psf.gz
     ASSERT_EQ(sys_.console.fonts.size(), 2u);
@@ -135,7 +140,8 @@ TEST_F(ConsoleFonts, WithoutSetfontTheConsoleRequestLoadsTheFont) {
 }
 
 TEST_F(ConsoleFonts, NoFontsAnswerWithoutDoingAnything) {
-    ConsoleFontCtrl ctrl(sys_.get());
+    SettingsStore settings;
+    ConsoleFontCtrl ctrl(settings, sys_.get());
     EXPECT_FALSE(ctrl.available());
     EXPECT_EQ(ctrl.current_name(), "(none)");
     EXPECT_EQ(ctrl.current_label(), "?");
@@ -148,13 +154,14 @@ TEST_F(ConsoleFonts, NoFontsAnswerWithoutDoingAnything) {
     EXPECT_FALSE(saved_console_font());
 
     sys_.dirs = {fonts_ / "x", fonts_ / "y"};
-    EXPECT_EQ(ConsoleFontCtrl(sys_.get()).decrease(), "No PSF fonts found in " + fonts_ / "x" + ", " + fonts_ / "y");
+    EXPECT_EQ(ConsoleFontCtrl(settings, sys_.get()).decrease(), "No PSF fonts found in " + fonts_ / "x" + ", " + fonts_ / "y");
 }
 
 TEST_F(ConsoleFonts, ConsoleRequestRefusesWhatIsNoFont) {
     testing::write_file(fonts_ / "junk.psf", "junk");
     sys_.console.is_console = true;
-    ConsoleFontCtrl ctrl(sys_.get());
+    SettingsStore settings;
+    ConsoleFontCtrl ctrl(settings, sys_.get());
     EXPECT_FALSE(ctrl._ioctl(fonts_ / "junk.psf"));
     EXPECT_FALSE(ctrl._ioctl(fonts_ / "missing.psf"));
     EXPECT_TRUE(sys_.console.requests.empty());

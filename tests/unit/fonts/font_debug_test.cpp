@@ -1,3 +1,4 @@
+#include "config/settings_store.hpp"
 #include "fonts/console_font_ctrl.hpp"
 #include "fonts/font_ctrl.hpp"
 #include "fonts/font_debug.hpp"
@@ -66,7 +67,8 @@ TEST(FontDebug, ConsoleReport) {
     EXPECT_TRUE(sys.console.requests.empty());
 
     sys.dirs = {fonts / "missing"};
-    EXPECT_EQ(ConsoleFontCtrl(sys.get()).debug_info(),
+    SettingsStore settings;
+    EXPECT_EQ(ConsoleFontCtrl(settings, sys.get()).debug_info(),
               "── console font debug ──────────────────────────\n"
               "  PSF fonts (unique sizes) : 0\n"
               "  Current index : 0\n"

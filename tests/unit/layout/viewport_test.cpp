@@ -128,12 +128,16 @@ TEST(Viewport, TypewriterToggleShowsAndRemembersItsState) {
     f.ed.do_typewriter_toggle();
     EXPECT_TRUE(f.ed._typewriter);
     EXPECT_EQ(f.ed.message, U"Typewriter mode ON");
-    ASSERT_TRUE(load_config().find("typewriter"));
-    EXPECT_EQ(*load_config().find("typewriter"), SettingValue(true));
+    auto saved = [] {
+        const Settings cfg = load_config();
+        const SettingValue* v = cfg.find("typewriter");
+        return v ? std::optional<SettingValue>(*v) : std::nullopt;
+    };
+    EXPECT_EQ(saved(), SettingValue(true));
     f.ed.do_typewriter_toggle();
     EXPECT_FALSE(f.ed._typewriter);
     EXPECT_EQ(f.ed.message, U"Typewriter mode off");
-    EXPECT_EQ(*load_config().find("typewriter"), SettingValue(false));
+    EXPECT_EQ(saved(), SettingValue(false));
 
     // A settings file that cannot be written changes nothing but the memory of the choice.
     std::filesystem::remove_all(f.home.path() / ".config");

@@ -53,7 +53,7 @@ TEST_F(BarsTest, OnTheConsoleZoomIsTheConsoleFontsSize) {
     ed._on_console = true;
     ed.font_size = 0;
     ed.font_ctrl.reset();
-    ed.console_font_ctrl = std::make_unique<ConsoleFontCtrl>();
+    ed.console_font_ctrl = std::make_unique<ConsoleFontCtrl>(ed._settings);
     EXPECT_EQ(title(), " Quorbel 1.0 │ [No Name]  │ zoom 0pt │");
     ed.console_font_ctrl->_fonts = {{16, 8, "ter-116n", "/fonts/ter-116n.psf"}, {32, 16, "ter-132n", "/fonts/ter-132n.psf"}};
     ed.console_font_ctrl->_idx = 1;
