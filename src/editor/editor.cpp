@@ -8,6 +8,7 @@
 #include "core/utf8.hpp"
 #include "files/document_reader.hpp"
 #include "files/path_names.hpp"
+#include "input/commands.hpp"
 #include "input/cursor_shape.hpp"
 #include "input/key_codes.hpp"
 
@@ -18,26 +19,6 @@
 namespace quorbel {
 
 namespace {
-
-// The command-mode letters; lower-case letters also work in upper case.
-const std::pair<char, const char*> ACTION_LETTERS[] = {
-    {'?', "about"},       {'t', "typewriter"},  {'q', "exit"},         {'o', "open"},
-    {'d', "insert_document"}, {'s', "save"},    {'a', "save_as"},      {'u', "undo"},
-    {'w', "redo"},        {'l', "delete_line"}, {'f', "find"},         {'r', "replace"},
-    {'k', "special_char"}, {'b', "bold"},       {'i', "italic"},       {'p', "page_break"},
-    {'e', "select_all"},  {'m', "mark"},        {'c', "copy"},         {'x', "cut"},
-    {'v', "paste"},       {'[', "doc_begin"},   {']', "doc_end"},      {'+', "zoom_in"},
-    {'-', "zoom_out"},    {'0', "zoom_reset"},  {'h', "toggle_bars"},  {'*', "fold_all_chapters"},
-    {'#', "fold_chapter"},
-};
-
-std::map<int, std::string> build_action_map() {
-    std::map<int, std::string> map;
-    for (const auto& [key, action] : ACTION_LETTERS) map[key] = action;
-    for (const auto& [key, action] : ACTION_LETTERS)
-        if (key >= 'a' && key <= 'z') map[key - 32] = action;
-    return map;
-}
 
 bool typewriter_setting(const Settings& cfg) {
     const SettingValue* v = cfg.find("typewriter");
@@ -75,7 +56,7 @@ Editor::Editor(Screen& screen, std::optional<std::string> path) : stdscr(screen)
     _key_action = action ? *action : 27;
     const SettingValue* dotfiles = cfg.find("hide_dotfiles");
     _hide_dotfiles = dotfiles == nullptr || setting_truth(*dotfiles);
-    ACTION_MAP_ = build_action_map();
+    ACTION_MAP_ = command_letter_map();
 }
 
 Editor::~Editor() = default;

@@ -1,11 +1,11 @@
 // Commands by action name: the command-mode letters and the Ctrl shortcuts of the keys file.
 // The two routes differ in small ways (the letters' document jumps re-derive the typing
-// format; only shortcuts redraw after some commands), so each has its own table.
+// format; only shortcuts redraw after some commands), so a row says what each route does.
 #include "editor/editor.hpp"
 #include "files/path_names.hpp"
+#include "input/commands.hpp"
 
-#include <functional>
-#include <unordered_map>
+#include <array>
 
 namespace quorbel {
 
@@ -50,95 +50,79 @@ void Editor::_page_break_command() {
 
 namespace {
 
-using Command = void (*)(Editor&);
+void doc_begin(Editor& e) { e._set_cursor(0, 0); }
 
-// The commands both routes run the same way.
-const std::unordered_map<std::string, Command>& shared_commands() {
-    static const std::unordered_map<std::string, Command> table = {
-        {"copy", [](Editor& e) { e.do_copy(); }},
-        {"cut", [](Editor& e) { e.do_cut(); }},
-        {"paste", [](Editor& e) { e.do_paste(); }},
-        {"bold", [](Editor& e) { e._toggle_format(FMT_BOLD); }},
-        {"italic", [](Editor& e) { e._toggle_format(FMT_ITALIC); }},
-        {"open", [](Editor& e) { e.do_open(); }},
-        {"save", [](Editor& e) { e.do_save(); }},
-        {"save_as", [](Editor& e) { e.do_save_as(); }},
-        {"find", [](Editor& e) { e.do_find(); }},
-        {"replace", [](Editor& e) { e.do_replace(); }},
-        {"undo", [](Editor& e) { e.do_undo(); }},
-        {"redo", [](Editor& e) { e.do_redo(); }},
-        {"delete_line", [](Editor& e) { e.delete_line(); }},
-        {"mark", [](Editor& e) { e._toggle_mark(); }},
-        {"insert_document", [](Editor& e) { e.do_insert_document(); }},
-        {"toggle_bars", [](Editor& e) { e.do_toggle_bars(); }},
-        {"zoom_in", [](Editor& e) { e.font_increase(); }},
-        {"zoom_out", [](Editor& e) { e.font_decrease(); }},
-        {"zoom_reset", [](Editor& e) { e.font_reset(); }},
-        {"exit", [](Editor& e) { e.do_exit(); }},
-        {"page_break", [](Editor& e) { e._page_break_command(); }},
-        {"select_all", [](Editor& e) { e.do_select_all(); }},
-    };
-    return table;
+void doc_end(Editor& e) { e._set_cursor(static_cast<int>(e.lines.size()) - 1, static_cast<int>(e.lines.back().size())); }
+
+// A row whose command both routes run alike.
+constexpr CommandDef both(std::string_view name, char letter, Command run, bool redraw = false) {
+    return {name, letter, run, run, redraw};
 }
 
-const std::unordered_map<std::string, Command>& command_mode_only() {
-    static const std::unordered_map<std::string, Command> table = {
-        {"about", [](Editor& e) { e.do_about(); }},
-        {"typewriter", [](Editor& e) { e.do_typewriter_toggle(); }},
-        {"special_char", [](Editor& e) { e.do_unicode_picker(); }},
-        {"fold_all_chapters", [](Editor& e) { e.do_fold_all_chapters(); }},
-        {"fold_chapter", [](Editor& e) { e.do_fold_chapter(); }},
-        {"doc_begin", [](Editor& e) {
-             e._set_cursor(0, 0);
-             e._sync_cur_fmt();
-         }},
-        {"doc_end", [](Editor& e) {
-             e._set_cursor(static_cast<int>(e.lines.size()) - 1, static_cast<int>(e.lines.back().size()));
-             e._sync_cur_fmt();
-         }},
-    };
-    return table;
-}
-
-const std::unordered_map<std::string, Command>& shortcut_only() {
-    static const std::unordered_map<std::string, Command> table = {
-        {"redo_compat", [](Editor& e) { e.do_redo(); }},
-        {"zoom_reset2", [](Editor& e) { e.font_reset(); }},
-        {"doc_begin", [](Editor& e) {
-             e._set_cursor(0, 0);
-         }},
-        {"doc_end", [](Editor& e) {
-             e._set_cursor(static_cast<int>(e.lines.size()) - 1, static_cast<int>(e.lines.back().size()));
-         }},
-    };
-    return table;
-}
-
-bool redraws_after_shortcut(const std::string& action) {
-    return action == "cut" || action == "paste" || action == "bold" || action == "italic" ||
-           action == "page_break" || action == "select_all";
-}
+constexpr std::array<CommandDef, 31> COMMANDS = {{
+    {"about", '?', [](Editor& e) { e.do_about(); }, nullptr, false},
+    {"typewriter", 't', [](Editor& e) { e.do_typewriter_toggle(); }, nullptr, false},
+    both("exit", 'q', [](Editor& e) { e.do_exit(); }),
+    both("open", 'o', [](Editor& e) { e.do_open(); }),
+    both("insert_document", 'd', [](Editor& e) { e.do_insert_document(); }),
+    both("save", 's', [](Editor& e) { e.do_save(); }),
+    both("save_as", 'a', [](Editor& e) { e.do_save_as(); }),
+    both("undo", 'u', [](Editor& e) { e.do_undo(); }),
+    both("redo", 'w', [](Editor& e) { e.do_redo(); }),
+    both("delete_line", 'l', [](Editor& e) { e.delete_line(); }),
+    both("find", 'f', [](Editor& e) { e.do_find(); }),
+    both("replace", 'r', [](Editor& e) { e.do_replace(); }),
+    {"special_char", 'k', [](Editor& e) { e.do_unicode_picker(); }, nullptr, false},
+    both("bold", 'b', [](Editor& e) { e._toggle_format(FMT_BOLD); }, true),
+    both("italic", 'i', [](Editor& e) { e._toggle_format(FMT_ITALIC); }, true),
+    both("page_break", 'p', [](Editor& e) { e._page_break_command(); }, true),
+    both("select_all", 'e', [](Editor& e) { e.do_select_all(); }, true),
+    both("mark", 'm', [](Editor& e) { e._toggle_mark(); }),
+    both("copy", 'c', [](Editor& e) { e.do_copy(); }),
+    both("cut", 'x', [](Editor& e) { e.do_cut(); }, true),
+    both("paste", 'v', [](Editor& e) { e.do_paste(); }, true),
+    {"doc_begin", '[', [](Editor& e) { doc_begin(e); e._sync_cur_fmt(); }, doc_begin, false},
+    {"doc_end", ']', [](Editor& e) { doc_end(e); e._sync_cur_fmt(); }, doc_end, false},
+    both("zoom_in", '+', [](Editor& e) { e.font_increase(); }),
+    both("zoom_out", '-', [](Editor& e) { e.font_decrease(); }),
+    both("zoom_reset", '0', [](Editor& e) { e.font_reset(); }),
+    both("toggle_bars", 'h', [](Editor& e) { e.do_toggle_bars(); }),
+    {"fold_all_chapters", '*', [](Editor& e) { e.do_fold_all_chapters(); }, nullptr, false},
+    {"fold_chapter", '#', [](Editor& e) { e.do_fold_chapter(); }, nullptr, false},
+    {"redo_compat", 0, nullptr, [](Editor& e) { e.do_redo(); }, false},
+    {"zoom_reset2", 0, nullptr, [](Editor& e) { e.font_reset(); }, false},
+}};
 
 }  // namespace
 
-void Editor::_dispatch_action(const std::string& action_name) {
-    if (auto it = command_mode_only().find(action_name); it != command_mode_only().end()) {
-        it->second(*this);
-    } else if (auto jt = shared_commands().find(action_name); jt != shared_commands().end()) {
-        jt->second(*this);
+std::span<const CommandDef> commands() { return COMMANDS; }
+
+const CommandDef* find_command(std::string_view name) {
+    for (const CommandDef& c : COMMANDS)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+std::map<int, std::string> command_letter_map() {
+    std::map<int, std::string> map;
+    for (const CommandDef& c : COMMANDS) {
+        if (c.letter == 0) continue;
+        map[c.letter] = std::string(c.name);
+        if (c.letter >= 'a' && c.letter <= 'z') map[c.letter - 32] = std::string(c.name);
     }
+    return map;
+}
+
+void Editor::_dispatch_action(const std::string& action_name) {
+    const CommandDef* c = find_command(action_name);
+    if (c != nullptr && c->by_letter != nullptr) c->by_letter(*this);
 }
 
 bool Editor::_run_shortcut(const std::string& action) {
-    Command command = nullptr;
-    if (auto it = shortcut_only().find(action); it != shortcut_only().end()) {
-        command = it->second;
-    } else if (auto jt = shared_commands().find(action); jt != shared_commands().end()) {
-        command = jt->second;
-    }
-    if (command == nullptr) return false;
-    command(*this);
-    if (redraws_after_shortcut(action)) draw();
+    const CommandDef* c = find_command(action);
+    if (c == nullptr || c->by_shortcut == nullptr) return false;
+    c->by_shortcut(*this);
+    if (c->redraw_after_shortcut) draw();
     return true;
 }
 
