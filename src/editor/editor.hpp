@@ -11,9 +11,8 @@
 #include "editor/spans.hpp"
 #include "editor/shared.hpp"
 #include "editor/undo.hpp"
-#include "fonts/console_font_ctrl.hpp"
-#include "fonts/font_ctrl.hpp"
 #include "fonts/environment.hpp"
+#include "fonts/font_zoom.hpp"
 #include "help/unicode_table.hpp"
 #include "input/escape_table.hpp"
 #include "layout/screen_map.hpp"
@@ -36,8 +35,6 @@
 
 namespace quorbel {
 
-class ConsoleFontCtrl;
-class FontCtrl;
 class TerminalSession;
 struct FileBrowserState;
 
@@ -347,20 +344,15 @@ public:
     void do_replace();
 
     // ===== Font zoom (src/fonts) =====
-    // Exactly one controller exists: console_font_ctrl on the Linux console, font_ctrl elsewhere.
+    // The console controller on the Linux console, the terminal controller elsewhere.
     bool _on_console = false;
-    std::unique_ptr<FontCtrl> font_ctrl;
-    std::unique_ptr<ConsoleFontCtrl> console_font_ctrl;
-    int font_size = 0;  // points, off the console; 0 on it
-    int _startup_console_font_idx = 0;
-    int _startup_font_size = 0;
+    std::unique_ptr<FontZoom> font_zoom;
     // The constructor's font step: picks the controller and applies the saved zoom.
     void _init_font_zoom();
     void font_increase();
     void font_decrease();
     void font_reset();
-    void _zoom_terminal(int size, std::u32string_view refusal);
-    void _persist_font();
+    void _show_zoom_report(FontZoom::Report report);
     void _restore_startup_font();
 
     // ===== Help and reference screens (src/help) =====

@@ -2,6 +2,8 @@
 
 #include "config/settings.hpp"
 #include "config/settings_store.hpp"
+#include "core/utf8.hpp"
+#include "fonts/font_ctrl.hpp"
 #include "fonts/psf.hpp"
 
 #include <chrono>
@@ -29,6 +31,24 @@ ConsoleFontCtrl::ConsoleFontCtrl(SettingsStore& settings, const FontSystem& sys)
         _idx = middle();
     }
 }
+
+void ConsoleFontCtrl::apply_startup() {
+    startup_idx_ = _idx;
+    if (available()) _apply();
+}
+
+FontZoom::Report ConsoleFontCtrl::zoom_in() { return {utf8_decode(increase())}; }
+FontZoom::Report ConsoleFontCtrl::zoom_out() { return {utf8_decode(decrease())}; }
+FontZoom::Report ConsoleFontCtrl::zoom_reset() { return {utf8_decode(reset())}; }
+
+// The font goes back without being remembered: the settings keep the last choice.
+void ConsoleFontCtrl::restore_startup() {
+    if (!available()) return;
+    const std::string& path = _fonts.at(static_cast<std::size_t>(startup_idx_)).path;
+    if (!_setfont(path)) _ioctl(path);
+}
+
+std::u32string ConsoleFontCtrl::zoom_label() const { return available() ? utf8_decode(current_label()) : U"0pt"; }
 
 std::string ConsoleFontCtrl::current_name() const {
     return _fonts.empty() ? "(none)" : _fonts[static_cast<std::size_t>(_idx)].name;
@@ -104,6 +124,11 @@ bool ConsoleFontCtrl::_ioctl(const std::string& path) {
     desc.charcount = kdfontop_charcount(info->glyph_count);
     desc.data = glyphs->data();
     return sys_.console->ioctl(KDFONTOP, &desc);
+}
+
+std::unique_ptr<FontZoom> make_font_zoom(bool on_console, SettingsStore& settings, const FontSystem& sys) {
+    if (on_console) return std::make_unique<ConsoleFontCtrl>(settings, sys);
+    return std::make_unique<FontCtrl>(sys, &settings);
 }
 
 }  // namespace quorbel

@@ -1,9 +1,10 @@
 // Zoom on the Linux console: steps along the installed console fonts (one per glyph size)
-// and loads the chosen one. On the console the editor holds one of these.
+// and loads the chosen one. On the console this is the editor's font zoom.
 #pragma once
 
 #include "fonts/console_font_scan.hpp"
 #include "fonts/font_system.hpp"
+#include "fonts/font_zoom.hpp"
 
 #include <string>
 #include <vector>
@@ -12,12 +13,21 @@ namespace quorbel {
 
 class SettingsStore;
 
-class ConsoleFontCtrl {
+class ConsoleFontCtrl : public FontZoom {
 public:
     // Scans the fonts and selects the one the settings name ("console_font"), the smallest
     // when that name is not found, the middle one when none is saved. Loads nothing. The
     // settings must outlive the controller.
     explicit ConsoleFontCtrl(SettingsStore& settings, const FontSystem& sys = font_system());
+
+    // Zoom by console font, the choice kept in "console_font"; a failure at start is silent.
+    void apply_startup() override;
+    Report zoom_in() override;
+    Report zoom_out() override;
+    Report zoom_reset() override;
+    void restore_startup() override;
+    std::u32string zoom_label() const override;
+    std::string_view terminal_kind() const override { return {}; }
 
     bool available() const { return !_fonts.empty(); }
     std::string current_name() const;
@@ -46,6 +56,7 @@ private:
 
     SettingsStore& settings_;
     FontSystem sys_;
+    int startup_idx_ = 0;
 };
 
 }  // namespace quorbel

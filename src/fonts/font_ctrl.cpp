@@ -1,5 +1,7 @@
 #include "fonts/font_ctrl.hpp"
 
+#include "config/settings_store.hpp"
+#include "core/text.hpp"
 #include "fonts/terminal_kind.hpp"
 
 #include <algorithm>
@@ -27,7 +29,7 @@ std::string tmux_wrap(const std::string& inner) {
     return out + "\x1b\\";
 }
 
-FontCtrl::FontCtrl(const FontSystem& sys) : sys_(sys) {
+FontCtrl::FontCtrl(const FontSystem& sys, SettingsStore* settings) : sys_(sys), settings_(settings) {
     in_tmux = sys_.env("TMUX").has_value();
     in_screen = sys_.env("TERM").value_or("").rfind("screen", 0) == 0;
     _font_name = sys_.env("Quorbel_FONT").value_or("monospace");
@@ -35,6 +37,54 @@ FontCtrl::FontCtrl(const FontSystem& sys) : sys_(sys) {
     _kind = detected.kind;
     _reason = detected.reason;
 }
+
+namespace {
+std::u32string points(int size) { return number_text(size) + U"pt"; }
+}  // namespace
+
+void FontCtrl::apply_startup() {
+    if (settings_ != nullptr) size_ = saved_font_size(settings_->values()).value_or(FONT_SIZE_DEFAULT);
+    startup_size_ = size_;
+    set_size(size_);
+}
+
+FontZoom::Report FontCtrl::zoom_in() {
+    if (size_ >= FONT_SIZE_MAX) return {U"Already at maximum zoom (" + points(FONT_SIZE_MAX) + U")"};
+    return zoom_to(std::min(FONT_SIZE_MAX, size_ + FONT_SIZE_STEP), U"Zoom not available — use Ctrl+= in foot");
+}
+
+FontZoom::Report FontCtrl::zoom_out() {
+    if (size_ <= FONT_SIZE_MIN) return {U"Already at minimum zoom (" + points(FONT_SIZE_MIN) + U")"};
+    return zoom_to(std::max(FONT_SIZE_MIN, size_ - FONT_SIZE_STEP), U"Zoom not available — use Ctrl+- in foot");
+}
+
+FontZoom::Report FontCtrl::zoom_to(int size, std::u32string_view refusal) {
+    if (!set_size(size)) return {std::u32string(refusal), true};
+    size_ = size;
+    remember();
+    return {U"Zoom: " + points(size_)};
+}
+
+FontZoom::Report FontCtrl::zoom_reset() {
+    if (!reset(FONT_SIZE_DEFAULT)) return {U"Zoom not available — use Ctrl+0 in foot", true};
+    size_ = FONT_SIZE_DEFAULT;
+    remember();
+    return {U"Zoom reset to " + points(FONT_SIZE_DEFAULT)};
+}
+
+void FontCtrl::remember() {
+    if (settings_ != nullptr) settings_->remember("font_size", std::int64_t{size_});
+}
+
+// kitty goes back to its own configured size, which is where it was before the start.
+void FontCtrl::restore_startup() {
+    if (_kind == "kitty")
+        reset();
+    else
+        set_size(startup_size_);
+}
+
+std::u32string FontCtrl::zoom_label() const { return points(size_); }
 
 bool FontCtrl::set_size(int size) {
     size = std::clamp(size, FONT_SIZE_MIN, FONT_SIZE_MAX);

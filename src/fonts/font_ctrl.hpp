@@ -1,9 +1,10 @@
 // Terminal font size: kitty's remote-control command, or the xterm font escape sequence
-// (wrapped for tmux). Off the Linux console the editor holds one of these.
+// (wrapped for tmux). Off the Linux console this is the editor's font zoom.
 #pragma once
 
 #include "config/constants.hpp"
 #include "fonts/font_system.hpp"
+#include "fonts/font_zoom.hpp"
 
 #include <string>
 
@@ -14,9 +15,20 @@ std::string osc(int code, const std::string& payload);
 // The tmux passthrough: ESC P tmux; inner-with-ESC-doubled ESC backslash
 std::string tmux_wrap(const std::string& inner);
 
-class FontCtrl {
+class FontCtrl : public FontZoom {
 public:
-    explicit FontCtrl(const FontSystem& sys = font_system());
+    // Without settings the level is neither read nor remembered (the font diagnostic).
+    explicit FontCtrl(const FontSystem& sys = font_system(), SettingsStore* settings = nullptr);
+
+    // Zoom by points: 8..72 in steps of 2, 14 by default, the level kept in "font_size".
+    void apply_startup() override;
+    Report zoom_in() override;
+    Report zoom_out() override;
+    Report zoom_reset() override;
+    void restore_startup() override;
+    std::u32string zoom_label() const override;
+    std::string_view terminal_kind() const override { return _kind; }
+    int size() const { return size_; }
 
     const std::string& kind() const { return _kind; }
     const std::string& reason() const { return _reason; }
@@ -40,7 +52,14 @@ public:
     void _signal_resize();
 
 private:
+    // A level that reached the terminal is shown and remembered; a refused one changes nothing.
+    Report zoom_to(int size, std::u32string_view refusal);
+    void remember();
+
     FontSystem sys_;
+    SettingsStore* settings_;
+    int size_ = FONT_SIZE_DEFAULT;
+    int startup_size_ = FONT_SIZE_DEFAULT;
 };
 
 }  // namespace quorbel

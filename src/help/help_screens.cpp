@@ -2,7 +2,6 @@
 // and the keys that lead from one to the next.
 #include "editor/editor.hpp"
 
-#include "fonts/font_ctrl.hpp"
 #include "help/about_text.hpp"
 #include "help/help_rows.hpp"
 #include "help/tutorial_text.hpp"
@@ -14,8 +13,8 @@ namespace {
 
 // Without a terminal font controller (the Linux console) the terminal counts as undetected.
 std::string_view terminal_kind(const Editor& editor) {
-    if (!editor.font_ctrl || editor.font_ctrl->kind().empty()) return "none";
-    return editor.font_ctrl->kind();
+    const std::string_view kind = editor.font_zoom->terminal_kind();
+    return kind.empty() ? "none" : kind;
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include "core/text.hpp"
 #include "core/utf8.hpp"
 #include "editor/editor.hpp"
-#include "fonts/font_ctrl.hpp"
 #include "ui/screen_text.hpp"
 
 #include <string>
@@ -17,7 +16,7 @@ constexpr std::u32string_view COMMAND_HINT = U" CMD — press a command key, or 
 }  // namespace
 
 std::u32string Editor::_terminal_kind_label() const {
-    if (!_on_console) return font_ctrl ? utf8_decode(font_ctrl->kind()) : U"none";
+    if (!_on_console) return utf8_decode(font_zoom->terminal_kind());
     const char* tty = ::ttyname(0);
     if (tty == nullptr) return U"console";
     const std::string_view path(tty);

@@ -1,23 +1,20 @@
 #include "config/constants.hpp"
 #include "core/color_pairs.hpp"
-#include "core/text.hpp"
 #include "core/utf8.hpp"
 #include "editor/editor.hpp"
-#include "fonts/console_font_ctrl.hpp"
 #include "ui/screen_text.hpp"
 
 #include <string>
 
 namespace quorbel {
+
 std::u32string Editor::_title_text() const {
     std::u32string name = U"[No Name]";
     if (filepath && !filepath->empty()) {
         const std::size_t slash = filepath->rfind('/');
         name = utf8_decode(slash == std::string::npos ? *filepath : filepath->substr(slash + 1));
     }
-    const bool console_fonts = _on_console && console_font_ctrl && console_font_ctrl->available();
-    const std::u32string zoom =
-        U"zoom " + (console_fonts ? utf8_decode(console_font_ctrl->current_label()) : number_text(font_size) + U"pt");
+    const std::u32string zoom = U"zoom " + font_zoom->zoom_label();
     std::u32string flags;
     if (_cur_fmt & FMT_BOLD) flags += U" │ B";
     if (_cur_fmt & FMT_ITALIC) flags += U" │ I";

@@ -1,6 +1,7 @@
 #include "config/constants.hpp"
 #include "config/settings.hpp"
 #include "fonts/console_font_ctrl.hpp"
+#include "fonts/font_ctrl.hpp"
 #include "fonts/font_system.hpp"
 #include "support/font_fakes.hpp"
 #include "support/memory_screen.hpp"
@@ -228,10 +229,9 @@ TEST_F(FontStartTest, OffTheConsoleTheSavedSizeCountsOnlyWhenItIsAWholeNumber) {
         write_settings("[settings]\n" + setting);
         Editor ed(screen, std::nullopt);
         EXPECT_FALSE(ed._on_console);
-        ASSERT_TRUE(ed.font_ctrl);
-        EXPECT_FALSE(ed.console_font_ctrl);
-        EXPECT_EQ(ed.font_size, size) << setting;
-        EXPECT_EQ(ed._startup_font_size, size);
+        const auto* terminal = dynamic_cast<const FontCtrl*>(ed.font_zoom.get());
+        ASSERT_TRUE(terminal);
+        EXPECT_EQ(terminal->size(), size) << setting;
         ASSERT_FALSE(fake->tty.written.empty()) << setting;  // applied at once
     }
 }
@@ -240,10 +240,8 @@ TEST_F(FontStartTest, OnTheConsoleWithoutFontsNothingIsLoaded) {
     with_fonts({{"TERM", "linux"}});
     Editor ed(screen, std::nullopt);
     EXPECT_TRUE(ed._on_console);
-    ASSERT_TRUE(ed.console_font_ctrl);
-    EXPECT_FALSE(ed.font_ctrl);
-    EXPECT_EQ(ed.font_size, 0);
-    EXPECT_EQ(ed._startup_console_font_idx, ed.console_font_ctrl->_idx);
+    ASSERT_TRUE(dynamic_cast<const ConsoleFontCtrl*>(ed.font_zoom.get()));
+    EXPECT_EQ(ed.font_zoom->zoom_label(), U"0pt");
     EXPECT_TRUE(fake->console.fonts.empty());
     EXPECT_TRUE(fake->runner.calls.empty());
 }

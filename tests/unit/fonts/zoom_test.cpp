@@ -1,6 +1,8 @@
 #include "config/settings.hpp"
 #include "core/utf8.hpp"
 #include "editor/editor.hpp"
+#include "fonts/console_font_ctrl.hpp"
+#include "fonts/font_ctrl.hpp"
 #include "support/font_fakes.hpp"
 #include "support/memory_screen.hpp"
 #include "support/temp_dir.hpp"
@@ -41,6 +43,11 @@ protected:
         if (!v) return std::nullopt;
         return format_setting_value(*v);
     }
+    int size() const {
+        const auto* terminal = dynamic_cast<const FontCtrl*>(editor_->font_zoom.get());
+        return terminal ? terminal->size() : -1;
+    }
+    ConsoleFontCtrl* console() const { return dynamic_cast<ConsoleFontCtrl*>(editor_->font_zoom.get()); }
     std::string message() const { return utf8_encode(editor_->message); }
     bool screen_shows(const std::string& text) const {
         for (int y = 0; y < screen_.rows(); ++y)
@@ -64,10 +71,7 @@ protected:
 
 TEST_F(Zoom, XtermStartsAtTheSavedSizeAndStepsWithinBounds) {
     Editor& ed = start({{"TERM", "xterm-256color"}}, SettingValue(std::int64_t{100}));
-    ASSERT_TRUE(ed.font_ctrl);
-    EXPECT_FALSE(ed.console_font_ctrl);
-    EXPECT_EQ(ed.font_size, 72);  // a saved size is clamped as it is read
-    EXPECT_EQ(ed._startup_font_size, 72);
+    EXPECT_EQ(size(), 72);  // a saved size is clamped as it is read
     EXPECT_EQ(sys_->tty.written, std::vector<std::string>{osc(50, "font=*-72")});
 
     ed.font_increase();
@@ -76,7 +80,7 @@ TEST_F(Zoom, XtermStartsAtTheSavedSizeAndStepsWithinBounds) {
 
     ed.font_decrease();
     EXPECT_EQ(message(), "Zoom: 70pt");
-    EXPECT_EQ(ed.font_size, 70);
+    EXPECT_EQ(size(), 70);
     EXPECT_EQ(saved("font_size"), "70");
     EXPECT_EQ(sys_->tty.written.back(), osc(50, "font=*-70"));
 
@@ -93,19 +97,19 @@ TEST_F(Zoom, XtermStartsAtTheSavedSizeAndStepsWithinBounds) {
 
 TEST_F(Zoom, SizeThatIsNoWholeNumberCountsAsMissing) {
     for (SettingValue v : {SettingValue(std::string("large")), SettingValue(std::string("12.5")), SettingValue(true)}) {
-        Editor& ed = start({{"TERM", "xterm"}}, v);
-        EXPECT_EQ(ed.font_size, 14) << format_setting_value(v);
+        start({{"TERM", "xterm"}}, v);
+        EXPECT_EQ(size(), 14) << format_setting_value(v);
     }
     Editor& ed = start({{"TERM", "xterm"}}, SettingValue(std::int64_t{9}));
     ed.font_decrease();
-    EXPECT_EQ(ed.font_size, 8);
+    EXPECT_EQ(size(), 8);
     ed.font_decrease();
     EXPECT_EQ(message(), "Already at minimum zoom (8pt)");
 }
 
 TEST_F(Zoom, ARefusedZoomShowsTheNoticeAndChangesNothing) {
     Editor& ed = start({{"FOOT_VERSION", "1.16"}});
-    EXPECT_EQ(ed.font_size, 14);
+    EXPECT_EQ(size(), 14);
     const std::pair<void (Editor::*)(), const char*> commands[] = {
         {&Editor::font_increase, "Zoom not available — use Ctrl+= in foot"},
         {&Editor::font_decrease, "Zoom not available — use Ctrl+- in foot"},
@@ -117,7 +121,7 @@ TEST_F(Zoom, ARefusedZoomShowsTheNoticeAndChangesNothing) {
         (ed.*command)();
         EXPECT_TRUE(screen_shows(notice)) << notice;
         EXPECT_TRUE(screen_.input.empty());  // the notice took its key
-        EXPECT_EQ(ed.font_size, 14);
+        EXPECT_EQ(size(), 14);
     }
     EXPECT_FALSE(saved("font_size"));
     EXPECT_TRUE(sys_->tty.written.empty());
@@ -133,7 +137,7 @@ TEST_F(Zoom, KittyZoomsThroughItsCommandAndResetsToItsOwnDefault) {
     EXPECT_EQ(message(), "Zoom: 22pt");
     ed.font_reset();
     EXPECT_EQ(message(), "Zoom reset to 14pt");
-    EXPECT_EQ(ed.font_size, 14);
+    EXPECT_EQ(size(), 14);
     EXPECT_EQ(saved("font_size"), "14");
     ed._restore_startup_font();
     EXPECT_EQ(kitty_sizes(), (std::vector<std::string>{"kitten 22", "kitten 0", "kitten 0"}));
@@ -142,7 +146,7 @@ TEST_F(Zoom, KittyZoomsThroughItsCommandAndResetsToItsOwnDefault) {
     sys_->runner.respond = [](const FakeProcessRunner::Call&) { return FakeProcessRunner::failed(1); };
     screen_.push('x');
     ed.font_increase();
-    EXPECT_EQ(ed.font_size, 14);
+    EXPECT_EQ(size(), 14);
     EXPECT_EQ(saved("font_size"), "14");
 }
 
@@ -158,10 +162,8 @@ TEST_F(Zoom, ConsoleLoadsTheSavedFontAtStartAndTheStartFontAtExit) {
     Editor& ed = start({{"TERM", "linux"}});
     sys_->runner.respond = [](const FakeProcessRunner::Call&) { return FakeProcessRunner::ok(); };
     ASSERT_TRUE(ed._on_console);
-    ASSERT_TRUE(ed.console_font_ctrl);
-    EXPECT_FALSE(ed.font_ctrl);
-    EXPECT_EQ(ed.font_size, 0);
-    EXPECT_EQ(ed._startup_console_font_idx, 0);
+    ASSERT_TRUE(console());
+    EXPECT_EQ(ed.font_zoom->zoom_label(), U"8x8");
     // The start-up load happened before setfont was scripted to work, and went on to the
     // console request, which the fake refuses: nothing was remembered or signalled.
     EXPECT_EQ(sys_->tty.resize_signals, 0);
@@ -183,13 +185,13 @@ TEST_F(Zoom, ConsoleLoadsTheSavedFontAtStartAndTheStartFontAtExit) {
     ed._restore_startup_font();
     ASSERT_EQ(sys_->runner.calls.size(), 1u);
     EXPECT_EQ(sys_->runner.calls[0].argv.back(), fonts_ / "small.psf");
-    EXPECT_EQ(ed.console_font_ctrl->_idx, 1);
+    EXPECT_EQ(console()->_idx, 1);
     EXPECT_EQ(saved("console_font"), "mid");
 }
 
 TEST_F(Zoom, ConsoleWithoutFontsLoadsNothing) {
     Editor& ed = start({{"TERM", "linux"}});
-    EXPECT_EQ(ed.font_size, 0);
+    EXPECT_EQ(ed.font_zoom->zoom_label(), U"0pt");
     ed.font_reset();
     EXPECT_EQ(message(), "No PSF fonts found");
     ed.font_increase();

@@ -1,6 +1,7 @@
 // The reference screens as the user meets them: what each shows and where its closing key leads.
 #include "core/utf8.hpp"
 #include "editor/editor.hpp"
+#include "fonts/console_font_ctrl.hpp"
 #include "fonts/font_ctrl.hpp"
 #include "input/key_codes.hpp"
 #include "support/editor_on_screen.hpp"
@@ -109,8 +110,9 @@ TEST(HelpScreen, LeavesTheTableToKittyButOffersItElsewhere) {
         test::FakeFontSystem fake;
         const FontSystem sys = fake.get();
         Screens f;
-        f.ed.font_ctrl = std::make_unique<FontCtrl>(sys);
-        f.ed.font_ctrl->_kind = c.kind;
+        auto ctrl = std::make_unique<FontCtrl>(sys);
+        ctrl->_kind = c.kind;
+        f.ed.font_zoom = std::move(ctrl);
         f.screen.type("u\x1b");
         f.ed.do_help();
         EXPECT_EQ(f.all_read(), c.opens_table) << c.kind;
@@ -122,8 +124,9 @@ TEST(UnicodeTableCommand, ShowsKittysOwnPickerAsTheHint) {
     test::FakeFontSystem fake;
     const FontSystem sys = fake.get();
     Screens f;
-    f.ed.font_ctrl = std::make_unique<FontCtrl>(sys);
-    f.ed.font_ctrl->_kind = "kitty";
+    auto ctrl = std::make_unique<FontCtrl>(sys);
+    ctrl->_kind = "kitty";
+    f.ed.font_zoom = std::move(ctrl);
     f.screen.type("\r");
     f.ed.do_unicode_picker();
     EXPECT_EQ(f.title(), " Unicode character table  —  Kitty opens its own picker with Ctrl+Shift+U");
@@ -131,7 +134,7 @@ TEST(UnicodeTableCommand, ShowsKittysOwnPickerAsTheHint) {
 
 TEST(UnicodeTableCommand, OnTheConsoleGivesTheGeneralHint) {
     Screens f;
-    f.ed.font_ctrl.reset();
+    f.ed.font_zoom = std::make_unique<ConsoleFontCtrl>(f.ed._settings);
     f.screen.type("\r");
     f.ed.do_unicode_picker();
     EXPECT_EQ(f.title(), TABLE_TITLE);

@@ -2,6 +2,7 @@
 
 #include "core/color_pairs.hpp"
 #include "fonts/console_font_ctrl.hpp"
+#include "support/font_fakes.hpp"
 
 #include <unistd.h>
 
@@ -42,7 +43,9 @@ TEST_F(BarsTest, TitleNamesTheDocumentItsMarkZoomAndFlags) {
 }
 
 TEST_F(BarsTest, TitleIsCutOrPaddedToTheWidthInTheBarColour) {
-    ed.font_size = 16;
+    FakeFontSystem xterm(std::map<std::string, std::string>{{"TERM", "xterm"}});
+    ed.font_zoom = std::make_unique<FontCtrl>(xterm.get());
+    ed.font_increase();
     EXPECT_EQ(title(), " Quorbel 1.0 │ [No Name]  │ zoom 16pt │");
     for (int x = 0; x < 120; ++x) ASSERT_EQ(attr(0, x), attr_pair(PAIR_BAR)) << x;
     resize(10, 20);
@@ -51,19 +54,19 @@ TEST_F(BarsTest, TitleIsCutOrPaddedToTheWidthInTheBarColour) {
 
 TEST_F(BarsTest, OnTheConsoleZoomIsTheConsoleFontsSize) {
     ed._on_console = true;
-    ed.font_size = 0;
-    ed.font_ctrl.reset();
-    ed.console_font_ctrl = std::make_unique<ConsoleFontCtrl>(ed._settings);
+    auto console = std::make_unique<ConsoleFontCtrl>(ed._settings);
+    ConsoleFontCtrl& ctrl = *console;
+    ed.font_zoom = std::move(console);
+    ctrl._fonts.clear();
     EXPECT_EQ(title(), " Quorbel 1.0 │ [No Name]  │ zoom 0pt │");
-    ed.console_font_ctrl->_fonts = {{16, 8, "ter-116n", "/fonts/ter-116n.psf"}, {32, 16, "ter-132n", "/fonts/ter-132n.psf"}};
-    ed.console_font_ctrl->_idx = 1;
+    ctrl._fonts = {{16, 8, "ter-116n", "/fonts/ter-116n.psf"}, {32, 16, "ter-132n", "/fonts/ter-132n.psf"}};
+    ctrl._idx = 1;
     EXPECT_EQ(title(), " Quorbel 1.0 │ [No Name]  │ zoom 16x32 │");
 }
 
 TEST_F(BarsTest, TerminalKindIsTheFontControllersOrTheConsoleDevice) {
     EXPECT_NE(status().find("│ [none] │"), std::string::npos);
     ed._on_console = true;
-    ed.font_ctrl.reset();
     const char* tty = ::ttyname(0);
     const std::string device = tty ? std::string(" ") + std::filesystem::path(tty).filename().string() : "";
     EXPECT_NE(status().find("│ [console" + device + "] │"), std::string::npos);

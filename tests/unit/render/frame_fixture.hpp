@@ -3,8 +3,9 @@
 #pragma once
 
 #include "editor/editor.hpp"
-#include "support/document_setup.hpp"
+#include "fonts/font_ctrl.hpp"
 #include "input/key_codes.hpp"
+#include "support/document_setup.hpp"
 #include "support/checked_screen.hpp"
 #include "support/temp_dir.hpp"
 #include "support/temp_home.hpp"
@@ -24,7 +25,7 @@ protected:
     explicit FrameTest(int rows = 24, int cols = 80) : screen(rows, cols), ed(screen, std::nullopt) {
         ed._power_supply_dir = "/nonexistent/power_supply";
         ed._key_help = KEY_CTRL_SPACE;
-        ed.font_size = 14;
+        ed.font_zoom = std::make_unique<FontCtrl>();  // at the default size, whatever was saved
     }
 
     void set_doc(const std::vector<std::u32string>& text, std::set<int> pagebreaks = {}) {
