@@ -125,6 +125,8 @@ wait_for_log() {
 printf '[runtime]\nfont_size: 20\n' >"$E2E_HOME/.config/quorbel/quorbel.conf"
 PATH="$bin:$PATH" KITTY_WINDOW_ID=1 e2e_start -- doc.odt
 wait_for_log "$E2E_TMP/kitten.log" "@ set-font-size -- 20"
+# The first frame comes after start-up has written the settings back.
+e2e_wait_for "zoom 20pt"
 rm "$E2E_HOME/.config/quorbel/quorbel.conf"
 
 # xterm: the escape sequence reaches the terminal, wrapped when TMUX says tmux carries it.
