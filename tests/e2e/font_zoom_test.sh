@@ -113,18 +113,10 @@ expect_report "console" "── console font debug ─────────�
 $rule" TERM=linux QUORBEL_CONSOLE_FONT_DIRS="$fonts:$E2E_TMP/missing"
 rm "$E2E_HOME/.config/quorbel/quorbel.conf"
 
-wait_for_log() {
-  local log=$1 line=$2 deadline=$((SECONDS + 10))
-  until [ -s "$log" ] && grep -qxF -- "$line" "$log"; do
-    [ $SECONDS -le $deadline ] || e2e_fail "$(basename "$log") lacks \"$line\": $(cat "$log" 2>/dev/null)"
-    sleep 0.05
-  done
-}
-
 # kitty: the saved size goes to kitten at start.
 printf '[runtime]\nfont_size: 20\n' >"$E2E_HOME/.config/quorbel/quorbel.conf"
 PATH="$bin:$PATH" KITTY_WINDOW_ID=1 e2e_start -- doc.odt
-wait_for_log "$E2E_TMP/kitten.log" "@ set-font-size -- 20"
+e2e_wait_for_line "$E2E_TMP/kitten.log" "@ set-font-size -- 20"
 # The first frame comes after start-up has written the settings back.
 e2e_wait_for "zoom 20pt"
 rm "$E2E_HOME/.config/quorbel/quorbel.conf"
@@ -146,7 +138,7 @@ grep -qF -- "$wrapped" "$E2E_TMP/typescript" || e2e_fail "xterm in tmux: no wrap
 
 # The Linux console: the middle font is loaded at start and remembered.
 QUORBEL_CONSOLE_FONT_DIRS="$fonts" PATH="$bin:$PATH" e2e_start -t linux -- doc.odt
-wait_for_log "$E2E_TMP/setfont.log" "$fonts/mid.psf"
+e2e_wait_for_line "$E2E_TMP/setfont.log" "$fonts/mid.psf"
 deadline=$((SECONDS + 10))
 until grep -qx 'console_font: mid' "$E2E_HOME/.config/quorbel/quorbel.conf" 2>/dev/null; do
   [ $SECONDS -le $deadline ] || e2e_fail "console: the font name was not saved"

@@ -7,6 +7,7 @@
 #   e2e_type "text"                          # literal text only
 #   e2e_send_bytes 1b 5b 41                  # raw bytes in hexadecimal
 #   e2e_wait_for "text" [seconds]            # until the text is on screen
+#   e2e_wait_for_line FILE "line"            # until the file holds that exact line
 #   e2e_assert_row N "text"                  # row N (from 0), trailing blanks ignored
 #   e2e_attr_row N SGR                       # row N with runs in that attribute in [brackets]
 #   e2e_assert_screen_has / e2e_assert_screen_lacks "text"
@@ -131,6 +132,11 @@ e2e_screen_has() {
   local screen
   screen=$(e2e_screen)
   grep -qF -- "$1" <<<"$screen"
+}
+
+e2e_file_has_line() { [ -s "$1" ] && grep -qxF -- "$2" "$1"; }
+e2e_wait_for_line() {
+  e2e_until 10 "$(basename "$1") lacks \"$2\"" e2e_file_has_line "$1" "$2"
 }
 
 e2e_wait_for() { e2e_until "${2:-15}" "\"$1\" did not appear within ${2:-15}s" e2e_screen_has "$1"; }

@@ -16,24 +16,16 @@ chmod +x "$bin/kitten"
 printf '[shortcuts]\nopen: Ctrl+S\n' >"$E2E_HOME/.config/quorbel/keys.conf"
 warning="quorbel: keys.conf conflict:"
 
-wait_for_file_line() {
-  local file=$1 line=$2 deadline=$((SECONDS + 10))
-  until [ -s "$file" ] && grep -qxF -- "$line" "$file"; do
-    [ $SECONDS -le $deadline ] || e2e_fail "$(basename "$file") lacks \"$line\": $(cat "$file" 2>/dev/null)"
-    sleep 0.05
-  done
-}
-
 # kitty: zoomed in, then ended by a signal; kitty goes back to its own size as at a normal exit.
 for case in TERM:143 HUP:129 INT:130 exit:0; do
   signal=${case%:*} status=${case#*:}
   # Each zoom is remembered; every start begins at the default size.
   rm -f "$E2E_TMP/kitten.log" "$E2E_HOME/.config/quorbel/quorbel.conf"
   PATH="$bin:$PATH" KITTY_WINDOW_ID=1 e2e_start -- doc.odt
-  wait_for_file_line "$E2E_TMP/kitten.log" "@ set-font-size -- 14"
+  e2e_wait_for_line "$E2E_TMP/kitten.log" "@ set-font-size -- 14"
   e2e_wait_for "New file: doc.odt"
   e2e_send_bytes 1c  # Ctrl+\: zoom in
-  wait_for_file_line "$E2E_TMP/kitten.log" "@ set-font-size -- 16"
+  e2e_wait_for_line "$E2E_TMP/kitten.log" "@ set-font-size -- 16"
   e2e_wait_for "Zoom: 16pt"
   if [ "$signal" = exit ]; then
     e2e_send C-q
