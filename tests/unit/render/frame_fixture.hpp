@@ -5,8 +5,8 @@
 #include "editor/editor.hpp"
 #include "fonts/font_ctrl.hpp"
 #include "input/key_codes.hpp"
-#include "support/document_setup.hpp"
 #include "support/checked_screen.hpp"
+#include "support/document_setup.hpp"
 #include "support/temp_dir.hpp"
 #include "support/temp_home.hpp"
 
