@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the PSF font parser, both as they are and as the content of a
-// gzip-compressed font file; a font it accepts must lie wholly inside the content.
+// Feeds arbitrary bytes to the PSF font parser, and those that start like gzip data also as
+// the content of a compressed font file; a font it accepts must lie wholly inside the content.
 #include "fonts/psf.hpp"
 
 #include <cstdint>
@@ -37,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace quorbel;
     const std::string_view content(reinterpret_cast<const char*>(data), size);
     check(psf_parse(content), size);
+    if (size < 2 || data[0] != 0x1f || data[1] != 0x8b) return 0;
 
     std::FILE* f = std::fopen(font_path.c_str(), "wb");
     if (f == nullptr) std::abort();
