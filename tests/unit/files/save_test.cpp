@@ -13,8 +13,6 @@ namespace {
 using testing::read_file;
 using testing::write_file;
 
-constexpr std::u32string_view FORMAT_LOSS = U"Formatting (bold/italic/page breaks) will be lost. Save anyway? [y/n]: ";
-
 bool is_odt(const std::string& path) { return read_file(path).starts_with("PK"); }
 
 TEST_F(FilesTest, SaveOfAnUntitledDocumentPicksNameFormatAndMessageByExtension) {
