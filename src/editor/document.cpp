@@ -22,6 +22,12 @@ void splice(std::vector<T>& v, int lo, int count, std::vector<T>&& with) {
 
 }  // namespace
 
+LineChange merged(const LineChange& first, const LineChange& then) {
+    const int lo = std::min(first.lo, then.lo);
+    const int end = std::max(first.lo + first.count, then.hi);  // numbered after `first`
+    return {lo, end - first.delta(), end + then.delta() - lo};
+}
+
 void follow_change(std::set<int>& indices, const LineChange& change) {
     const auto first = indices.lower_bound(change.lo);
     if (first == indices.end()) return;

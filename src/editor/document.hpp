@@ -28,6 +28,10 @@ struct LineBlock {
     friend bool operator==(const LineBlock&, const LineBlock&) = default;
 };
 
+// The change that `first` and then `then` make together, as one stretch of lines: numbered as
+// before `first` and after `then`, with whatever lay between their ranges counted as changed.
+LineChange merged(const LineChange& first, const LineChange& then);
+
 // A set of line indices follows a change: indices before the range stay, those past it move
 // with their lines, and those inside it leave the set.
 void follow_change(std::set<int>& indices, const LineChange& change);

@@ -126,37 +126,29 @@ public:
     bool _typewriter = false;   // the cursor's row stays on text row max(0, edit_rows() - 2)
     std::set<int> _folded_chapters;  // header lines of folded chapters
 
-    // Screen-map caches; the first _build_screen_map builds them in full.
-    std::vector<ScreenRow> _screen_map;
-    LogicalToScreen _logical_to_screen;
-    int _map_cache_cols = -1;
-    int _map_cache_nlines = -1;
-    bool _map_dirty = true;
-    std::vector<std::vector<LineChunk>> _sm_lines;  // chunks of each line; empty for a hidden line
-    std::vector<int> _sm_line_starts;               // map index of each line's first row
-    std::vector<int> _sep_prefix{0};                // separators above rows 0..k-1, one entry per row + 1
-    bool _map_built_with_folds = false;             // such a map is never patched, only rebuilt
-
+    ScreenMap _map;  // follows the changes that _apply_change notes to it
     static std::vector<std::u32string> _wrap_line(const std::u32string& line, int width);
     static std::vector<LineChunk> _chunks_for_line(const Line& line, int width);
 
-    // The current map, rebuilt here when it is out of date.
-    ScreenMapRef _build_screen_map();
-    // Every change of lines reports through _invalidate_map or _update_map_lines; the word count
-    // follows the same reports.
+    // The current map, patched for the changes since it was last asked for or rebuilt.
+    ScreenMapRef _build_screen_map() {
+        return {_map.update(lines, _folded_chapters, pagebreak_lines, cols()), NO_LOGICAL_TO_SCREEN};
+    }
+    // The map and the word count follow every change of lines; this one says that anything may
+    // have changed.
     void _invalidate_map() {
-        _map_dirty = true;
+        _map.invalidate();
         _word_counts.invalidate();
     }
-    void _rebuild_sep_prefix();
-    // Lines lo..hi-1 of the old document were replaced by new_count lines now at lo; call after
-    // lines, pagebreak_lines and _folded_chapters hold the new state (indices outside the range
-    // moved with their lines). A fold on a new line that is no chapter header is dropped.
-    void _update_map_lines(int lo, int hi, int new_count);
-    void _splice_sep_prefix(int flat_start, int remove_count, const std::vector<ScreenRow>& new_sm_slice);
-
-    static int _logical_to_screen_row(int ly, int cx, const std::vector<ScreenRow>& screen_map);
-    int _count_separators(const std::vector<ScreenRow>& sm, int from_sm_idx, int to_sm_idx) const;
+    // Lines [lo, hi) were replaced by new_count lines, or laid out anew when folds changed
+    // which of them show.
+    void _update_map_lines(int lo, int hi, int new_count) { _map.note({lo, hi, new_count}); }
+    static int _logical_to_screen_row(int ly, int cx, const std::vector<ScreenRow>& screen_map) {
+        return ScreenMap::row_of(screen_map, ly, cx);
+    }
+    int _count_separators(const std::vector<ScreenRow>&, int from_sm_idx, int to_sm_idx) const {
+        return _map.separators(from_sm_idx, to_sm_idx);
+    }
 
     int edit_rows() const;
     void _ensure_cursor_visible();

@@ -51,93 +51,89 @@ std::vector<LineChunk> line_layout(int i, const Line& line, bool hidden, const s
     return Editor::_chunks_for_line(line, w);
 }
 
-}  // namespace
-
-ScreenMapRef Editor::_build_screen_map() {
-    const int c = std::max(1, cols());
-    const int n = static_cast<int>(lines.size());
-    if (!_map_dirty && _map_cache_cols == c && _map_cache_nlines == n && !_screen_map.empty())
-        return {_screen_map, _logical_to_screen};
-
-    const int w = wrap_width(c);
-    const bool any_folds = !_folded_chapters.empty();
-    FoldWalk walk(_folded_chapters, false);
-    std::vector<std::vector<LineChunk>> chunk_lists;
-    std::vector<int> starts;
-    std::vector<ScreenRow> rows;
-    chunk_lists.reserve(static_cast<std::size_t>(n));
-    starts.reserve(static_cast<std::size_t>(n));
-    rows.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        const Line& line = lines[static_cast<std::size_t>(i)];
-        const bool hidden = any_folds && walk.hidden(i, line);
-        starts.push_back(static_cast<int>(rows.size()));
-        std::vector<LineChunk> chunks = line_layout(i, line, hidden, _folded_chapters, w);
-        for (const LineChunk& ch : chunks) rows.emplace_back(i, ch);
-        chunk_lists.push_back(std::move(chunks));
-    }
-
-    _sm_lines = std::move(chunk_lists);
-    _sm_line_starts = std::move(starts);
-    _screen_map = std::move(rows);
-    _logical_to_screen = LogicalToScreen();
-    _map_cache_cols = c;
-    _map_cache_nlines = n;
-    _map_dirty = false;
-    _map_built_with_folds = any_folds;
-    _rebuild_sep_prefix();
-    return {_screen_map, _logical_to_screen};
-}
-
-namespace {
-
 bool has_separator(const ScreenRow& row, const std::set<int>& pagebreaks, const std::set<int>& folds) {
     return row.offset == 0 && pagebreaks.count(row.line_index) && !folds.count(row.line_index);
 }
 
 }  // namespace
 
-void Editor::_rebuild_sep_prefix() {
-    std::vector<int> prefix(_screen_map.size() + 1, 0);
-    for (std::size_t k = 0; k < _screen_map.size(); ++k)
-        prefix[k + 1] = prefix[k] + (has_separator(_screen_map[k], pagebreak_lines, _folded_chapters) ? 1 : 0);
-    _sep_prefix = std::move(prefix);
+const std::vector<ScreenRow>& ScreenMap::update(const std::vector<Line>& lines, const std::set<int>& folds,
+                                                const std::set<int>& pagebreaks, int cols) {
+    const int c = std::max(1, cols);
+    if (!stale_ && cols_ == c && !rows_.empty()) {
+        if (!pending_ && line_count() == static_cast<int>(lines.size())) return rows_;
+        if (pending_ && patch(lines, folds, pagebreaks)) {
+            pending_.reset();
+            return rows_;
+        }
+    }
+    rebuild(lines, folds, pagebreaks, c);
+    return rows_;
+}
+
+void ScreenMap::note(const LineChange& change) {
+    if (stale_) return;
+    pending_ = pending_ ? merged(*pending_, change) : change;
+}
+
+void ScreenMap::rebuild(const std::vector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks,
+                        int cols) {
+    const int n = static_cast<int>(lines.size());
+    const int w = wrap_width(cols);
+    const bool any_folds = !folds.empty();
+    FoldWalk walk(folds, false);
+    chunks_.clear();
+    starts_.clear();
+    rows_.clear();
+    chunks_.reserve(static_cast<std::size_t>(n));
+    starts_.reserve(static_cast<std::size_t>(n));
+    rows_.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const Line& line = lines[static_cast<std::size_t>(i)];
+        const bool hidden = any_folds && walk.hidden(i, line);
+        starts_.push_back(static_cast<int>(rows_.size()));
+        std::vector<LineChunk> chunks = line_layout(i, line, hidden, folds, w);
+        for (const LineChunk& ch : chunks) rows_.emplace_back(i, ch);
+        chunks_.push_back(std::move(chunks));
+    }
+    sep_prefix_.assign(rows_.size() + 1, 0);
+    for (std::size_t k = 0; k < rows_.size(); ++k)
+        sep_prefix_[k + 1] = sep_prefix_[k] + (has_separator(rows_[k], pagebreaks, folds) ? 1 : 0);
+    cols_ = cols;
+    stale_ = false;
+    built_with_folds_ = any_folds;
+    pending_.reset();
+    ++rebuilds_;
 }
 
 // With folds about, an edit can change which of the following lines a fold hides, up to the
 // next chapter header; the patch then lays out that stretch too, instead of rebuilding
 // everything. Fold indices outside the replaced lines must have moved with their lines.
-void Editor::_update_map_lines(int lo, int hi, int new_count) {
-    const int c = std::max(1, cols());
+bool ScreenMap::patch(const std::vector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks) {
+    int lo = pending_->lo, hi = pending_->hi, new_count = pending_->count;
     const int n = static_cast<int>(lines.size());
     const int d = new_count - (hi - lo);
-    // A map already marked out of date may describe another document than the one before this
-    // edit (undo marks it after large changes): patching would splice against stale starts.
-    if (_map_dirty || _map_cache_cols != c || _sm_lines.empty() || _sm_line_starts.size() != _sm_lines.size() ||
-        hi > static_cast<int>(_sm_lines.size()) || static_cast<int>(_sm_lines.size()) + d != n) {
-        _map_dirty = true;
-        return;
-    }
-    const int w = wrap_width(c);
-    const bool folds = !_folded_chapters.empty() || _map_built_with_folds;
+    if (lo < 0 || hi < lo || hi > line_count() || line_count() + d != n) return false;
+    const int w = wrap_width(cols_);
+    const bool any_folds = !folds.empty() || built_with_folds_;
     int new_end = lo + new_count;
     bool hiding = false;
-    if (folds) {
+    if (any_folds) {
         while (new_end < n && !is_chapter_header(lines[static_cast<std::size_t>(new_end)])) ++new_end;
         int header = lo - 1;
         while (header >= 0 && !is_chapter_header(lines[static_cast<std::size_t>(header)])) --header;
-        const auto f = _folded_chapters.lower_bound(std::max(header, 0));
-        hiding = f != _folded_chapters.end() && *f < lo;
+        const auto f = folds.lower_bound(std::max(header, 0));
+        hiding = f != folds.end() && *f < lo;
     }
     hi = new_end - d;
     new_count = new_end - lo;
 
-    const int map_len = static_cast<int>(_screen_map.size());
-    const int nstarts = static_cast<int>(_sm_line_starts.size());
-    const int s = lo < nstarts ? _sm_line_starts[static_cast<std::size_t>(lo)] : map_len;
-    const int e = hi < nstarts ? _sm_line_starts[static_cast<std::size_t>(hi)] : map_len;
+    const int map_len = static_cast<int>(rows_.size());
+    const int nstarts = line_count();
+    const int s = lo < nstarts ? starts_[static_cast<std::size_t>(lo)] : map_len;
+    const int e = hi < nstarts ? starts_[static_cast<std::size_t>(hi)] : map_len;
 
-    FoldWalk walk(_folded_chapters, hiding);
+    FoldWalk walk(folds, hiding);
     std::vector<std::vector<LineChunk>> new_chunks;
     std::vector<int> new_starts;
     std::vector<ScreenRow> new_rows;
@@ -145,9 +141,9 @@ void Editor::_update_map_lines(int lo, int hi, int new_count) {
     new_starts.reserve(static_cast<std::size_t>(new_count));
     for (int line = lo; line < new_end; ++line) {
         const Line& text = lines[static_cast<std::size_t>(line)];
-        const bool hidden = folds && walk.hidden(line, text);
+        const bool hidden = any_folds && walk.hidden(line, text);
         new_starts.push_back(s + static_cast<int>(new_rows.size()));
-        std::vector<LineChunk> chunks = line_layout(line, text, hidden, _folded_chapters, w);
+        std::vector<LineChunk> chunks = line_layout(line, text, hidden, folds, w);
         for (const LineChunk& ch : chunks) new_rows.emplace_back(line, ch);
         new_chunks.push_back(std::move(chunks));
     }
@@ -156,79 +152,89 @@ void Editor::_update_map_lines(int lo, int hi, int new_count) {
     // Rows: overwrite in place where the counts agree, so typing inside a line moves nothing else.
     const int common = std::min(m, e - s);
     // The rows are moved out; the separator count below reads only their lines and offsets.
-    std::move(new_rows.begin(), new_rows.begin() + common, _screen_map.begin() + s);
+    std::move(new_rows.begin(), new_rows.begin() + common, rows_.begin() + s);
     if (m > common)
-        _screen_map.insert(_screen_map.begin() + s + common, std::make_move_iterator(new_rows.begin() + common),
-                           std::make_move_iterator(new_rows.end()));
+        rows_.insert(rows_.begin() + s + common, std::make_move_iterator(new_rows.begin() + common),
+                     std::make_move_iterator(new_rows.end()));
     else if (e - s > common)
-        _screen_map.erase(_screen_map.begin() + s + common, _screen_map.begin() + e);
+        rows_.erase(rows_.begin() + s + common, rows_.begin() + e);
     if (d != 0)
-        for (auto it = _screen_map.begin() + s + m; it != _screen_map.end(); ++it) it->line_index += d;
+        for (auto it = rows_.begin() + s + m; it != rows_.end(); ++it) it->line_index += d;
 
     const int old_count = hi - lo;
     const int common_lines = std::min(new_count, old_count);
-    std::move(new_chunks.begin(), new_chunks.begin() + common_lines, _sm_lines.begin() + lo);
-    std::copy(new_starts.begin(), new_starts.begin() + common_lines, _sm_line_starts.begin() + lo);
+    std::move(new_chunks.begin(), new_chunks.begin() + common_lines, chunks_.begin() + lo);
+    std::copy(new_starts.begin(), new_starts.begin() + common_lines, starts_.begin() + lo);
     if (new_count > old_count) {
-        _sm_lines.insert(_sm_lines.begin() + lo + common_lines, std::make_move_iterator(new_chunks.begin() + common_lines),
-                         std::make_move_iterator(new_chunks.end()));
-        _sm_line_starts.insert(_sm_line_starts.begin() + lo + common_lines, new_starts.begin() + common_lines,
-                               new_starts.end());
+        chunks_.insert(chunks_.begin() + lo + common_lines, std::make_move_iterator(new_chunks.begin() + common_lines),
+                       std::make_move_iterator(new_chunks.end()));
+        starts_.insert(starts_.begin() + lo + common_lines, new_starts.begin() + common_lines, new_starts.end());
     } else if (old_count > new_count) {
-        _sm_lines.erase(_sm_lines.begin() + lo + common_lines, _sm_lines.begin() + hi);
-        _sm_line_starts.erase(_sm_line_starts.begin() + lo + common_lines, _sm_line_starts.begin() + hi);
+        chunks_.erase(chunks_.begin() + lo + common_lines, chunks_.begin() + hi);
+        starts_.erase(starts_.begin() + lo + common_lines, starts_.begin() + hi);
     }
     if (const int r = m - (e - s); r != 0)
-        for (auto it = _sm_line_starts.begin() + lo + new_count; it != _sm_line_starts.end(); ++it) *it += r;
+        for (auto it = starts_.begin() + lo + new_count; it != starts_.end(); ++it) *it += r;
 
-    _splice_sep_prefix(s, e - s, new_rows);
-    _map_cache_nlines = n;
-    _map_built_with_folds = !_folded_chapters.empty();
+    splice_sep_prefix(s, e - s, new_rows, pagebreaks, folds);
+    built_with_folds_ = !folds.empty();
+    return true;
 }
 
-void Editor::_splice_sep_prefix(int flat_start, int remove_count, const std::vector<ScreenRow>& new_sm_slice) {
-    const auto fs = static_cast<std::size_t>(flat_start);
-    const std::size_t end = fs + static_cast<std::size_t>(remove_count);
-    const std::size_t m = new_sm_slice.size();
-    const int base = _sep_prefix[fs];
+void ScreenMap::splice_sep_prefix(int first_row, int removed, const std::vector<ScreenRow>& new_rows,
+                                  const std::set<int>& pagebreaks, const std::set<int>& folds) {
+    const auto fs = static_cast<std::size_t>(first_row);
+    const std::size_t end = fs + static_cast<std::size_t>(removed);
+    const std::size_t m = new_rows.size();
+    const int base = sep_prefix_[fs];
     std::vector<int> local(m + 1, 0);
-    for (std::size_t i = 0; i < m; ++i)
-        local[i + 1] = local[i] + (has_separator(new_sm_slice[i], pagebreak_lines, _folded_chapters) ? 1 : 0);
-    const int delta = local[m] - (_sep_prefix[end] - _sep_prefix[fs]);
+    for (std::size_t i = 0; i < m; ++i) local[i + 1] = local[i] + (has_separator(new_rows[i], pagebreaks, folds) ? 1 : 0);
+    const int delta = local[m] - (sep_prefix_[end] - sep_prefix_[fs]);
 
     const std::size_t common = std::min(m + 1, end - fs + 1);
-    for (std::size_t i = 0; i < common; ++i) _sep_prefix[fs + i] = base + local[i];
+    for (std::size_t i = 0; i < common; ++i) sep_prefix_[fs + i] = base + local[i];
     if (m + 1 > common) {
         std::vector<int> extra;
         for (std::size_t i = common; i <= m; ++i) extra.push_back(base + local[i]);
-        _sep_prefix.insert(_sep_prefix.begin() + static_cast<std::ptrdiff_t>(fs + common), extra.begin(), extra.end());
+        sep_prefix_.insert(sep_prefix_.begin() + static_cast<std::ptrdiff_t>(fs + common), extra.begin(), extra.end());
     } else if (end - fs + 1 > common) {
-        _sep_prefix.erase(_sep_prefix.begin() + static_cast<std::ptrdiff_t>(fs + common),
-                          _sep_prefix.begin() + static_cast<std::ptrdiff_t>(end + 1));
+        sep_prefix_.erase(sep_prefix_.begin() + static_cast<std::ptrdiff_t>(fs + common),
+                          sep_prefix_.begin() + static_cast<std::ptrdiff_t>(end + 1));
     }
     if (delta != 0)
-        for (auto it = _sep_prefix.begin() + static_cast<std::ptrdiff_t>(fs + m + 1); it != _sep_prefix.end(); ++it)
+        for (auto it = sep_prefix_.begin() + static_cast<std::ptrdiff_t>(fs + m + 1); it != sep_prefix_.end(); ++it)
             *it += delta;
 }
 
-int Editor::_logical_to_screen_row(int ly, int cx, const std::vector<ScreenRow>& screen_map) {
-    const auto first = std::lower_bound(screen_map.begin(), screen_map.end(), ly,
-                                        [](const ScreenRow& r, int line) { return r.line_index < line; });
-    const auto past = std::upper_bound(first, screen_map.end(), ly,
-                                       [](int line, const ScreenRow& r) { return line < r.line_index; });
-    const int first_idx = static_cast<int>(first - screen_map.begin());
+int ScreenMap::row_of(const std::vector<ScreenRow>& rows, int ly, int cx) {
+    const auto first = std::lower_bound(rows.begin(), rows.end(), ly, [](const ScreenRow& r, int line) { return r.line_index < line; });
+    const auto past = std::upper_bound(first, rows.end(), ly, [](int line, const ScreenRow& r) { return line < r.line_index; });
+    const int first_idx = static_cast<int>(first - rows.begin());
     if (first == past) return std::max(0, first_idx - 1);
     // Offsets rise within a line: the last row starting at or before cx holds the cursor.
     const auto after = std::upper_bound(first, past, cx, [](int col, const ScreenRow& r) { return col < r.offset; });
-    return after == first ? first_idx : static_cast<int>(after - screen_map.begin()) - 1;
+    return after == first ? first_idx : static_cast<int>(after - rows.begin()) - 1;
 }
 
-int Editor::_count_separators(const std::vector<ScreenRow>& sm, int from_sm_idx, int to_sm_idx) const {
-    const int t = std::min(to_sm_idx, static_cast<int>(sm.size()));
-    const int f = std::max(from_sm_idx, 0);
-    if (f >= t || _sep_prefix.empty()) return 0;
-    const int last = static_cast<int>(_sep_prefix.size()) - 1;
-    return _sep_prefix[static_cast<std::size_t>(std::min(t, last))] - _sep_prefix[static_cast<std::size_t>(std::min(f, last))];
+int ScreenMap::separators(int from, int to) const {
+    const int t = std::min(to, static_cast<int>(rows_.size()));
+    const int f = std::max(from, 0);
+    if (f >= t || sep_prefix_.empty()) return 0;
+    const int last = static_cast<int>(sep_prefix_.size()) - 1;
+    return sep_prefix_[static_cast<std::size_t>(std::min(t, last))] - sep_prefix_[static_cast<std::size_t>(std::min(f, last))];
+}
+
+bool ScreenMap::check_invariant() const {
+    if (chunks_.size() != starts_.size() || sep_prefix_.size() != rows_.size() + 1) return false;
+    std::size_t row = 0;
+    for (std::size_t i = 0; i < chunks_.size(); ++i) {
+        if (starts_[i] != static_cast<int>(row)) return false;
+        for (const LineChunk& ch : chunks_[i]) {
+            if (row >= rows_.size() || rows_[row].line_index != static_cast<int>(i) || rows_[row].offset != ch.offset) return false;
+            ++row;
+        }
+    }
+    return row == rows_.size();
 }
 
 }  // namespace quorbel

@@ -2,9 +2,12 @@
 // a screen of unlimited height. Page-break separators are counted beside it, not stored in it.
 #pragma once
 
+#include "editor/document.hpp"
 #include "layout/wrap.hpp"
 
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +34,7 @@ struct ScreenRow {
 
 // Kept for the shape of the map's result; nothing fills or reads it.
 using LogicalToScreen = std::map<int, int>;
+inline const LogicalToScreen NO_LOGICAL_TO_SCREEN;
 
 // What _build_screen_map answers: the map itself and the always-empty mapping. It binds
 // directly to a reference to the map, the part every caller uses.
@@ -38,6 +42,55 @@ struct ScreenMapRef {
     const std::vector<ScreenRow>& first;
     const LogicalToScreen& second;
     operator const std::vector<ScreenRow>&() const { return first; }
+};
+
+// The wrapped rows of the whole document with what looking them up needs: the chunks of each
+// line, the first row of each line and the page-break separators above each row. The map
+// catches up on the line changes noted since it was last asked for, or builds itself anew.
+class ScreenMap {
+public:
+    // The rows for the document as it stands, after the noted changes or a rebuild.
+    const std::vector<ScreenRow>& update(const std::vector<Line>& lines, const std::set<int>& folds,
+                                         const std::set<int>& pagebreaks, int cols);
+    // Lines [lo, hi) were replaced by `count` lines; several notes merge into one stretch.
+    void note(const LineChange& change);
+    // Anything may have changed (folds, another document): the next update rebuilds.
+    void invalidate() { stale_ = true; }
+
+    const std::vector<ScreenRow>& rows() const { return rows_; }
+    const std::vector<std::vector<LineChunk>>& chunks() const { return chunks_; }  // empty for a hidden line
+    const std::vector<int>& line_starts() const { return starts_; }                // index of each line's first row
+    const std::vector<int>& separator_prefix() const { return sep_prefix_; }       // separators above rows 0..k-1
+    bool stale() const { return stale_; }
+    int cols() const { return cols_; }
+    int line_count() const { return static_cast<int>(starts_.size()); }
+
+    // The separators above rows [from, to).
+    int separators(int from, int to) const;
+    // The row that shows column cx of line ly: the last row of the line starting at or before
+    // it, or the row above where a hidden line would stand.
+    static int row_of(const std::vector<ScreenRow>& rows, int ly, int cx);
+
+    bool check_invariant() const;
+    // How many times the map was built whole; a patched map does not count.
+    int rebuilds() const { return rebuilds_; }
+
+private:
+    void rebuild(const std::vector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks, int cols);
+    // Lays out the noted stretch again; false when the map cannot follow it and must be rebuilt.
+    bool patch(const std::vector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks);
+    void splice_sep_prefix(int first_row, int removed, const std::vector<ScreenRow>& new_rows, const std::set<int>& pagebreaks,
+                           const std::set<int>& folds);
+
+    std::vector<ScreenRow> rows_;
+    std::vector<std::vector<LineChunk>> chunks_;
+    std::vector<int> starts_;
+    std::vector<int> sep_prefix_{0};
+    std::optional<LineChange> pending_;
+    int cols_ = -1;
+    int rebuilds_ = 0;
+    bool stale_ = true;
+    bool built_with_folds_ = false;  // hiding may reach past a change's lines up to the next header
 };
 
 // What a folded chapter header shows at the end of its row.

@@ -4,7 +4,7 @@ namespace quorbel {
 
 void Editor::draw() {
     stdscr.erase();
-    // The layout keeps its answer in _screen_map and _logical_to_screen itself.
+    // The map catches up on the changes since the last frame here.
     _build_screen_map();
     if (_bar_state == 0 || _bar_state == 3) _draw_titlebar();
     _draw_text();

@@ -47,8 +47,8 @@ TEST_F(ConstructionTest, WithoutAPathTheDocumentIsEmptyAndUntouched) {
     EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(0, 0));
     EXPECT_FALSE(ed.modified);
     EXPECT_EQ(ed._cur_fmt, 0);
-    EXPECT_TRUE(ed._map_dirty);
-    EXPECT_EQ(ed._sep_prefix, std::vector<int>{0});
+    EXPECT_TRUE(ed._map.stale());
+    EXPECT_EQ(ed._map.separator_prefix(), std::vector<int>{0});
     ed.do_undo();
     EXPECT_EQ(ed.message, U"Nothing to undo.");
 }

@@ -165,7 +165,7 @@ TEST_F(DocumentTest, UndoAndRedoLeaveTheScreenMapAsARebuildWouldMakeIt) {
     ed.insert_newline();
     ed._build_screen_map();
     ed.do_undo();
-    EXPECT_FALSE(ed._map_dirty);
+    EXPECT_FALSE(ed._map.stale());
     EXPECT_EQ(std::vector<ScreenRow>(ed._build_screen_map().first), rebuilt());
     ed.do_redo();
     EXPECT_EQ(std::vector<ScreenRow>(ed._build_screen_map().first), rebuilt());
@@ -177,10 +177,10 @@ TEST_F(DocumentTest, UndoAndRedoLeaveTheScreenMapAsARebuildWouldMakeIt) {
 TEST_F(DocumentTest, UndoOfLongAndPageBreakChangesLeavesTheMapAsARebuildWouldMakeIt) {
     auto check = [&](const char* name) {
         const std::vector<ScreenRow> patched = ed._build_screen_map().first;
-        const std::vector<int> seps = ed._sep_prefix;
+        const std::vector<int> seps = ed._map.separator_prefix();
         ed._invalidate_map();
         EXPECT_EQ(patched, ed._build_screen_map().first) << name;
-        EXPECT_EQ(seps, ed._sep_prefix) << name;
+        EXPECT_EQ(seps, ed._map.separator_prefix()) << name;
     };
     set_doc({U"a", U"b"});
     set_pagebreaks(ed, {1});
@@ -213,7 +213,7 @@ TEST_F(DocumentTest, EditsAfterAnUndoThatInvalidatedTheMapKeepItSound) {
     const std::vector<ScreenRow> patched = ed._build_screen_map().first;
     ed._invalidate_map();
     EXPECT_EQ(patched, ed._build_screen_map().first);
-    EXPECT_EQ(ed._sm_lines.size(), ed.lines.size());
+    EXPECT_EQ(ed._map.chunks().size(), ed.lines.size());
 }
 
 }  // namespace

@@ -64,13 +64,13 @@ TEST_F(Fold, FoldChapterMovesTheCursorOntoTheHeaderAndUnfoldLeavesIt) {
     EXPECT_EQ(ed.cy, 1);
     EXPECT_EQ(ed.cx, 3);  // clamped to the header's length
     EXPECT_TRUE(ed._cursor_on_folded_chapter());
-    EXPECT_EQ(ed._screen_map.size(), 3u);  // rebuilt at once: intro, the folded row, # Next
+    EXPECT_EQ(ed._map.rows().size(), 3u);  // rebuilt at once: intro, the folded row, # Next
 
     ed.do_fold_chapter();
     EXPECT_EQ(ed.message, U"Chapter unfolded: X");
     EXPECT_TRUE(ed._folded_chapters.empty());
     EXPECT_EQ(ed.cy, 1);
-    EXPECT_EQ(ed._screen_map.size(), 5u);
+    EXPECT_EQ(ed._map.rows().size(), 5u);
 }
 
 TEST_F(Fold, RefusalsChangeNothing) {

@@ -23,11 +23,11 @@ TEST_F(ScreenMap, BuildsRowsLineStartsAndSeparatorCounts) {
         {3, 0, U"abcdefghij"}, {3, 10, U"klmnopqrst"}, {3, 20, U"uvwxy"},
     };
     EXPECT_EQ(map(), expect);
-    EXPECT_EQ(ed._sm_line_starts, (std::vector<int>{0, 2, 3, 4}));
+    EXPECT_EQ(ed._map.line_starts(), (std::vector<int>{0, 2, 3, 4}));
     // Separators stand above the first row of lines 1 and 3 only, not above their later rows.
-    EXPECT_EQ(ed._sep_prefix, (std::vector<int>{0, 0, 0, 1, 1, 2, 2, 2}));
-    EXPECT_EQ(ed._map_cache_nlines, 4);
-    EXPECT_EQ(ed._map_cache_cols, 12);
+    EXPECT_EQ(ed._map.separator_prefix(), (std::vector<int>{0, 0, 0, 1, 1, 2, 2, 2}));
+    EXPECT_EQ(ed._map.line_count(), 4);
+    EXPECT_EQ(ed._map.cols(), 12);
 }
 
 // A 100,000-line document would otherwise hold every character twice more: rows and chunks
@@ -38,7 +38,7 @@ TEST_F(ScreenMap, RowsAndChunksShareTheLinesText) {
     const std::vector<ScreenRow> kept = map();
     ASSERT_EQ(kept.size(), 6u);
     EXPECT_EQ(kept[1].text().data(), first_line.data() + 10);
-    EXPECT_EQ(ed._sm_lines[1][1].text().data(), ed.lines[1].get().data() + kept[3].offset);
+    EXPECT_EQ(ed._map.chunks()[1][1].text().data(), ed.lines[1].get().data() + kept[3].offset);
 
     change_line(ed, 0, U"x");
     EXPECT_EQ(map()[0].text(), U"x");
@@ -48,8 +48,8 @@ TEST_F(ScreenMap, RowsAndChunksShareTheLinesText) {
 TEST_F(ScreenMap, OneEmptyLine) {
     set_doc({U""}, {0});
     EXPECT_EQ(map(), (std::vector<ScreenRow>{{0, 0, U""}}));
-    EXPECT_EQ(ed._sm_lines, (std::vector<std::vector<LineChunk>>{{{0, U""}}}));
-    EXPECT_EQ(ed._sep_prefix, (std::vector<int>{0, 1}));
+    EXPECT_EQ(ed._map.chunks(), (std::vector<std::vector<LineChunk>>{{{0, U""}}}));
+    EXPECT_EQ(ed._map.separator_prefix(), (std::vector<int>{0, 1}));
 }
 
 TEST_F(ScreenMap, CachesUntilWidthOrLineCountChanges) {
@@ -70,7 +70,7 @@ TEST_F(ScreenMap, NarrowTerminalsWrapToOneColumn) {
     for (int width : {0, 1, 2, 3}) {
         screen.resize(5, width);
         EXPECT_EQ(map(), (std::vector<ScreenRow>{{0, 0, U"a"}, {0, 1, U"b"}})) << "width " << width;
-        EXPECT_EQ(ed._map_cache_cols, std::max(1, width));
+        EXPECT_EQ(ed._map.cols(), std::max(1, width));
     }
 }
 
@@ -92,16 +92,16 @@ TEST_F(ScreenMap, FoldedChapterShowsOneLabelledRowAndHidesItsBody) {
     ASSERT_EQ(sm.size(), 4u);
     EXPECT_EQ(sm[1], (ScreenRow{1, 0, folded_display_text(U"# One", 38)}));
     EXPECT_EQ(sm[2].line_index, 4);
-    EXPECT_EQ(ed._sm_line_starts, (std::vector<int>{0, 1, 2, 2, 2, 3}));
-    EXPECT_TRUE(ed._sm_lines[2].empty());
+    EXPECT_EQ(ed._map.line_starts(), (std::vector<int>{0, 1, 2, 2, 2, 3}));
+    EXPECT_TRUE(ed._map.chunks()[2].empty());
     // The break before hidden line 2 is not drawn; those before lines 4 and 5 are.
-    EXPECT_EQ(ed._sep_prefix, (std::vector<int>{0, 0, 0, 1, 2}));
+    EXPECT_EQ(ed._map.separator_prefix(), (std::vector<int>{0, 0, 0, 1, 2}));
 
     // A page break before a folded header is not drawn either.
     ed._folded_chapters = {1, 4};
     ed._invalidate_map();
     EXPECT_EQ(map().size(), 3u);
-    EXPECT_EQ(ed._sep_prefix, (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(ed._map.separator_prefix(), (std::vector<int>{0, 0, 0, 0}));
 
     // A header with no body folds into its labelled row and hides nothing; so does a stale index.
     set_doc({U"# A", U"# B", U"text"});
@@ -163,7 +163,10 @@ TEST(ScreenMapPatch, EqualsFullRebuildAfterRandomEdits) {
                 if (new_count > 0 && pick(3) == 0) fresh.breaks.insert(pick(new_count));
                 ed._apply_change(lo, hi, std::move(fresh));
             }
-            if (!ed._map_dirty && ed._map_cache_cols == std::max(1, f.screen.cols())) {
+            const int builds = ed._map.rebuilds();
+            const bool patchable = !ed._map.stale() && ed._map.cols() == std::max(1, f.screen.cols());
+            f.map();
+            if (patchable && ed._map.rebuilds() == builds) {
                 ++patched;
                 if (!ed._folded_chapters.empty()) ++patched_with_folds;
                 full.screen.resize(10, f.screen.cols());
@@ -171,14 +174,12 @@ TEST(ScreenMapPatch, EqualsFullRebuildAfterRandomEdits) {
                 full.ed._doc = ed._doc;
                 full.ed._folded_chapters = ed._folded_chapters;
                 const auto& rebuilt = full.map();
-                ASSERT_EQ(ed._screen_map, rebuilt) << "seed " << seed << " step " << step;
-                ASSERT_EQ(ed._sm_lines, full.ed._sm_lines) << "seed " << seed << " step " << step;
-                ASSERT_EQ(ed._sm_line_starts, full.ed._sm_line_starts) << "seed " << seed << " step " << step;
-                ASSERT_EQ(ed._sep_prefix, full.ed._sep_prefix) << "seed " << seed << " step " << step;
-                ASSERT_EQ(ed._map_cache_nlines, full.ed._map_cache_nlines);
-                ASSERT_EQ(&f.map(), &ed._screen_map);  // a valid patched map is served as it is
-            } else {
-                f.map();  // rebuild, so that the next edits are patched again
+                ASSERT_EQ(ed._map.rows(), rebuilt) << "seed " << seed << " step " << step;
+                ASSERT_EQ(ed._map.chunks(), full.ed._map.chunks()) << "seed " << seed << " step " << step;
+                ASSERT_EQ(ed._map.line_starts(), full.ed._map.line_starts()) << "seed " << seed << " step " << step;
+                ASSERT_EQ(ed._map.separator_prefix(), full.ed._map.separator_prefix()) << "seed " << seed << " step " << step;
+                ASSERT_EQ(ed._map.line_count(), full.ed._map.line_count());
+                ASSERT_EQ(&f.map(), &ed._map.rows());  // a valid patched map is served as it is
             }
         }
         EXPECT_GT(patched, 200) << "seed " << seed;
@@ -186,23 +187,23 @@ TEST(ScreenMapPatch, EqualsFullRebuildAfterRandomEdits) {
     }
 }
 
-TEST_F(ScreenMap, PatchFallsBackWhenItCannotPatch) {
+TEST_F(ScreenMap, AMapThatCannotFollowTheChangesIsRebuilt) {
     set_doc({U"# A", U"b", U"c"});
-    ed._update_map_lines(0, 1, 1);  // never built
-    EXPECT_TRUE(ed._map_dirty);
+    ed._update_map_lines(0, 1, 1);  // never built: nothing to follow
+    EXPECT_TRUE(ed._map.stale());
     map();
+    const int builds = ed._map.rebuilds();
     screen.resize(24, 30);
-    const std::vector<ScreenRow> before = ed._screen_map;
     ed._update_map_lines(1, 2, 1);  // width changed since the build
-    EXPECT_TRUE(ed._map_dirty);
-    EXPECT_EQ(ed._screen_map, before);
+    EXPECT_EQ(map().size(), 3u);
+    EXPECT_EQ(ed._map.rebuilds(), builds + 1);
+    EXPECT_EQ(ed._map.cols(), 30);
 
-    // A map marked out of date may describe another document: it is left to the rebuild.
-    map();
-    set_doc({U"one line, once three"});
+    // A change that does not fit the map (the document was replaced behind its back).
+    ed._doc = Document(DocumentContent{{U"one line, once three"}, {}, {}});
     ed._update_map_lines(0, 2, 1);
-    EXPECT_TRUE(ed._map_dirty);
-    EXPECT_EQ(map().size(), 1u);
+    EXPECT_EQ(map(), (std::vector<ScreenRow>{{0, 0, U"one line, once three"}}));
+    EXPECT_EQ(ed._map.rebuilds(), builds + 2);
 }
 
 // Typing "# " at the start of a line inside a folded chapter's body ends that body early: the
@@ -212,33 +213,38 @@ TEST_F(ScreenMap, PatchWithFoldsRelaysTheRestOfTheChapter) {
     ed._folded_chapters = {0};
     ASSERT_EQ(map().size(), 3u);
     set_line(ed, 2, std::u32string(U"# b"));
+    const int builds = ed._map.rebuilds();
     ed._update_map_lines(2, 3, 1);
-    EXPECT_FALSE(ed._map_dirty);
+    map();
+    EXPECT_EQ(ed._map.rebuilds(), builds);
     const std::vector<ScreenRow> expect = {
         {0, 0, folded_display_text(U"# One", 10)}, {2, 0, U"# b"}, {3, 0, U"c"}, {4, 0, U"# Two"}, {5, 0, U"d"},
     };
-    EXPECT_EQ(ed._screen_map, expect);
-    EXPECT_EQ(ed._sm_line_starts, (std::vector<int>{0, 1, 1, 2, 3, 4}));
-    EXPECT_EQ(ed._sep_prefix, (std::vector<int>{0, 0, 0, 1, 1, 1}));
+    EXPECT_EQ(ed._map.rows(), expect);
+    EXPECT_EQ(ed._map.line_starts(), (std::vector<int>{0, 1, 1, 2, 3, 4}));
+    EXPECT_EQ(ed._map.separator_prefix(), (std::vector<int>{0, 0, 0, 1, 1, 1}));
 }
 
 TEST_F(ScreenMap, PatchTouchesOnlyWhatTheEditChanged) {
     set_doc({U"aaa", U"bbb", U"ccc"}, {2});
     map();
-    const auto starts = ed._sm_line_starts;
-    const auto seps = ed._sep_prefix;
+    const auto starts = ed._map.line_starts();
+    const auto seps = ed._map.separator_prefix();
     set_line(ed, 1, std::u32string(U"bbbb"));
+    const int builds = ed._map.rebuilds();
     ed._update_map_lines(1, 2, 1);
-    EXPECT_EQ(ed._screen_map[1].text(), U"bbbb");
-    EXPECT_EQ(ed._sm_line_starts, starts);
-    EXPECT_EQ(ed._sep_prefix, seps);
-    EXPECT_FALSE(ed._map_dirty);
+    EXPECT_EQ(map()[1].text(), U"bbbb");
+    EXPECT_EQ(ed._map.line_starts(), starts);
+    EXPECT_EQ(ed._map.separator_prefix(), seps);
+    EXPECT_EQ(ed._map.rebuilds(), builds);
 
     // An appended line: the patch adds at the end; a break set on it is counted.
     ed._doc.replace(3, 3, LineBlock{{Line()}, {}, {0}});
     ed._update_map_lines(3, 3, 1);
-    EXPECT_EQ(ed._screen_map.back(), (ScreenRow{3, 0, U""}));
-    EXPECT_EQ(ed._sep_prefix, (std::vector<int>{0, 0, 0, 1, 2}));
+    EXPECT_EQ(map().back(), (ScreenRow{3, 0, U""}));
+    EXPECT_EQ(ed._map.rebuilds(), builds);
+    EXPECT_TRUE(ed._map.check_invariant());
+    EXPECT_EQ(ed._map.separator_prefix(), (std::vector<int>{0, 0, 0, 1, 2}));
 }
 
 }  // namespace

@@ -105,21 +105,24 @@ TEST_F(MapPatchTest, SelectionCommandsLeaveTheMapAFullBuildWouldGive) {
                 break;
             }
             ASSERT_TRUE(screen.input.empty());
+            const bool patchable = !ed._map.stale();
+            const int builds = ed._map.rebuilds();
+            ed._build_screen_map();
             // The selection commands never fall back to a full rebuild.
             if (what <= 5) {
-                ASSERT_FALSE(ed._map_dirty) << "seed " << seed << " step " << step << " command " << what;
+                ASSERT_TRUE(patchable && ed._map.rebuilds() == builds) << "seed " << seed << " step " << step << " command " << what;
             }
-            if (!ed._map_dirty) {
+            if (patchable && ed._map.rebuilds() == builds) {
                 ++patched;
                 if (!ed._folded_chapters.empty()) ++patched_with_folds;
-                const std::vector<ScreenRow> map = ed._screen_map;
-                const auto chunks = ed._sm_lines;
-                const std::vector<int> starts = ed._sm_line_starts, seps = ed._sep_prefix;
+                const std::vector<ScreenRow> map = ed._map.rows();
+                const auto chunks = ed._map.chunks();
+                const std::vector<int> starts = ed._map.line_starts(), seps = ed._map.separator_prefix();
                 ed._invalidate_map();
                 ASSERT_EQ(ed._build_screen_map().first, map) << "seed " << seed << " step " << step;
-                ASSERT_EQ(ed._sm_lines, chunks) << "seed " << seed << " step " << step;
-                ASSERT_EQ(ed._sm_line_starts, starts) << "seed " << seed << " step " << step;
-                ASSERT_EQ(ed._sep_prefix, seps) << "seed " << seed << " step " << step;
+                ASSERT_EQ(ed._map.chunks(), chunks) << "seed " << seed << " step " << step;
+                ASSERT_EQ(ed._map.line_starts(), starts) << "seed " << seed << " step " << step;
+                ASSERT_EQ(ed._map.separator_prefix(), seps) << "seed " << seed << " step " << step;
             }
             ed._build_screen_map();
         }
