@@ -1,0 +1,81 @@
+#include "bench_editor.hpp"
+#include "editor/editor.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+using quorbel::Editor;
+
+// Resident memory of this process, in bytes.
+double resident_bytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * 4096.0;
+}
+
+// A clipboard tool that always gives the same text.
+class FixedClipboard : public quorbel::ProcessRunner {
+public:
+    explicit FixedClipboard(std::string text) : text_(std::move(text)) {}
+    quorbel::ProcessResult run(const std::vector<std::string>&, std::optional<std::string>,
+                               std::optional<std::chrono::milliseconds>, bool) override {
+        quorbel::ProcessResult r;
+        r.status = quorbel::ProcessResult::Status::Ok;
+        r.exit_code = 0;
+        r.out = text_;
+        return r;
+    }
+
+private:
+    std::string text_;
+};
+
+// 200 pastes of 1,100 lines into a document of 1,000,000 words (44,000 lines), each with the
+// frame's map. The first paste is the baseline of the last; the memory grown is set beside the
+// size of the text pasted (as the document holds it, four bytes a character).
+void BM_TwoHundredPastesIntoANovel(benchmark::State& state) {
+    quorbel::bench::quiet_surroundings();
+    const std::u32string line = U"It was a dark and stormy night, and the rain fell in torrents over the sleeping town "
+                                U"while the wind swept along";  // 23 words
+    std::string piece;
+    for (int i = 0; i < 1100; ++i) piece += "Pasted words of a chapter that came from elsewhere, line " + std::to_string(i) + "\n";
+    piece.pop_back();
+    for (auto _ : state) {
+        quorbel::bench::SizedScreen screen{40, 100};
+        FixedClipboard clipboard(piece);
+        auto ed = std::make_unique<Editor>(screen, std::nullopt);
+        ed->_clipboard_runner = &clipboard;
+        ed->_clipboard_env = quorbel::env_of({});
+        ed->_doc.replace(0, 1, {std::vector<quorbel::Line>(44000, quorbel::Line(line)), {}, {}});
+        ed->_set_cursor(22000, 10);
+        ed->_build_screen_map();
+        const double before = resident_bytes();
+        double first = 0, last = 0;
+        for (int i = 0; i < 200; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            ed->do_paste();
+            benchmark::DoNotOptimize(ed->_build_screen_map().first.size());
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            if (i == 0) first = ms;
+            last = ms;
+        }
+        const double grown = resident_bytes() - before;
+        const double pasted = 200.0 * static_cast<double>(piece.size()) * 4.0;
+        state.counters["first_paste_ms"] = first;
+        state.counters["last_paste_ms"] = last;
+        state.counters["last_over_first"] = last / first;
+        state.counters["grown_MiB"] = grown / (1 << 20);
+        state.counters["pasted_MiB"] = pasted / (1 << 20);
+        state.counters["grown_over_pasted"] = grown / pasted;
+    }
+}
+BENCHMARK(BM_TwoHundredPastesIntoANovel)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
