@@ -37,25 +37,23 @@ public:
     std::string increase();
     std::string decrease();
     std::string reset();
-    // Loads the font at _idx; once loaded, remembers its name in the settings and signals
-    // a resize. A font that fails to load is not remembered.
-    std::string _apply();
-
-    bool _setfont(const std::string& path);
-    bool _ioctl(const std::string& path);
 
     std::string debug_info() const;
 
-    std::vector<ConsoleFontEntry> _fonts;
-    int _idx = 0;
-
 private:
+    // Loads the font at _idx; once loaded, remembers its name in the settings and signals
+    // a resize. A font that fails to load is not remembered.
+    std::string _apply();
+    bool _setfont(const std::string& path);
+    bool _ioctl(const std::string& path);
     // Loads the font at _idx; on failure _idx goes back to previous.
     std::string _apply_from(int previous);
     int middle() const { return static_cast<int>(_fonts.size() / 2); }
 
     SettingsStore& settings_;
     FontSystem sys_;
+    std::vector<ConsoleFontEntry> _fonts;
+    int _idx = 0;
     int startup_idx_ = 0;
 };
 

@@ -41,23 +41,23 @@ public:
 
     std::string debug_info() const;
 
-    bool in_tmux;
-    bool in_screen;
-    std::string _font_name;
-    std::string _kind;
-    std::string _reason;
-
+private:
+    // Writes seq to /dev/tty (wrapped inside tmux); nothing under screen or without a kind.
     bool _emit(const std::string& seq);
     bool _kitty_set_font(int size);
+    // Waits briefly for the terminal to take its new size, then tells the program to redraw.
     void _signal_resize();
-
-private:
     // A level that reached the terminal is shown and remembered; a refused one changes nothing.
     Report zoom_to(int size, std::u32string_view refusal);
     void remember();
 
     FontSystem sys_;
     SettingsStore* settings_;
+    bool in_tmux;
+    bool in_screen;
+    std::string _font_name;
+    std::string _kind;
+    std::string _reason;
     int size_ = FONT_SIZE_DEFAULT;
     int startup_size_ = FONT_SIZE_DEFAULT;
 };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace quorbel {
 namespace {
 
@@ -53,22 +55,22 @@ TEST_F(ConsoleFonts, StartsAtTheSavedFontElseTheMiddle) {
 
     struct Case {
         std::optional<SettingValue> saved;
-        int idx;
+        const char* selected;
     };
     const Case cases[] = {
-        {std::nullopt, 2},
-        {SettingValue(std::string("d")), 3},
-        {SettingValue(std::string("removed")), 0},
-        {SettingValue(std::string("")), 2},
-        {SettingValue(std::int64_t{12}), 4},  // the name "12" reads back as a number
-        {SettingValue(false), 0},
+        {std::nullopt, "c"},
+        {SettingValue(std::string("d")), "d"},
+        {SettingValue(std::string("removed")), "a"},
+        {SettingValue(std::string("")), "c"},
+        {SettingValue(std::int64_t{12}), "12"},  // the name "12" reads back as a number
+        {SettingValue(false), "a"},
     };
     for (const auto& c : cases) {
         if (c.saved) save_console_font(*c.saved);
         else save_config(Settings{});
         SettingsStore settings;
         ConsoleFontCtrl ctrl(settings, sys_.get());
-        EXPECT_EQ(ctrl._idx, c.idx) << (c.saved ? format_setting_value(*c.saved) : "(none)");
+        EXPECT_EQ(ctrl.current_name(), c.selected) << (c.saved ? format_setting_value(*c.saved) : "(none)");
     }
     EXPECT_TRUE(sys_.runner.calls.empty());
     EXPECT_TRUE(sys_.console.requests.empty());
@@ -79,12 +81,11 @@ TEST_F(ConsoleFonts, StepsLoadRememberAndSignal) {
     setfont_works();
     SettingsStore settings;
     ConsoleFontCtrl ctrl(settings, sys_.get());
-    ASSERT_EQ(ctrl._idx, 1);
-    EXPECT_EQ(ctrl.current_name(), "mid");
+    ASSERT_EQ(ctrl.current_name(), "mid");
     EXPECT_EQ(ctrl.current_label(), "8x16");
 
     EXPECT_EQ(ctrl.increase(), "Zoom 3/3: big (16x32)");
-    EXPECT_EQ(ctrl._idx, 2);
+    EXPECT_EQ(ctrl.current_name(), "big");
     EXPECT_EQ(saved_console_font(), "big");
     ASSERT_EQ(sys_.runner.calls.size(), 1u);
     EXPECT_EQ(sys_.runner.calls[0].argv, (std::vector<std::string>{"setfont", fonts_ / "big.psf"}));
@@ -110,7 +111,7 @@ TEST_F(ConsoleFonts, AFontThatFailsToLoadIsNeitherSavedNorKept) {
     ConsoleFontCtrl ctrl(settings, sys_.get());
 
     EXPECT_EQ(ctrl.increase(), "Failed to set font big (try: sudo setfont " + fonts_ / "big.psf" + ")");
-    EXPECT_EQ(ctrl._idx, 1);
+    EXPECT_EQ(ctrl.current_name(), "mid");
     EXPECT_EQ(ctrl.current_label(), "8x16");
     EXPECT_EQ(saved_console_font(), "mid");
     EXPECT_EQ(sys_.tty.resize_signals, 0);
@@ -148,7 +149,9 @@ TEST_F(ConsoleFonts, NoFontsAnswerWithoutDoingAnything) {
     EXPECT_EQ(ctrl.increase(), "No PSF fonts found in " + fonts_.path());
     EXPECT_EQ(ctrl.decrease(), "No PSF fonts found in " + fonts_.path());
     EXPECT_EQ(ctrl.reset(), "No PSF fonts found");
-    EXPECT_EQ(ctrl._apply(), "No fonts available");
+    ctrl.apply_startup();
+    ctrl.restore_startup();
+    EXPECT_EQ(ctrl.zoom_label(), U"0pt");
     EXPECT_TRUE(sys_.runner.calls.empty());
     EXPECT_EQ(sys_.tty.resize_signals, 0);
     EXPECT_FALSE(saved_console_font());
@@ -157,14 +160,21 @@ TEST_F(ConsoleFonts, NoFontsAnswerWithoutDoingAnything) {
     EXPECT_EQ(ConsoleFontCtrl(settings, sys_.get()).decrease(), "No PSF fonts found in " + fonts_ / "x" + ", " + fonts_ / "y");
 }
 
+// Fonts are scanned once; a file that has since become junk or gone is not sent to the console.
 TEST_F(ConsoleFonts, ConsoleRequestRefusesWhatIsNoFont) {
-    testing::write_file(fonts_ / "junk.psf", "junk");
-    sys_.console.is_console = true;
+    add_three();
+    sys_.console.is_console = true;  // setfont is missing: only the console request is left
     SettingsStore settings;
     ConsoleFontCtrl ctrl(settings, sys_.get());
-    EXPECT_FALSE(ctrl._ioctl(fonts_ / "junk.psf"));
-    EXPECT_FALSE(ctrl._ioctl(fonts_ / "missing.psf"));
+    testing::write_file(fonts_ / "big.psf", "junk");
+    std::filesystem::remove(fonts_ / "small.psf");
+
+    EXPECT_EQ(ctrl.increase(), "Failed to set font big (try: sudo setfont " + fonts_ / "big.psf" + ")");
+    EXPECT_EQ(ctrl.decrease(), "Failed to set font small (try: sudo setfont " + fonts_ / "small.psf" + ")");
+    EXPECT_EQ(ctrl.current_name(), "mid");
     EXPECT_TRUE(sys_.console.requests.empty());
+    EXPECT_EQ(sys_.tty.resize_signals, 0);
+    EXPECT_FALSE(saved_console_font());
 }
 
 TEST(KdFontOpGlyphs, EachGlyphGetsA32RowSlot) {

@@ -22,21 +22,33 @@ TEST(FontCtrl, EscapeSequenceBytes) {
     EXPECT_EQ(XTERM_14_TMUX.size(), 27u);
 }
 
+// The diagnostic shows what the controller read from the environment.
+bool diagnostic_shows(const FontCtrl& ctrl, const std::string& line) {
+    return ctrl.debug_info().find("\n" + line + "\n") != std::string::npos;
+}
+
 TEST(FontCtrl, ReadsItsFieldsFromTheEnvironment) {
     FakeFontSystem plain(Vars{{"TERM", "xterm"}});
     FontCtrl a(plain.get());
-    EXPECT_FALSE(a.in_tmux);
-    EXPECT_FALSE(a.in_screen);
-    EXPECT_EQ(a._font_name, "monospace");
+    EXPECT_TRUE(diagnostic_shows(a, "  In tmux       : False"));
+    EXPECT_TRUE(diagnostic_shows(a, "  In screen     : False"));
+    EXPECT_TRUE(diagnostic_shows(a, "  Font name     : monospace  (override: Quorbel_FONT=…)"));
     EXPECT_EQ(a.kind(), "xterm");
     EXPECT_EQ(a.reason(), "TERM=xterm");
 
     FakeFontSystem other(Vars{{"TERM", "screen.xterm"}, {"TMUX", ""}, {"Quorbel_FONT", "Iosevka"}});
     FontCtrl b(other.get());
-    EXPECT_TRUE(b.in_tmux);
-    EXPECT_TRUE(b.in_screen);
-    EXPECT_EQ(b._font_name, "Iosevka");
-    EXPECT_FALSE(FontCtrl(FakeFontSystem(Vars{{"TERM", "Screen"}}).get()).in_screen);
+    EXPECT_TRUE(diagnostic_shows(b, "  In tmux       : True"));
+    EXPECT_TRUE(diagnostic_shows(b, "  In screen     : True"));
+    EXPECT_TRUE(diagnostic_shows(b, "  Font name     : Iosevka  (override: Quorbel_FONT=…)"));
+
+    // screen is recognised by its exact, lower-case name: a "Screen" terminal gets the sequence.
+    FakeFontSystem upper(Vars{{"TERM_PROGRAM", "iTerm.app"}, {"TERM", "Screen"}});
+    FontCtrl c(upper.get());
+    EXPECT_TRUE(diagnostic_shows(c, "  In screen     : False"));
+    upper.tty.size_at = [](int) { return std::nullopt; };
+    EXPECT_TRUE(c.set_size(14));
+    EXPECT_EQ(upper.tty.written, std::vector<std::string>{XTERM_14});
 }
 
 TEST(FontCtrl, XtermWritesTheSequenceClampedThenSignals) {
@@ -124,6 +136,7 @@ TEST(FontCtrl, KittyResetAlwaysAsksForItsOwnDefault) {
     for (const auto& call : sys.runner.calls) EXPECT_EQ(call.argv.back(), "0");
 }
 
+// Each xterm size change waits for the window to take the new size before it signals.
 TEST(FontCtrl, ResizeWaitEndsAtTheFirstNewSize) {
     FakeFontSystem sys(Vars{{"TERM", "xterm"}});
     FontCtrl ctrl(sys.get());
@@ -131,7 +144,7 @@ TEST(FontCtrl, ResizeWaitEndsAtTheFirstNewSize) {
     // The size changes by the third poll after the first reading.
     sys.tty.size_at = [](int poll) { return std::pair<int, int>{poll <= 3 ? 80 : 100, 24}; };
     auto start = std::chrono::steady_clock::now();
-    ctrl._signal_resize();
+    ASSERT_TRUE(ctrl.set_size(14));
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(sys.tty.size_polls, 4);
     EXPECT_LT(took, std::chrono::milliseconds(250));
@@ -141,7 +154,7 @@ TEST(FontCtrl, ResizeWaitEndsAtTheFirstNewSize) {
     sys.tty.size_polls = 0;
     sys.tty.size_at = nullptr;
     start = std::chrono::steady_clock::now();
-    ctrl._signal_resize();
+    ASSERT_TRUE(ctrl.set_size(16));
     took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(300));
     EXPECT_LE(sys.tty.size_polls, 16);
@@ -150,7 +163,7 @@ TEST(FontCtrl, ResizeWaitEndsAtTheFirstNewSize) {
     // No size to read (not a terminal): one poll, then the signal.
     sys.tty.size_polls = 0;
     sys.tty.size_at = [](int) { return std::nullopt; };
-    ctrl._signal_resize();
+    ASSERT_TRUE(ctrl.set_size(18));
     EXPECT_EQ(sys.tty.size_polls, 2);
     EXPECT_EQ(sys.tty.resize_signals, 3);
 }

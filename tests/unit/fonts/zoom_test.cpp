@@ -47,7 +47,7 @@ protected:
         const auto* terminal = dynamic_cast<const FontCtrl*>(editor_->font_zoom.get());
         return terminal ? terminal->size() : -1;
     }
-    ConsoleFontCtrl* console() const { return dynamic_cast<ConsoleFontCtrl*>(editor_->font_zoom.get()); }
+    const ConsoleFontCtrl* console() const { return dynamic_cast<const ConsoleFontCtrl*>(editor_->font_zoom.get()); }
     std::string message() const { return utf8_encode(editor_->message); }
     bool screen_shows(const std::string& text) const {
         for (int y = 0; y < screen_.rows(); ++y)
@@ -185,7 +185,7 @@ TEST_F(Zoom, ConsoleLoadsTheSavedFontAtStartAndTheStartFontAtExit) {
     ed._restore_startup_font();
     ASSERT_EQ(sys_->runner.calls.size(), 1u);
     EXPECT_EQ(sys_->runner.calls[0].argv.back(), fonts_ / "small.psf");
-    EXPECT_EQ(console()->_idx, 1);
+    EXPECT_EQ(ed.font_zoom->zoom_label(), U"8x16");  // the selection stays where the last zoom left it
     EXPECT_EQ(saved("console_font"), "mid");
 }
 

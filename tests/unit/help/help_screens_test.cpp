@@ -96,37 +96,39 @@ TEST(HelpScreen, ClosingKeysLeadOnToTheOtherScreens) {
 
 // kitty has a character picker of its own, so help leaves the table to it.
 TEST(HelpScreen, LeavesTheTableToKittyButOffersItElsewhere) {
+    using Vars = std::map<std::string, std::string>;
     const struct {
-        const char* kind;
+        const char* what;
+        std::optional<Vars> env;  // none: the Linux console
         bool opens_table;
         std::string hint;
     } cases[] = {
-        {"kitty", false, ""},
-        {"foot", true, "foot: press Ctrl+Shift+U, type the hex code, then Enter"},
-        {"xterm", true, "GTK: press Ctrl+Shift+U, type the hex code, then Enter"},
-        {"", true, "press Ctrl+Shift+U, type the hex code, then Enter"},
+        {"kitty", Vars{{"KITTY_WINDOW_ID", "1"}}, false, ""},
+        {"foot", Vars{{"FOOT_VERSION", "1.16"}}, true, "foot: press Ctrl+Shift+U, type the hex code, then Enter"},
+        {"xterm", Vars{{"TERM", "xterm"}}, true, "GTK: press Ctrl+Shift+U, type the hex code, then Enter"},
+        {"none", Vars{{"TERM", "dumb"}}, true, "press Ctrl+Shift+U, type the hex code, then Enter"},
+        {"console", std::nullopt, true, "press Ctrl+Shift+U, type the hex code, then Enter"},
     };
     for (const auto& c : cases) {
-        test::FakeFontSystem fake;
+        test::FakeFontSystem fake(c.env.value_or(Vars{}));
         const FontSystem sys = fake.get();
         Screens f;
-        auto ctrl = std::make_unique<FontCtrl>(sys);
-        ctrl->_kind = c.kind;
-        f.ed.font_zoom = std::move(ctrl);
+        if (c.env)
+            f.ed.font_zoom = std::make_unique<FontCtrl>(sys);
+        else
+            f.ed.font_zoom = std::make_unique<ConsoleFontCtrl>(f.ed._settings, sys);
         f.screen.type("u\x1b");
         f.ed.do_help();
-        EXPECT_EQ(f.all_read(), c.opens_table) << c.kind;
-        EXPECT_EQ(f.title(), c.opens_table ? " Unicode character table  —  " + c.hint : HELP_TITLE) << c.kind;
+        EXPECT_EQ(f.all_read(), c.opens_table) << c.what;
+        EXPECT_EQ(f.title(), c.opens_table ? " Unicode character table  —  " + c.hint : HELP_TITLE) << c.what;
     }
 }
 
 TEST(UnicodeTableCommand, ShowsKittysOwnPickerAsTheHint) {
-    test::FakeFontSystem fake;
+    test::FakeFontSystem fake(std::map<std::string, std::string>{{"TERM", "xterm-kitty"}});
     const FontSystem sys = fake.get();
     Screens f;
-    auto ctrl = std::make_unique<FontCtrl>(sys);
-    ctrl->_kind = "kitty";
-    f.ed.font_zoom = std::move(ctrl);
+    f.ed.font_zoom = std::make_unique<FontCtrl>(sys);
     f.screen.type("\r");
     f.ed.do_unicode_picker();
     EXPECT_EQ(f.title(), " Unicode character table  —  Kitty opens its own picker with Ctrl+Shift+U");

@@ -54,13 +54,17 @@ TEST_F(BarsTest, TitleIsCutOrPaddedToTheWidthInTheBarColour) {
 
 TEST_F(BarsTest, OnTheConsoleZoomIsTheConsoleFontsSize) {
     ed._on_console = true;
-    auto console = std::make_unique<ConsoleFontCtrl>(ed._settings);
-    ConsoleFontCtrl& ctrl = *console;
-    ed.font_zoom = std::move(console);
-    ctrl._fonts.clear();
+    FakeFontSystem no_fonts;
+    ed.font_zoom = std::make_unique<ConsoleFontCtrl>(ed._settings, no_fonts.get());
     EXPECT_EQ(title(), " Quorbel 1.0 │ [No Name]  │ zoom 0pt │");
-    ctrl._fonts = {{16, 8, "ter-116n", "/fonts/ter-116n.psf"}, {32, 16, "ter-132n", "/fonts/ter-132n.psf"}};
-    ctrl._idx = 1;
+
+    // Of two fonts the second is the middle one, where a console without a saved font starts.
+    testing::TempDir fonts;
+    testing::write_file(fonts / "ter-116n.psf", psf2_font(8, 16));
+    testing::write_file(fonts / "ter-132n.psf", psf2_font(16, 32));
+    FakeFontSystem two_fonts;
+    two_fonts.dirs = {fonts.path()};
+    ed.font_zoom = std::make_unique<ConsoleFontCtrl>(ed._settings, two_fonts.get());
     EXPECT_EQ(title(), " Quorbel 1.0 │ [No Name]  │ zoom 16x32 │");
 }
 
