@@ -93,6 +93,9 @@ while IFS='|' read -r key title error; do
     files_wait_title notes.odt clean
     e2e_send Escape Escape  # into command mode and out again, which clears the message
     files_wait_gone "$error"
+    # The first ESC already hides the message; a key sent before the second one is read would
+    # be taken with it as one Alt combination.
+    files_wait_gone "CMD — press a command key"
   done
 done <<'CASES'
 C-o|Open|Open error: 
