@@ -166,7 +166,7 @@ public:
     void do_fold_all_chapters();
 
     // ===== Rendering (src/render) =====
-    // The display name of a key code: "ESC", "Ctrl+Space", "F1".."F19", else "key(0x..)".
+    // The display name of a key code (key_name).
     static std::u32string _key_name(int token);
 
     // One whole frame of the editing screen, sent to the terminal in one refresh. It accepts a

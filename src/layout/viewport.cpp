@@ -1,20 +1,12 @@
 #include "editor/editor.hpp"
+#include "layout/bars.hpp"
+#include "layout/wrap.hpp"
 
 #include <algorithm>
 
 namespace quorbel {
 
-int Editor::edit_rows() const {
-    const int extra = _bar_state == 0 ? 0 : _bar_state == 2 ? 2 : 1;
-    return rows() - 2 + extra;
-}
-
-namespace {
-
-bool title_bar_shown(int bar_state) { return bar_state == 0 || bar_state == 3; }
-bool status_bar_shown(int bar_state) { return bar_state == 0 || bar_state == 1; }
-
-}  // namespace
+int Editor::edit_rows() const { return rows() - bar_rows(_bar_state); }
 
 int Editor::_first_row_at_display_line(const std::vector<ScreenRow>& sm, int t) const {
     int lo = 0;
@@ -60,7 +52,7 @@ void Editor::_place_cursor() {
     int x = cx - o + TEXT_MARGIN;
     if (c < n && o > 0 && cy >= 0 && cy < static_cast<int>(lines.size()) &&
         is_list_item(lines[static_cast<std::size_t>(cy)]))
-        x += 2;
+        x += LIST_INDENT;
     const int bottom = status_bar_shown(_bar_state) ? rows() - 1 : rows();
     if (y >= 0 && y < bottom && x >= 0 && x < cols()) stdscr.move_cursor(y, x);
 }

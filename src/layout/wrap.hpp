@@ -45,9 +45,11 @@ struct LineChunk {
 // The number of code points a text row holds on a terminal `cols` wide; never below 1.
 constexpr int wrap_width(int cols) { return std::max(1, std::max(1, cols) - 2 * TEXT_MARGIN); }
 
-// A line that begins with "- " and has more after it; its continuation rows are indented by two.
+// A line that begins with "- " and has more after it; its continuation rows are indented by
+// LIST_INDENT, so that they line up under the text after the marker.
 inline bool is_list_item(const std::u32string& line) {
     return line.size() > 2 && line[0] == U'-' && line[1] == U' ';
 }
+inline constexpr int LIST_INDENT = 2;
 
 }  // namespace quorbel

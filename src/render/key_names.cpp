@@ -1,3 +1,5 @@
+#include "render/key_names.hpp"
+
 #include "core/text.hpp"
 #include "editor/editor.hpp"
 #include "input/key_codes.hpp"
@@ -6,7 +8,7 @@
 
 namespace quorbel {
 
-std::u32string Editor::_key_name(int token) {
+std::u32string key_name(int token) {
     if (token == 27) return U"ESC";
     if (token == KEY_CTRL_SPACE) return U"Ctrl+Space";
     for (std::size_t i = 0; i < FUNCTION_KEY_CODES.size(); ++i)
@@ -17,5 +19,7 @@ std::u32string Editor::_key_name(int token) {
     const std::string text(hex);
     return std::u32string(text.begin(), text.end());
 }
+
+std::u32string Editor::_key_name(int token) { return key_name(token); }
 
 }  // namespace quorbel

@@ -1,6 +1,7 @@
 #include "config/constants.hpp"
 #include "core/color_pairs.hpp"
 #include "editor/editor.hpp"
+#include "layout/bars.hpp"
 #include "layout/wrap.hpp"
 #include "ui/screen_text.hpp"
 
@@ -15,7 +16,6 @@ namespace {
 constexpr std::u32string_view PAGE_BREAK_LABEL = U"Page Break ──";
 constexpr std::u32string_view END_LABEL = U"End ──";
 constexpr char32_t RULE = U'─';
-constexpr int LIST_INDENT = 2;
 
 // A rule across the text width with the label at its right end; on narrow screens the label
 // is cut from the right.
@@ -39,7 +39,7 @@ struct RowSpan {
 void Editor::_draw_text() {
     const std::vector<ScreenRow>& sm = _build_screen_map().first;
     const int n = static_cast<int>(sm.size());
-    const int top = (_bar_state == 0 || _bar_state == 3) ? 1 : 0;
+    const int top = title_bar_shown(_bar_state) ? 1 : 0;
     const int limit = edit_rows();
     const int right = cols() - TEXT_MARGIN;  // first column text never reaches
     const Attr marker_attr = attr_pair(PAIR_MARKER) | ATTR_DIM;

@@ -3,6 +3,7 @@
 #include "editor/editor.hpp"
 #include "input/escape_table.hpp"
 #include "input/key_codes.hpp"
+#include "render/key_names.hpp"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +97,7 @@ TEST(KeyNames, NamesSpecialKeysAndShowOthersInHex) {
         {65586, U"F19"}, {65567, U"key(0x1001f)"}, {KEY_CTRL_LEFT, U"key(0x1000b)"}, {8, U"key(0x8)"},
         {127, U"key(0x7f)"}, {255, U"key(0xff)"}, {0, U"key(0x0)"}, {32, U"key(0x20)"}, {-1, U"key(-0x1)"},
     };
-    for (const auto& [code, name] : cases) EXPECT_EQ(Editor::_key_name(code), name) << code;
+    for (const auto& [code, name] : cases) EXPECT_EQ(key_name(code), name) << code;
 }
 
 TEST(ConfigPaths, FollowHomeAtTheTimeOfUse) {

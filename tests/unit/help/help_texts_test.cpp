@@ -7,6 +7,7 @@
 
 #include "core/utf8.hpp"
 #include "input/key_codes.hpp"
+#include "render/key_names.hpp"
 
 #include <gtest/gtest.h>
 
@@ -191,7 +192,7 @@ TEST(HelpRows, ShortcutRowsLineUpUnlessTheDescriptionIsLong) {
 
 
 TEST(HelpRows, ListTheShippedShortcutsAfterTheFixedRows) {
-    const auto rows = help_rows(Editor::_key_name(KEY_CTRL_SPACE), Editor::_key_name(27));
+    const auto rows = help_rows(key_name(KEY_CTRL_SPACE), key_name(27));
     ASSERT_EQ(rows.size(), 91u);
     EXPECT_EQ(rows[0], U"");
     EXPECT_EQ(rows[90], U"");
@@ -221,7 +222,7 @@ TEST(HelpRows, NameTheConfiguredKeys) {
          U"Quorbel help   key(0x41) = this screen   ESC = command mode   ↑↓ PgUp PgDn to scroll"},
     };
     for (const auto& c : cases) {
-        const std::u32string h = Editor::_key_name(c.help), a = Editor::_key_name(c.action);
+        const std::u32string h = key_name(c.help), a = key_name(c.action);
         const auto rows = help_rows(h, a);
         EXPECT_EQ(rows[2], c.row2);
         EXPECT_EQ(rows[5], c.row5);
