@@ -23,18 +23,18 @@ e2e_send M-C-z
 e2e_wait_for "Redo."
 # Ctrl+C arrives as a key (copy), not as a signal.
 e2e_send C-c
-sleep 0.3
+e2e_wait_for "Nothing selected."
 kill -0 "$(e2e_pid)" || e2e_fail "Ctrl+C ended the program"
 # Bold toggles through command mode and through its shortcut.
 e2e_send Escape
-sleep 0.1
+e2e_wait_for "CMD — press a command key"
 e2e_type "b"
 e2e_wait_for "Bold on"
 e2e_send C-b
 e2e_wait_for "Bold off"
 # In command mode an unknown key does nothing and ends command mode.
 e2e_send Escape
-sleep 0.1
+e2e_wait_for "CMD — press a command key"
 e2e_type "z"
 e2e_send End
 e2e_type "!"
@@ -43,12 +43,14 @@ e2e_wait_for "Hello world é€second!"
 e2e_send C-q
 e2e_wait_for "Unsaved changes. Save before exit? [y/n/c]"
 e2e_send Enter
-sleep 0.3
 e2e_assert_screen_has "Unsaved changes. Save before exit? [y/n/c]"
+# Had Enter answered, the "c" would land in the document after the question closed.
 e2e_type "c"
 e2e_wait_for "Exit cancelled."
+e2e_type "?"
+e2e_wait_for "Hello world é€second!?"
 e2e_send Escape
-sleep 0.1
+e2e_wait_for "CMD — press a command key"
 e2e_type "q"
 e2e_wait_for "Unsaved changes. Save before exit? [y/n/c]"
 e2e_type "n"

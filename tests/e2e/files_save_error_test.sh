@@ -49,7 +49,9 @@ e2e_wait_for "$SAVE_PROMPT"
 e2e_type "missing/x.txt"
 e2e_send Enter
 e2e_wait_for "Save error: No such file or directory"
-sleep 0.3
+# A key read after the failed save shows the program still running.
+e2e_send C-c
+e2e_wait_for "Nothing selected."
 kill -0 "$(e2e_pid)" || e2e_fail "the program ended after a failed save"
 e2e_assert_screen_has "Some words"
 e2e_send C-q

@@ -5,6 +5,9 @@ source "$(dirname "$0")/lib.sh" "$1"
 
 row_is() { [ "$(e2e_row "$1")" = "$2" ]; }
 wait_row() { e2e_until 15 "row $1 did not become \"$2\"" row_is "$1" "$2"; }
+# The terminal cursor as "column,row"; it moves even while a message hides the status bar.
+cursor_is() { [ "$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{cursor_x},#{cursor_y}')" = "$1" ]; }
+wait_cursor() { e2e_until 15 "the cursor did not reach $1" cursor_is "$1"; }
 
 printf 'alpha beta\ngamma beta delta\nbeta\n' >"$E2E_TMP/words.txt"
 e2e_start -- "$E2E_TMP/words.txt"
@@ -38,10 +41,11 @@ e2e_type "zeta"
 e2e_send Enter
 e2e_wait_for "'zeta' not found."
 e2e_send Right
-sleep 0.2
-e2e_assert_screen_has "'zeta' not found."
 # The key that ends navigation keeps the message; the next one read clears it.
-e2e_send End End
+e2e_send End
+wait_cursor 6,3
+e2e_assert_screen_has "'zeta' not found."
+e2e_send End
 e2e_wait_for "Ln 3/3"
 e2e_send C-f
 e2e_wait_for "Find: zeta"
