@@ -65,37 +65,44 @@ TEST_F(Tutorial, CountsEntriesAndKeepsEveryOneOnOneRow) {
 }
 
 TEST_F(Tutorial, OpensAndClosesWithBanners) {
-    ASSERT_EQ(t.size(), 388u);
+    ASSERT_GE(t.size(), 8u);
     const std::u32string banner = rule(U'═', 60);
-    EXPECT_EQ(entry(1), U"");
-    EXPECT_EQ(entry(2), banner);
-    EXPECT_EQ(entry(3), U" QUORBEL TUTORIAL");
-    EXPECT_EQ(entry(4), banner);
-    EXPECT_EQ(entry(385), banner);
-    EXPECT_EQ(entry(386), U" End of tutorial. Press any key to return.");
-    EXPECT_EQ(entry(387), banner);
-    EXPECT_EQ(entry(388), U"");
+    const std::vector<std::u32string> opening = {U"", banner, U" QUORBEL TUTORIAL", banner};
+    const std::vector<std::u32string> closing = {banner, U" End of tutorial. Press any key to return.", banner, U""};
+    EXPECT_EQ(std::vector<std::u32string>(t.begin(), t.begin() + 4), opening);
+    EXPECT_EQ(std::vector<std::u32string>(t.end() - 4, t.end()), closing);
 }
 
-TEST_F(Tutorial, PlacesEveryChapterWhereItBelongs) {
-    ASSERT_EQ(t.size(), 388u);
+// The five chapters come in order, each title framed by rules, set off from what precedes it
+// by two empty entries and followed by one.
+TEST_F(Tutorial, FramesTheFiveChaptersInOrder) {
     const std::u32string chapter_rule = rule(U'─', 60);
-    const std::vector<std::pair<int, std::u32string>> chapters = {
-        {10, U" 1. GETTING STARTED — THE BASICS"},
-        {73, U" 2. ADVANCED FUNCTIONS"},
-        {166, U" 3. EXPERT FUNCTIONS"},
-        {246, U" 4. WORKING WITH THE MARKDOWN FORMAT"},
-        {297, U" 5. WORKING WITH THE FOUNTAIN FORMAT"},
+    const std::u32string titles[] = {
+        U" 1. GETTING STARTED — THE BASICS",
+        U" 2. ADVANCED FUNCTIONS",
+        U" 3. EXPERT FUNCTIONS",
+        U" 4. WORKING WITH THE MARKDOWN FORMAT",
+        U" 5. WORKING WITH THE FOUNTAIN FORMAT",
     };
-    for (const auto& [at, title] : chapters) {
-        EXPECT_EQ(entry(at), chapter_rule) << "chapter at " << at;
-        EXPECT_EQ(entry(at + 1), title);
-        EXPECT_EQ(entry(at + 2), chapter_rule);
-        EXPECT_EQ(entry(at + 3), U"");
-        EXPECT_EQ(entry(at - 1), U"") << "two empty entries before chapter at " << at;
-        EXPECT_EQ(entry(at - 2), U"");
-        EXPECT_NE(entry(at - 3), U"");
+    std::size_t previous = 0;
+    for (const std::u32string& title : titles) {
+        const auto it = std::find(t.begin(), t.end(), title);
+        ASSERT_NE(it, t.end()) << utf8_encode(title);
+        EXPECT_EQ(std::count(t.begin(), t.end(), title), 1) << utf8_encode(title);
+        const auto at = static_cast<std::size_t>(it - t.begin());
+        ASSERT_GE(at, 4u);
+        ASSERT_LT(at + 2, t.size());
+        EXPECT_GT(at, previous + 4) << "out of order or empty: " << utf8_encode(title);
+        previous = at;
+        EXPECT_EQ(t[at - 1], chapter_rule) << utf8_encode(title);
+        EXPECT_EQ(t[at + 1], chapter_rule) << utf8_encode(title);
+        EXPECT_EQ(t[at + 2], U"") << utf8_encode(title);
+        EXPECT_EQ(t[at - 2], U"") << utf8_encode(title);
+        EXPECT_EQ(t[at - 3], U"") << utf8_encode(title);
+        EXPECT_NE(t[at - 4], U"") << utf8_encode(title);
     }
+    // Nothing else is framed like a chapter.
+    EXPECT_EQ(std::count(t.begin(), t.end(), chapter_rule), 10);
 }
 
 TEST_F(Tutorial, UnderlinesEverySectionHeadingToItsLength) {
