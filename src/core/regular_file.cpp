@@ -31,6 +31,11 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
 
 private:
     int fd_;
@@ -51,7 +56,7 @@ const std::error_category& file_error_category() {
     return category;
 }
 
-std::string read_regular_file(const std::string& path, std::size_t limit) {
+int open_regular_file(const std::string& path, std::size_t limit) {
     // Looking first means a device is never opened (opening some has effects of its own);
     // the check after opening covers a file swapped in between.
     struct stat st;
@@ -63,10 +68,14 @@ std::string read_regular_file(const std::string& path, std::size_t limit) {
     if (::fstat(fd.get(), &st) != 0) fail(errno);
     check_regular(st);
     if (static_cast<unsigned long long>(st.st_size) > limit) fail(EFBIG);
+    return fd.release();
+}
 
-    std::string data;
-    data.reserve(static_cast<std::size_t>(st.st_size));
+void read_regular_file_blocks(const std::string& path, std::size_t limit,
+                              const std::function<void(std::string_view)>& take) {
+    Fd fd(open_regular_file(path, limit));
     char buf[65536];
+    std::size_t total = 0;
     for (;;) {
         const ssize_t n = ::read(fd.get(), buf, sizeof buf);
         if (n < 0) {
@@ -75,9 +84,15 @@ std::string read_regular_file(const std::string& path, std::size_t limit) {
         }
         if (n == 0) break;
         // The size can grow while the file is read; the limit holds all the same.
-        if (data.size() + static_cast<std::size_t>(n) > limit) fail(EFBIG);
-        data.append(buf, static_cast<std::size_t>(n));
+        total += static_cast<std::size_t>(n);
+        if (total > limit) fail(EFBIG);
+        take(std::string_view(buf, static_cast<std::size_t>(n)));
     }
+}
+
+std::string read_regular_file(const std::string& path, std::size_t limit) {
+    std::string data;
+    read_regular_file_blocks(path, limit, [&](std::string_view block) { data.append(block); });
     return data;
 }
 

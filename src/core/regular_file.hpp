@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace quorbel {
 
@@ -11,5 +13,12 @@ namespace quorbel {
 // directory, FileError::not_regular for a FIFO, device or socket (none of which is opened),
 // and EFBIG ("File too large") beyond `limit` bytes, however much the file claims to hold.
 std::string read_regular_file(const std::string& path, std::size_t limit);
+
+// The same file handed over in blocks as it is read, so that nothing needs to hold it whole.
+void read_regular_file_blocks(const std::string& path, std::size_t limit,
+                              const std::function<void(std::string_view)>& take);
+
+// An open descriptor of the regular file at `path`, after the same checks; the caller owns it.
+int open_regular_file(const std::string& path, std::size_t limit);
 
 }  // namespace quorbel

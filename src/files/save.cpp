@@ -2,8 +2,7 @@
 #include "editor/editor.hpp"
 #include "files/error_text.hpp"
 #include "files/path_names.hpp"
-#include "formats/odt_package.hpp"
-#include "formats/odt_templates.hpp"
+#include "formats/line_source.hpp"
 #include "formats/odt_writer.hpp"
 #include "formats/text_file.hpp"
 
@@ -20,20 +19,6 @@ namespace fs = std::filesystem;
 // A dangling symbolic link counts as nothing; a status that cannot be read is an error.
 bool something_at(const std::string& path) { return fs::exists(fs::path(path)); }
 
-// Whether the file at `path` is a package whose members a re-save can keep. One that is not
-// (a damaged file the user chose to overwrite: no archive, or a content that does not parse)
-// is replaced by a fresh package instead of failing every save over it.
-bool is_package(const std::string& path) {
-    try {
-        const std::string bytes = read_package_file(path);
-        const ZipReader zip(bytes);
-        if (const auto index = zip.find(CONTENT_MEMBER)) return !parse_member(zip, *index).error;
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 fs::path normalised(const std::string& path) {
     if (path.empty()) return fs::current_path().lexically_normal();
     return fs::absolute(path).lexically_normal();
@@ -45,19 +30,21 @@ std::u32string upper_ascii(std::string_view s) {
     return out;
 }
 
-std::vector<std::u32string> texts_of(const std::vector<Line>& lines) {
-    std::vector<std::u32string> out;
-    out.reserve(lines.size());
-    for (const Line& line : lines) out.push_back(line.get());
-    return out;
-}
+// The editor's lines as the writers read them, without a copy.
+class EditorLines : public LineSource {
+public:
+    EditorLines(const std::vector<Line>& lines, const std::vector<LineSpans>& spans) : lines_(lines), spans_(spans) {}
+    std::size_t size() const override { return lines_.size(); }
+    std::u32string_view text(std::size_t i) const override { return lines_[i].get(); }
+    const SpanList& spans(std::size_t i) const override {
+        static const SpanList none;
+        return i < spans_.size() ? spans_[i].get() : none;
+    }
 
-std::vector<SpanList> span_lists_of(const std::vector<LineSpans>& fmt_lines) {
-    std::vector<SpanList> out;
-    out.reserve(fmt_lines.size());
-    for (const LineSpans& spans : fmt_lines) out.push_back(spans.get());
-    return out;
-}
+private:
+    const std::vector<Line>& lines_;
+    const std::vector<LineSpans>& spans_;
+};
 
 bool confirmed(const std::optional<std::u32string>& answer) { return answer && (*answer == U"y" || *answer == U"Y"); }
 
@@ -97,14 +84,16 @@ void Editor::_save_to(const std::string& path) {
                 return;
             }
             if (!_confirm_overwrite(path)) return;
-            write_text_file(texts_of(lines), path);
+            write_text_file(EditorLines(lines, fmt_lines), path);
             _saved_as(path, U"Saved (" + upper_ascii(ext.substr(1)) + U"): " + utf8_decode(base_name(path)));
             return;
         }
         const std::string target = ext == ".odt" ? path : path + ".odt";
         if (!_confirm_overwrite(target)) return;
-        const std::vector<SpanList> spans = span_lists_of(fmt_lines);
-        write_odt(texts_of(lines), target, something_at(target) && is_package(target) ? target : std::string(), &spans, &pagebreak_lines);
+        // A file there that is no package whose content reads (a damaged one the user chose to
+        // overwrite) is replaced by a fresh package instead of failing every save over it.
+        write_odt(EditorLines(lines, fmt_lines), target, something_at(target) ? target : std::string(), &pagebreak_lines,
+                  true);
         const std::u32string name = utf8_decode(base_name(target));
         _saved_as(target, ext.empty() || ext == ".odt"
                               ? U"Saved (ODT): " + name

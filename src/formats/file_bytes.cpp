@@ -15,4 +15,21 @@ std::string read_file_bytes(const std::string& path, std::size_t limit) {
     }
 }
 
+void read_file_blocks(const std::string& path, std::size_t limit,
+                      const std::function<void(std::string_view)>& take) {
+    try {
+        read_regular_file_blocks(path, limit, take);
+    } catch (const std::system_error& e) {
+        throw FormatError(e.code().message());
+    }
+}
+
+int open_regular_file_or_fail(const std::string& path, std::size_t limit) {
+    try {
+        return open_regular_file(path, limit);
+    } catch (const std::system_error& e) {
+        throw FormatError(e.code().message());
+    }
+}
+
 }  // namespace quorbel

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace quorbel {
 
@@ -10,5 +12,12 @@ namespace quorbel {
 // "Is a directory", ...). A FIFO or device is refused without being read, so opening one
 // can never block. Files larger than `limit` bytes are refused.
 std::string read_file_bytes(const std::string& path, std::size_t limit);
+
+// The same file handed over in blocks as it is read, so that nothing needs to hold it whole.
+void read_file_blocks(const std::string& path, std::size_t limit,
+                      const std::function<void(std::string_view)>& take);
+
+// An open descriptor of the regular file at `path`, after the same checks; the caller owns it.
+int open_regular_file_or_fail(const std::string& path, std::size_t limit);
 
 }  // namespace quorbel

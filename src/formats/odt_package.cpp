@@ -1,10 +1,14 @@
 #include "formats/odt_package.hpp"
 
+#include <memory>
+
 #include "formats/file_bytes.hpp"
 
 namespace quorbel {
 
-std::string read_package_file(const std::string& path) { return read_file_bytes(path, ODT_MAX_PACKAGE_SIZE); }
+std::unique_ptr<ZipReader> open_package(const std::string& path) {
+    return std::make_unique<ZipReader>(ZipReader::FromFile{open_regular_file_or_fail(path, ODT_MAX_PACKAGE_SIZE)});
+}
 
 namespace {
 
@@ -12,12 +16,12 @@ struct StopReading {};
 
 }  // namespace
 
-ParsedMember parse_member(const ZipReader& zip, std::size_t index) {
+ParsedMember parse_member(const ZipReader& zip, std::size_t index, std::size_t limit, XmlParser::Options options) {
     ParsedMember out;
-    XmlParser parser;
+    XmlParser parser(options);
     const auto note = [&](const FormatError& e) { out.error = FormatError(zip.name(index) + ": " + e.what()); };
     try {
-        zip.read_chunks(index, ZIP_MAX_MEMBER_SIZE, [&](std::string_view chunk) {
+        zip.read_chunks(index, limit, [&](std::string_view chunk) {
             out.size += chunk.size();
             try {
                 parser.feed(chunk);

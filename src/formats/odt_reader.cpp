@@ -1,8 +1,13 @@
 #include "formats/odt_reader.hpp"
 
+#include <expat.h>
+
+#include <cstring>
+#include <memory>
 #include <optional>
 
 #include "formats/format_error.hpp"
+#include "formats/line_sink.hpp"
 #include "formats/odt_package.hpp"
 #include "formats/odt_styles.hpp"
 #include "formats/odt_templates.hpp"
@@ -13,101 +18,322 @@
 namespace quorbel {
 namespace {
 
-struct PackageXml {
-    XmlDocument content;
-    std::optional<XmlDocument> styles;
-};
+// Cannot occur in XML 1.0 names or namespace names, so splitting on it is unambiguous.
+constexpr char NS_SEPARATOR = '\x1F';
 
-PackageXml read_package(const std::string& path) {
-    const std::string bytes = read_package_file(path);
-    const ZipReader zip(bytes);
-    const auto content_index = zip.find(CONTENT_MEMBER);
-    if (!content_index) throw FormatError("not an OpenDocument package: no content.xml");
-    ParsedMember content = parse_member(zip, *content_index);
-    if (content.error) throw *content.error;
-    PackageXml xml{std::move(*content.doc), std::nullopt};
-    if (const auto styles_index = zip.find(STYLES_MEMBER)) {
-        // Without its styles the text still reads, only less formatted.
-        try {
-            if (ParsedMember styles = parse_member(zip, *styles_index); styles.doc) xml.styles = std::move(styles.doc);
-        } catch (const FormatError&) {
-        }
-    }
-    return xml;
+// An expat name in namespace mode: "uri SEP local" or "local".
+XmlName split_name(const char* raw) {
+    const std::string_view s(raw);
+    const auto sep = s.find(NS_SEPARATOR);
+    if (sep == std::string_view::npos) return {{}, s};
+    return {s.substr(0, sep), s.substr(sep + 1)};
 }
+
+// A refusal of the XML itself, which names the member and the place, as the parser's own
+// errors do.
+struct XmlRefusal : FormatError {
+    using FormatError::FormatError;
+};
 
 // Elements under the body whose paragraphs are not the document's text: deleted text kept
 // for change tracking, and the templates of generated indexes.
-bool holds_no_document_text(const XmlElement& el) {
-    if (el.name.ns != NS_TEXT) return false;
-    const std::string_view local = el.name.local;
+bool holds_no_document_text(const XmlName& name) {
+    if (name.ns != NS_TEXT) return false;
+    const std::string_view local = name.local;
     return local == "tracked-changes" || (local.size() > 7 && local.substr(local.size() - 7) == "-source");
 }
 
-class BodyReader {
+// The style containers of content.xml, kept as a small tree of their elements and
+// attributes (their text means nothing to styles).
+class StyleTreeBuilder {
 public:
-    BodyReader(const TextStyleMap& styles, const PageBreakStyleSet& breaks) : styles_(styles), breaks_(breaks) {
-        doc_.lines.clear();
-        doc_.fmt_lines.clear();
-    }
+    StyleTreeBuilder() { doc_.root.name = {NS_OFFICE, "document-content"}; }
 
-    // Recursion is bounded by the parser's depth limit.
-    void read_container(const XmlElement& container) {
-        for (const auto& el : container.children) {
-            const std::string_view local = el.name.local;
-            if (local == "p" || local == "h") read_paragraph_element(el);
-            else if (!holds_no_document_text(el)) read_container(el);
+    void start(const char* name, const char** atts) {
+        if ((nodes_ += 1) > XML_MAX_NODES) throw XmlRefusal("too many XML elements");
+        XmlElement& el = stack_.empty() ? doc_.root.children.emplace_back() : stack_.back()->children.emplace_back();
+        el.name = intern(split_name(name));
+        for (std::size_t i = 0; atts[i]; i += 2) {
+            if ((nodes_ += 1) > XML_MAX_NODES) throw XmlRefusal("too many XML elements");
+            el.attributes.push_back({intern(split_name(atts[i])), atts[i + 1]});
         }
+        stack_.push_back(&el);
     }
-
-    DocumentContent finish() {
-        if (doc_.lines.empty()) return DocumentContent{};
-        return std::move(doc_);
-    }
+    void end() { stack_.pop_back(); }
+    bool open() const { return !stack_.empty(); }
+    const XmlElement& root() const { return doc_.root; }
+    XmlDocument take() { return std::move(doc_); }
 
 private:
-    void read_paragraph_element(const XmlElement& el) {
-        const std::string sn(el.attribute(NS_TEXT, "style-name"));
-        const auto it = styles_.find(sn);
-        const StyleFlags base = it == styles_.end() ? StyleFlags{} : it->second;
-        auto para = runs_to_lines(read_paragraph(el, base.bold, base.italic, &styles_, &budget_));
-        if (breaks_.count(sn)) doc_.pagebreak_lines.insert(static_cast<int>(doc_.lines.size()));
-        for (auto& line : para.lines) doc_.lines.push_back(std::move(line));
-        for (auto& spans : para.spans) doc_.fmt_lines.push_back(std::move(spans));
-    }
+    XmlName intern(XmlName n) { return {doc_.intern(n.ns), doc_.intern(n.local)}; }
 
-    const TextStyleMap& styles_;
-    const PageBreakStyleSet& breaks_;
-    std::size_t budget_ = ODT_MAX_DOCUMENT_CHARS;
-    DocumentContent doc_;
+    XmlDocument doc_;
+    std::vector<XmlElement*> stack_;  // only the open elements, which no sibling can move
+    std::size_t nodes_ = 0;
 };
 
-}  // namespace
+// What an element of content.xml is to the reader.
+enum class Part : unsigned char { root, ignored, styles, body, text, container, paragraph, inline_element };
 
-DocumentContent read_odt_body(const std::string& path) {
-    const PackageXml xml = read_package(path);
-    const XmlElement& root = xml.content.root;
+// Reads content.xml as expat meets it: the style containers before the body become a small
+// tree, the paragraphs of the body go straight into lines. Only the open elements are held.
+class ContentReader {
+public:
+    ContentReader(const XmlDocument* styles_xml, LineSink& sink, const XmlElement* known_styles)
+        : styles_xml_(styles_xml), sink_(sink), known_styles_(known_styles), paragraph_(style_map_, sink) {}
+
+    void start(const char* raw, const char** atts) {
+        if (parts_.size() >= static_cast<std::size_t>(XML_MAX_DEPTH)) throw XmlRefusal("XML elements nested too deeply");
+        if (parts_.empty()) {
+            parts_.push_back(Part::root);
+            return;
+        }
+        const Part parent = parts_.back();
+        if (parent == Part::ignored) {
+            parts_.push_back(Part::ignored);
+            return;
+        }
+        if (parent == Part::styles) {
+            styles_.start(raw, atts);
+            parts_.push_back(Part::styles);
+            return;
+        }
+        const XmlName name = split_name(raw);
+        Part part = Part::ignored;
+        switch (parent) {
+            case Part::root:
+                part = root_child(name);
+                if (part == Part::styles) styles_.start(raw, atts);
+                break;
+            case Part::body:
+                if (name.is(NS_OFFICE, "text") && !seen_text_) {
+                    seen_text_ = true;
+                    resolve_styles();
+                    part = Part::text;
+                }
+                break;
+            case Part::text:
+            case Part::container:
+                if (name.local == "p" || name.local == "h") {
+                    start_paragraph(atts);
+                    part = Part::paragraph;
+                } else if (!holds_no_document_text(name)) {
+                    part = Part::container;
+                }
+                break;
+            case Part::paragraph:
+            case Part::inline_element:
+                paragraph_.start(name.local, inline_attributes(atts));
+                part = Part::inline_element;
+                break;
+            default:
+                break;
+        }
+        parts_.push_back(part);
+    }
+
+    void end() {
+        switch (parts_.back()) {
+            case Part::styles: styles_.end(); break;
+            case Part::paragraph: paragraph_.finish(); break;
+            case Part::inline_element: paragraph_.end(); break;
+            default: break;
+        }
+        parts_.pop_back();
+    }
+
+    void characters(std::string_view s) {
+        if (!parts_.empty() && (parts_.back() == Part::paragraph || parts_.back() == Part::inline_element))
+            paragraph_.characters(s);
+    }
+
+    // Style containers that came after the body: the body must be read again with them.
+    bool styles_came_late() const { return styles_late_; }
+    XmlDocument take_content_styles() { return styles_.take(); }
+
+private:
+    Part root_child(const XmlName& name) {
+        if (name.ns != NS_OFFICE) return Part::ignored;
+        bool* seen = name.local == "automatic-styles" ? &seen_automatic_ : name.local == "styles" ? &seen_common_ : nullptr;
+        if (seen) {
+            if (*seen || known_styles_) return Part::ignored;
+            *seen = true;
+            if (seen_text_) styles_late_ = true;
+            return Part::styles;
+        }
+        if (name.local == "body" && !seen_body_) {
+            seen_body_ = true;
+            return Part::body;
+        }
+        return Part::ignored;
+    }
 
     // A name means content.xml's style where it defines one, else styles.xml's; parents of
     // content.xml's styles are found in either part.
-    TextStyleMap styles;
-    PageBreakStyleSet breaks = read_pagebreak_styles(root);
-    if (xml.styles) {
-        TextStyleMap common = read_text_styles(xml.styles->root);
-        styles = read_text_styles(root, &common);
-        for (const auto& name : read_pagebreak_styles(xml.styles->root))
-            if (!styles.count(name)) breaks.insert(name);
-        styles.merge(common);  // on a clash content.xml's entry stays
-    } else {
-        styles = read_text_styles(root);
+    void resolve_styles() {
+        const XmlElement& root = known_styles_ ? *known_styles_ : styles_.root();
+        breaks_ = read_pagebreak_styles(root);
+        if (styles_xml_) {
+            TextStyleMap common = read_text_styles(styles_xml_->root);
+            style_map_ = read_text_styles(root, &common);
+            for (const auto& name : read_pagebreak_styles(styles_xml_->root))
+                if (!style_map_.count(name)) breaks_.insert(name);
+            style_map_.merge(common);  // on a clash content.xml's entry stays
+        } else {
+            style_map_ = read_text_styles(root);
+        }
     }
 
-    const XmlElement* body = root.first_child(NS_OFFICE, "body");
-    const XmlElement* text = body ? body->first_child(NS_OFFICE, "text") : nullptr;
-    if (!text) return DocumentContent{};
-    BodyReader reader(styles, breaks);
-    reader.read_container(*text);
-    return reader.finish();
+    void start_paragraph(const char** atts) {
+        std::string_view style_name;
+        for (std::size_t i = 0; atts[i]; i += 2)
+            if (split_name(atts[i]).is(NS_TEXT, "style-name")) style_name = atts[i + 1];
+        key_.assign(style_name);
+        const auto it = style_map_.find(key_);
+        const StyleFlags base = it == style_map_.end() ? StyleFlags{} : it->second;
+        if (breaks_.count(key_)) sink_.add_page_break();
+        paragraph_.begin(base.bold, base.italic);
+    }
+
+    static InlineAttributes inline_attributes(const char** atts) {
+        InlineAttributes a;
+        for (std::size_t i = 0; atts[i]; i += 2) {
+            const XmlName n = split_name(atts[i]);
+            if (n.ns == NS_TEXT) {
+                if (n.local == "style-name") a.style_name = atts[i + 1];
+                else if (n.local == "c") a.space_count = atts[i + 1];
+            } else if (n.ns == NS_FO) {
+                if (n.local == "font-weight") a.font_weight = atts[i + 1];
+                else if (n.local == "font-style") a.font_style = atts[i + 1];
+            }
+        }
+        return a;
+    }
+
+    const XmlDocument* styles_xml_;
+    LineSink& sink_;
+    const XmlElement* known_styles_;
+    StyleTreeBuilder styles_;
+    TextStyleMap style_map_;
+    PageBreakStyleSet breaks_;
+    ParagraphReader paragraph_;
+    std::vector<Part> parts_;
+    std::string key_;
+    bool seen_automatic_ = false, seen_common_ = false, seen_body_ = false, seen_text_ = false;
+    bool styles_late_ = false;
+};
+
+// Runs one pass of expat over content.xml as it unpacks. An exception out of a handler stops
+// the parser and is carried out of XML_Parse.
+class ContentParser {
+public:
+    explicit ContentParser(ContentReader& reader) : reader_(reader), parser_(XML_ParserCreateNS(nullptr, NS_SEPARATOR)) {
+        if (!parser_) throw FormatError("out of memory");
+        XML_SetUserData(parser_.get(), this);
+        XML_SetElementHandler(parser_.get(), on_start, on_end);
+        XML_SetCharacterDataHandler(parser_.get(), on_text);
+        XML_SetStartDoctypeDeclHandler(parser_.get(), on_doctype);
+        XML_SetEntityDeclHandler(parser_.get(), on_entity);
+        XML_SetParamEntityParsing(parser_.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+    }
+
+    void feed(std::string_view chunk, bool last) {
+        const XML_Status status = XML_Parse(parser_.get(), chunk.data(), static_cast<int>(chunk.size()), last);
+        if (failure_) {
+            try {
+                std::rethrow_exception(failure_);
+            } catch (const XmlRefusal& e) {
+                refuse(e.what());
+            }
+        }
+        if (status != XML_STATUS_OK) refuse(XML_ErrorString(XML_GetErrorCode(parser_.get())));
+    }
+
+private:
+    [[noreturn]] void refuse(const std::string& why) {
+        throw FormatError(std::string(CONTENT_MEMBER) + ": " + why + ": line " +
+                          std::to_string(XML_GetCurrentLineNumber(parser_.get())) + ", column " +
+                          std::to_string(XML_GetCurrentColumnNumber(parser_.get()) + 1));
+    }
+
+    template <class F>
+    static void guarded(void* data, F&& f) {
+        auto& self = *static_cast<ContentParser*>(data);
+        if (self.failure_) return;
+        try {
+            f(self.reader_);
+        } catch (...) {
+            self.failure_ = std::current_exception();
+            XML_StopParser(self.parser_.get(), XML_FALSE);
+        }
+    }
+    static void on_start(void* data, const XML_Char* name, const XML_Char** atts) {
+        guarded(data, [&](ContentReader& r) { r.start(name, atts); });
+    }
+    static void on_end(void* data, const XML_Char*) {
+        guarded(data, [](ContentReader& r) { r.end(); });
+    }
+    static void on_text(void* data, const XML_Char* s, int len) {
+        guarded(data, [&](ContentReader& r) { r.characters(std::string_view(s, static_cast<std::size_t>(len))); });
+    }
+    // Entities are the road to exponential expansion and to reading other files: no DTD at all.
+    static void on_doctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+        guarded(data, [](ContentReader&) { throw XmlRefusal("document type declarations are not allowed"); });
+    }
+    static void on_entity(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
+                          const XML_Char*, const XML_Char*) {
+        guarded(data, [](ContentReader&) { throw XmlRefusal("entity declarations are not allowed"); });
+    }
+
+    struct ParserFree {
+        void operator()(XML_Parser p) const { XML_ParserFree(p); }
+    };
+
+    ContentReader& reader_;
+    std::unique_ptr<XML_ParserStruct, ParserFree> parser_;
+    std::exception_ptr failure_;
+};
+
+DocumentContent read_content(const ZipReader& zip, std::size_t index, const XmlDocument* styles_xml,
+                             const XmlElement* known_styles, XmlDocument* late_styles) {
+    LineSink sink;
+    ContentReader reader(styles_xml, sink, known_styles);
+    ContentParser parser(reader);
+    zip.read_chunks(index, ODT_MAX_CONTENT_SIZE, [&](std::string_view chunk) { parser.feed(chunk, false); });
+    parser.feed({}, true);
+    if (late_styles && reader.styles_came_late()) {
+        *late_styles = reader.take_content_styles();
+        return {};
+    }
+    return sink.finish();
+}
+
+DocumentContent read_zip(const ZipReader& zip) {
+    const auto content_index = zip.find(CONTENT_MEMBER);
+    if (!content_index) throw FormatError("not an OpenDocument package: no content.xml");
+    std::optional<XmlDocument> styles;
+    if (const auto styles_index = zip.find(STYLES_MEMBER)) {
+        // Without its styles the text still reads, only less formatted.
+        try {
+            if (ParsedMember parsed = parse_member(zip, *styles_index); parsed.doc) styles = std::move(parsed.doc);
+        } catch (const FormatError&) {
+        }
+    }
+    const XmlDocument* styles_xml = styles ? &*styles : nullptr;
+    XmlDocument late;
+    DocumentContent doc = read_content(zip, *content_index, styles_xml, nullptr, &late);
+    // Styles written after the body are rare; the body is then read once more, knowing them.
+    if (!late.root.children.empty()) doc = read_content(zip, *content_index, styles_xml, &late.root, nullptr);
+    return doc;
+}
+
+}  // namespace
+
+DocumentContent read_odt_body(const std::string& path) { return read_zip(*open_package(path)); }
+
+DocumentContent read_odt_package(std::string_view bytes) {
+    const ZipReader zip(bytes);
+    return read_zip(zip);
 }
 
 std::vector<std::u32string> read_odt_lines(const std::string& path) { return read_odt_body(path).lines; }

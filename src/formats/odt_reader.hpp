@@ -1,21 +1,23 @@
 // Reading an OpenDocument Text package into lines with bold/italic spans and page breaks.
 #pragma once
 
-#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/format_span.hpp"
 
 namespace quorbel {
 
-// The most characters a document may unfold to (text:s counts included).
-inline constexpr std::size_t ODT_MAX_DOCUMENT_CHARS = std::size_t{16} << 20;
-
 // Every paragraph and heading of the body, also those inside lists, sections, tables and
-// frames, in document order. Throws FormatError when the file is no readable package;
-// problems confined to styles.xml only lose its styles.
+// frames, in document order. content.xml is read as it unpacks: its paragraphs become lines
+// directly, and a document past the size limit is refused as soon as it passes it. Throws
+// FormatError when the file is no readable package; problems confined to styles.xml only
+// lose its styles.
 DocumentContent read_odt_body(const std::string& path);
 std::vector<std::u32string> read_odt_lines(const std::string& path);
+
+// The same from the bytes of a package held in memory.
+DocumentContent read_odt_package(std::string_view bytes);
 
 }  // namespace quorbel

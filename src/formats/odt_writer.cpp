@@ -1,6 +1,10 @@
 #include "formats/odt_writer.hpp"
 
 #include <sys/stat.h>
+#include <zlib.h>
+
+#include <functional>
+#include <memory>
 
 #include <optional>
 #include <stdexcept>
@@ -35,23 +39,29 @@ XmlElement* body_text(XmlElement& root) {
     return body ? body->first_child(NS_OFFICE, "text") : nullptr;
 }
 
-// The source's content.xml when it has a body text to rebuild, else the template. Only the
-// reading of that member forgives a broken source (copying its members later does not);
-// content that reads but is not well-formed fails the save.
-XmlDocument base_content(const std::string& source_path) {
+// The source's content.xml when it has a body text to rebuild, else the template; the old
+// body is left out while it is read. Only the reading of that member forgives a broken source
+// (copying its members later does not); content that reads but is not well-formed fails the
+// save, or, when `afresh` is set, drops the source so that a fresh package replaces it.
+XmlDocument base_content(std::unique_ptr<ZipReader>& source, bool afresh) {
     std::optional<ParsedMember> content;
-    if (path_exists(source_path)) {
+    if (source) {
         try {
-            const std::string bytes = read_package_file(source_path);
-            const ZipReader zip(bytes);
-            if (const auto index = zip.find(CONTENT_MEMBER)) content = parse_member(zip, *index);
+            if (const auto index = source->find(CONTENT_MEMBER))
+                content = parse_member(*source, *index, ODT_MAX_CONTENT_SIZE,
+                                       XmlParser::Options{{{NS_OFFICE, "body"}, {NS_OFFICE, "text"}}});
         } catch (const FormatError&) {
+            if (afresh) source.reset();
             content.reset();
         }
     }
     if (content && content->size > 0) {
-        if (content->error) throw *content->error;
-        if (body_text(content->doc->root)) return std::move(*content->doc);
+        if (content->error) {
+            if (!afresh) throw *content->error;
+            source.reset();
+        } else if (body_text(content->doc->root)) {
+            return std::move(*content->doc);
+        }
     }
     return parse_xml(CONTENT_TEMPLATE);
 }
@@ -98,134 +108,301 @@ void add_automatic_styles(XmlElement& root, bool has_spans, bool has_breaks) {
     }
 }
 
+// Deflates content.xml as it is written, at zlib's default level, keeping its checksum and size.
+class DeflateStream {
+public:
+    DeflateStream() {
+        if (deflateInit2(&z_, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw FormatError("out of memory");
+    }
+    ~DeflateStream() { deflateEnd(&z_); }
+    DeflateStream(const DeflateStream&) = delete;
+    DeflateStream& operator=(const DeflateStream&) = delete;
+
+    void take(std::string_view data) { run(data, Z_NO_FLUSH); }
+    void finish() { run({}, Z_FINISH); }
+
+    std::string compressed;
+    unsigned long crc = crc32(0, nullptr, 0);
+    std::size_t size = 0;
+
+private:
+    void run(std::string_view data, int flush) {
+        if (size + data.size() > ODT_MAX_CONTENT_SIZE)
+            throw FormatError("the document is too large to be opened again once saved");
+        size += data.size();
+        // A null buffer would make zlib answer the initial value instead.
+        if (!data.empty()) crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        z_.avail_in = static_cast<uInt>(data.size());
+        for (;;) {
+            const std::size_t at = compressed.size();
+            compressed.resize(at + 65536);
+            z_.next_out = reinterpret_cast<Bytef*>(compressed.data() + at);
+            z_.avail_out = 65536;
+            const int rc = deflate(&z_, flush);
+            compressed.resize(at + 65536 - z_.avail_out);
+            if (rc == Z_STREAM_ERROR) throw FormatError("compression failed");
+            if (flush == Z_FINISH ? rc == Z_STREAM_END : z_.avail_in == 0 && z_.avail_out != 0) break;
+        }
+    }
+
+    z_stream z_{};
+};
+
 // Writes one line's characters so that a reader that collapses white space gets them back:
 // a space stays literal only between a non-blank character and more text; every other
-// space goes into text:s, tabs into text:tab. Characters XML forbids are dropped.
+// space goes into text:s, tabs into text:tab. Characters XML forbids are dropped. A start
+// tag stays open until content follows, so that an empty element closes as "/>".
 class ParagraphWriter {
 public:
-    ParagraphWriter(XmlElement& para, std::u32string_view line) : para_(para) {
+    ParagraphWriter(std::string& out, std::string_view text_prefix, DeflateStream& deflated)
+        : out_(out), prefix_(text_prefix), deflated_(deflated) {}
+
+    // Hands what was written on once it fills a block, also in the middle of a long line.
+    void spill() {
+        if (out_.size() < BLOCK) return;
+        deflated_.take(out_);
+        out_.clear();
+    }
+
+    void write_line(std::u32string_view line, const SpanList& spans, bool page_break) {
+        last_ = std::u32string_view::npos;
         for (std::size_t i = line.size(); i > 0; --i) {
             if (is_xml_char(line[i - 1])) {
                 last_ = i - 1;
                 break;
             }
         }
-    }
-
-    void write_run(const TextRun& run, std::size_t start) {
-        XmlElement* target = &para_;
-        space_count_ = 0;
-        if (run.fmt != 0) {
-            target = &para_.append_child({NS_TEXT, "span"});
-            target->attributes.push_back({{NS_TEXT, "style-name"}, std::string(span_style_name(run.fmt))});
-        }
-        for (std::size_t k = 0; k < run.text.size(); ++k) {
-            const char32_t c = run.text[k];
-            if (!is_xml_char(c)) continue;
-            const bool literal_space = c == U' ' && prev_ != 0 && prev_ != U' ' && prev_ != U'\t' && start + k != last_;
-            if (c == U' ' && !literal_space) {
-                add_space(*target);
-            } else if (c == U'\t') {
-                target->append_child({NS_TEXT, "tab"});
-            } else {
-                utf8_append(target->end_text(), c);
-            }
-            prev_ = c;
-        }
+        prev_ = 0;
+        open_tag("p");
+        out_ += prefix_;
+        out_ += ":style-name=\"";
+        out_ += page_break ? STYLE_PAGE_BREAK : STYLE_STANDARD;
+        out_ += '"';
+        const bool p_empty = spans.empty() ? write_run(line, 0, 0) : write_runs(line, spans);
+        close_tag("p", p_empty);
     }
 
 private:
-    // Neighbouring spaces share one text:s.
-    void add_space(XmlElement& target) {
-        if (space_count_ > 0 && prev_ == U' ' && target.children.size() == space_index_ + 1 &&
-            target.children.back().tail.empty()) {
-            auto& attrs = target.children.back().attributes;
-            if (attrs.empty()) attrs.push_back({{NS_TEXT, "c"}, ""});
-            attrs[0].value = std::to_string(++space_count_);
-            return;
-        }
-        target.append_child({NS_TEXT, "s"});
-        space_index_ = target.children.size() - 1;
-        space_count_ = 1;
-    }
-
-    XmlElement& para_;
-    std::size_t last_ = std::u32string_view::npos;
-    char32_t prev_ = 0;
-    std::size_t space_index_ = 0;
-    long space_count_ = 0;
-};
-
-void write_paragraphs(XmlElement& text, const std::vector<std::u32string>& lines,
-                      const std::vector<SpanList>* fmt_lines, const std::set<int>* pagebreak_lines) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const bool breaks = pagebreak_lines && pagebreak_lines->count(static_cast<int>(i));
-        XmlElement& para = text.append_child({NS_TEXT, "p"});
-        para.attributes.push_back({{NS_TEXT, "style-name"}, std::string(breaks ? STYLE_PAGE_BREAK : STYLE_STANDARD)});
-        static const SpanList no_spans;
-        const SpanList& spans = fmt_lines && i < fmt_lines->size() ? (*fmt_lines)[i] : no_spans;
-        ParagraphWriter writer(para, lines[i]);
+    bool write_runs(std::u32string_view line, const SpanList& spans) {
+        bool empty = true;
         std::size_t pos = 0;
-        for (const TextRun& run : split_by_spans(lines[i], spans)) {
-            writer.write_run(run, pos);
+        for (const TextRun& run : split_by_spans(line, spans)) {
+            empty = write_run(run.text, run.fmt, pos) && empty;
             pos += run.text.size();
         }
+        return empty;
     }
-}
 
-std::string build_content(const std::vector<std::u32string>& lines, const std::string& source_path,
-                          const std::vector<SpanList>* fmt_lines, const std::set<int>* pagebreak_lines) {
-    XmlDocument doc = base_content(source_path);
-    body_text(doc.root)->children.clear();
+    // Whether the paragraph is still empty afterwards.
+    bool write_run(std::u32string_view text, int fmt, std::size_t start) {
+        const bool was_empty = !content_;
+        bool span_empty = true;
+        if (fmt != 0) {
+            begin_content();
+            open_tag("span");
+            out_ += prefix_;
+            out_ += ":style-name=\"";
+            out_ += span_style_name(fmt);
+            out_ += '"';
+        }
+        spaces_ = 0;
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            const char32_t c = text[k];
+            if (!is_xml_char(c)) continue;
+            const bool literal_space = c == U' ' && prev_ != 0 && prev_ != U' ' && prev_ != U'\t' && start + k != last_;
+            if (c == U' ' && !literal_space) {
+                ++spaces_;  // neighbouring spaces share one text:s
+            } else {
+                flush_spaces();
+                begin_content();
+                if (c == U'\t') {
+                    out_ += '<';
+                    out_ += prefix_;
+                    out_ += ":tab/>";
+                } else {
+                    append_char(c);
+                }
+                spill();
+            }
+            prev_ = c;
+        }
+        flush_spaces();
+        if (fmt != 0) {
+            span_empty = !content_;
+            close_tag("span", span_empty);
+            content_ = true;  // the span itself is content of the paragraph
+            return false;
+        }
+        return was_empty && !content_;
+    }
 
-    bool has_spans = false;
-    if (fmt_lines)
-        for (const auto& spans : *fmt_lines) has_spans = has_spans || !spans.empty();
+    void open_tag(std::string_view local) {
+        out_ += '<';
+        out_ += prefix_;
+        out_ += ':';
+        out_ += local;
+        out_ += ' ';
+        content_ = false;
+    }
+
+    // Ends the open start tag: content follows.
+    void begin_content() {
+        if (content_) return;
+        out_ += '>';
+        content_ = true;
+    }
+
+    void close_tag(std::string_view local, bool empty) {
+        if (empty) {
+            out_ += "/>";
+            return;
+        }
+        out_ += "</";
+        out_ += prefix_;
+        out_ += ':';
+        out_ += local;
+        out_ += '>';
+    }
+
+    void flush_spaces() {
+        if (spaces_ == 0) return;
+        begin_content();
+        out_ += '<';
+        out_ += prefix_;
+        out_ += ":s";
+        if (spaces_ > 1) {
+            out_ += ' ';
+            out_ += prefix_;
+            out_ += ":c=\"";
+            out_ += std::to_string(spaces_);
+            out_ += '"';
+        }
+        out_ += "/>";
+        spaces_ = 0;
+    }
+
+    void append_char(char32_t c) {
+        switch (c) {
+            case U'&': out_ += "&amp;"; return;
+            case U'<': out_ += "&lt;"; return;
+            case U'>': out_ += "&gt;"; return;
+            case U'\r': out_ += "&#13;"; return;
+            default: break;
+        }
+        if (c < 0x80) out_ += static_cast<char>(c);
+        else utf8_append(out_, c);
+    }
+
+    static constexpr std::size_t BLOCK = 1 << 16;
+
+    std::string& out_;
+    std::string_view prefix_;
+    DeflateStream& deflated_;
+    std::size_t last_ = std::u32string_view::npos;
+    char32_t prev_ = 0;
+    long spaces_ = 0;
+    bool content_ = false;  // the innermost open element has content
+};
+
+// content.xml streamed into its compressed form: the frame of the base document, with one
+// paragraph per line in place of the old body.
+void write_content(DeflateStream& deflated, XmlDocument doc, const LineSource& lines,
+                   const std::set<int>* pagebreak_lines) {
+    XmlElement* text = body_text(doc.root);
+    text->children.clear();
+
+    const bool has_spans = lines.has_spans();
     const bool has_breaks = pagebreak_lines && !pagebreak_lines->empty();
     if (has_spans || has_breaks) add_automatic_styles(doc.root, has_spans, has_breaks);
+    text = body_text(doc.root);
 
-    write_paragraphs(*body_text(doc.root), lines, fmt_lines, pagebreak_lines);
-    std::string xml(XML_DECLARATION);
-    xml += '\n';
-    xml += serialize_xml(doc, ODF_NAMESPACES);
-    return xml;
+    static constexpr std::string_view paragraph_namespaces[] = {NS_TEXT};
+    XmlSerializer serializer(doc, ODF_NAMESPACES, paragraph_namespaces);
+    std::string out(XML_DECLARATION);
+    out += '\n';
+    const std::function<void(std::string&)> paragraphs = [&](std::string& buf) {
+        ParagraphWriter writer(buf, serializer.prefix(NS_TEXT), deflated);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            writer.write_line(lines.text(i), lines.spans(i),
+                              pagebreak_lines && pagebreak_lines->count(static_cast<int>(i)));
+            writer.spill();
+        }
+    };
+    serializer.write(out, lines.size() > 0 || !text->text.empty() ? text : nullptr, paragraphs);
+    deflated.take(out);
+    deflated.finish();
 }
 
-std::string build_package(const std::vector<std::u32string>& lines, const std::string& source_path,
-                          const std::vector<SpanList>* fmt_lines, const std::set<int>* pagebreak_lines) {
-    std::string content = build_content(lines, source_path, fmt_lines, pagebreak_lines);
+// The manifest as it was, unless its root entry names another media type than the mimetype
+// member written: then that entry is brought into line, so that other programs accept it.
+std::optional<std::string> agreeing_manifest(const ZipReader& source, std::size_t index) {
+    constexpr std::string_view NS_MANIFEST = "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0";
+    ParsedMember manifest = parse_member(source, index);
+    if (!manifest.doc) return std::nullopt;
+    for (auto& entry : manifest.doc->root.children) {
+        if (!entry.name.is(NS_MANIFEST, "file-entry") || entry.attribute(NS_MANIFEST, "full-path") != "/") continue;
+        for (auto& a : entry.attributes) {
+            if (!a.name.is(NS_MANIFEST, "media-type") || a.value == ODT_MIMETYPE) continue;
+            a.value = ODT_MIMETYPE;
+            std::string xml(XML_DECLARATION);
+            xml += '\n';
+            xml += serialize_xml(*manifest.doc, ODF_NAMESPACES);
+            return xml;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string build_package(const LineSource& lines, const std::string& source_path,
+                          const std::set<int>* pagebreak_lines, bool afresh) {
+    // A source that is no archive gives the template body; copying its members then fails.
+    std::unique_ptr<ZipReader> source;
+    std::optional<FormatError> unopened;
+    if (path_exists(source_path)) {
+        try {
+            source = open_package(source_path);
+        } catch (const FormatError& e) {
+            if (!afresh) unopened = e;
+        }
+    }
+    DeflateStream content;
+    write_content(content, base_content(source, afresh), lines, pagebreak_lines);
 
     ZipWriter zip;
     zip.add(MIMETYPE_MEMBER, std::string(ODT_MIMETYPE), false);
-    std::string source_bytes;
-    std::optional<ZipReader> source;
-    if (path_exists(source_path)) {
-        source_bytes = read_package_file(source_path);
-        source.emplace(source_bytes);
+    if (unopened) throw *unopened;
+    if (source) {
         for (std::size_t i = 0; i < source->size(); ++i) {
             const std::string name = source->name(i);
             if (name == MIMETYPE_MEMBER || name == CONTENT_MEMBER || name == META_MEMBER) continue;
-            zip.copy_entry(*source, i);
+            zip.copy_entry(*source, i, name == MANIFEST_MEMBER ? agreeing_manifest(*source, i) : std::nullopt);
         }
     } else {
         zip.add(STYLES_MEMBER, std::string(STYLES_TEMPLATE), true);
         zip.add(MANIFEST_MEMBER, std::string(MANIFEST_TEMPLATE), true);
     }
-    zip.add(CONTENT_MEMBER, std::move(content), true);
+    zip.add_deflated(CONTENT_MEMBER, std::move(content.compressed), content.crc, content.size);
     zip.add(META_MEMBER, build_meta_xml(), true);
     return zip.finish();
 }
 
 }  // namespace
 
-void write_odt(const std::vector<std::u32string>& lines, const std::string& dest_path, const std::string& source_path,
-               const std::vector<SpanList>* fmt_lines, const std::set<int>* pagebreak_lines) {
-    const std::string package = build_package(lines, source_path, fmt_lines, pagebreak_lines);
+void write_odt(const LineSource& lines, const std::string& dest_path, const std::string& source_path,
+               const std::set<int>* pagebreak_lines, bool replace_unreadable_source) {
+    const std::string package = build_package(lines, source_path, pagebreak_lines, replace_unreadable_source);
     try {
         write_file_atomic(dest_path, package);
     } catch (const std::runtime_error& e) {
         throw FormatError(e.what());
     }
+}
+
+void write_odt(const std::vector<std::u32string>& lines, const std::string& dest_path, const std::string& source_path,
+               const std::vector<SpanList>* fmt_lines, const std::set<int>* pagebreak_lines) {
+    write_odt(VectorLines(lines, fmt_lines), dest_path, source_path, pagebreak_lines, false);
 }
 
 }  // namespace quorbel

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/format_span.hpp"
+#include "formats/line_source.hpp"
 
 namespace quorbel {
 
@@ -18,6 +19,7 @@ DocumentContent decode_text(std::string_view bytes);
 
 // Lines joined by line feeds, no line feed after the last, written atomically.
 // Throws FormatError when the file cannot be written; the old file is then intact.
+void write_text_file(const LineSource& lines, const std::string& dest_path);
 void write_text_file(const std::vector<std::u32string>& lines, const std::string& dest_path);
 
 }  // namespace quorbel

@@ -52,66 +52,89 @@ long parse_space_count(std::string_view raw) {
     return value;
 }
 
-class ParagraphReader {
-public:
-    ParagraphReader(const TextStyleMap& style_map, std::size_t* budget) : styles_(style_map), budget_(budget) {}
-
-    std::vector<TextRun> read(const XmlElement& elem, bool bold, bool italic) {
-        const int base = format_of(bold, italic);
-        add_chars(elem.text, base);
-        for (const auto& child : elem.children) {
-            walk_inline(child, bold, italic);
-            add_chars(child.tail, base);
-        }
-        // White space at the end of a paragraph is dropped.
-        return std::move(runs_);
+// Walks a tree paragraph through the reader, as a parser would feed it.
+void feed(ParagraphReader& reader, const XmlElement& el) {
+    InlineAttributes a;
+    a.style_name = el.attribute(NS_TEXT, "style-name");
+    if (el.has_attribute(NS_TEXT, "c")) a.space_count = el.attribute(NS_TEXT, "c");
+    a.font_weight = el.attribute(NS_FO, "font-weight");
+    a.font_style = el.attribute(NS_FO, "font-style");
+    reader.start(el.name.local, a);
+    reader.characters(el.text);
+    for (const auto& child : el.children) {
+        feed(reader, child);
+        reader.characters(child.tail);
     }
+    reader.end();
+}
 
-private:
-    void walk_inline(const XmlElement& node, bool b, bool i) {
-        const std::string_view local = node.name.local;
+}  // namespace
+
+void ParagraphReader::begin(bool bold, bool italic) {
+    stack_.assign(1, Frame{bold, italic, false});
+    line_.clear();
+    spans_.clear();
+    at_start_ = true;
+    pending_space_ = false;
+}
+
+void ParagraphReader::start(std::string_view local, const InlineAttributes& a) {
+    const Frame& parent = stack_.back();
+    Frame f{parent.bold, parent.italic, parent.ignored};
+    if (!f.ignored) {
+        const int fmt = format_of(f.bold, f.italic);
         if (local == "span") {
-            span_flags(node, b, i);
+            span_flags(a, f.bold, f.italic);
         } else if (local == "s") {
-            const long n = node.has_attribute(NS_TEXT, "c") ? parse_space_count(node.attribute(NS_TEXT, "c")) : 1;
-            if (n > 0) add_fixed(std::u32string(static_cast<std::size_t>(n), U' '), format_of(b, i));
-            return;
+            const long n = a.space_count ? parse_space_count(*a.space_count) : 1;
+            if (n > 0) {
+                flush_pending();
+                sink_.charge(static_cast<std::size_t>(n));
+                for (long k = 0; k < n; ++k) emit(U' ', fmt);
+            }
+            f.ignored = true;
         } else if (local == "tab") {
-            add_fixed(U"\t", format_of(b, i));
-            return;
+            flush_pending();
+            sink_.charge(1);
+            emit(U'\t', fmt);
+            f.ignored = true;
         } else if (local == "line-break") {
-            add_fixed(U"\n", format_of(b, i));
-            return;
-        }
-        const int fmt = format_of(b, i);
-        add_chars(node.text, fmt);
-        for (const auto& child : node.children) {
-            walk_inline(child, b, i);
-            add_chars(child.tail, fmt);
+            flush_pending();
+            at_start_ = false;
+            end_line();
+            f.ignored = true;
         }
     }
+    stack_.push_back(f);
+}
 
-    void span_flags(const XmlElement& span, bool& b, bool& i) const {
-        const std::string_view name = span.attribute(NS_TEXT, "style-name");
-        if (const auto it = styles_.find(std::string(name)); it != styles_.end()) {
-            b = it->second.bold;
-            i = it->second.italic;
-        } else {
-            const std::string lower = to_lower_ascii(name);
-            if (lower.find("bold") != std::string::npos) b = true;
-            if (lower.find("italic") != std::string::npos) i = true;
-        }
-        if (const auto w = font_weight_is_bold(span.attribute(NS_FO, "font-weight"))) b = *w;
-        const std::string_view fs = span.attribute(NS_FO, "font-style");
-        if (fs == "italic" || fs == "oblique") i = true;
-        else if (fs == "normal") i = false;
+void ParagraphReader::end() { stack_.pop_back(); }
+
+void ParagraphReader::span_flags(const InlineAttributes& a, bool& b, bool& i) const {
+    if (const auto it = styles_.find(std::string(a.style_name)); it != styles_.end()) {
+        b = it->second.bold;
+        i = it->second.italic;
+    } else {
+        const std::string lower = to_lower_ascii(a.style_name);
+        if (lower.find("bold") != std::string::npos) b = true;
+        if (lower.find("italic") != std::string::npos) i = true;
     }
+    if (const auto w = font_weight_is_bold(a.font_weight)) b = *w;
+    if (a.font_style == "italic" || a.font_style == "oblique") i = true;
+    else if (a.font_style == "normal") i = false;
+}
 
-    // Character data: white space collapses to one space, and none is kept at the start of
-    // the paragraph or (by never flushing it) at its end.
-    void add_chars(std::string_view utf8, int fmt) {
-        if (utf8.empty()) return;
-        for (const char32_t c : utf8_decode(utf8)) {
+// White space collapses to one space, and none is kept at the start of the paragraph or (by
+// never flushing it) at its end. The parser hands over well-formed UTF-8 only.
+void ParagraphReader::characters(std::string_view utf8) {
+    if (utf8.empty() || stack_.back().ignored) return;
+    const int fmt = format_of(stack_.back().bold, stack_.back().italic);
+    const std::size_t n = utf8.size();
+    for (std::size_t i = 0; i < n;) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        char32_t c = lead;
+        if (lead < 0x80) {
+            ++i;
             if (is_odf_space(c)) {
                 if (!at_start_ && !pending_space_) {
                     pending_space_ = true;
@@ -119,84 +142,63 @@ private:
                 }
                 continue;
             }
-            flush_pending();
-            charge(1);
-            emit(c, fmt);
+        } else {
+            const int len = std::max(utf8_sequence_length(lead), 1);
+            c = lead & (0xFF >> (len + 1));
+            for (int k = 1; k < len && i + static_cast<std::size_t>(k) < n; ++k)
+                c = (c << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3F);
+            i += static_cast<std::size_t>(len);
         }
-    }
-
-    void add_fixed(std::u32string_view text, int fmt) {
         flush_pending();
-        charge(text.size());
-        at_start_ = false;
-        run_for(fmt).append(text);
+        sink_.charge(1);
+        emit(c, fmt);
     }
-
-    void flush_pending() {
-        if (!pending_space_) return;
-        pending_space_ = false;
-        charge(1);
-        emit(U' ', pending_fmt_);
-    }
-
-    void emit(char32_t c, int fmt) {
-        at_start_ = false;
-        run_for(fmt).push_back(c);
-    }
-
-    std::u32string& run_for(int fmt) {
-        if (runs_.empty() || runs_.back().fmt != fmt) runs_.push_back({{}, fmt});
-        return runs_.back().text;
-    }
-
-    void charge(std::size_t n) {
-        if (!budget_) return;
-        if (n > *budget_) throw FormatError("document too large");
-        *budget_ -= n;
-    }
-
-    const TextStyleMap& styles_;
-    std::size_t* budget_;
-    std::vector<TextRun> runs_;
-    bool at_start_ = true;
-    bool pending_space_ = false;
-    int pending_fmt_ = 0;
-};
-
-}  // namespace
-
-std::vector<TextRun> read_paragraph(const XmlElement& elem, bool bold, bool italic, const TextStyleMap* style_map,
-                                    std::size_t* budget) {
-    static const TextStyleMap no_styles;
-    const std::string_view local = elem.name.local;
-    if (local != "p" && local != "h") return {};
-    return ParagraphReader(style_map ? *style_map : no_styles, budget).read(elem, bold, italic);
 }
 
-ParagraphLines runs_to_lines(const std::vector<TextRun>& runs) {
-    ParagraphLines out;
-    out.lines.emplace_back();
-    out.spans.emplace_back();
-    for (const auto& run : runs) {
-        const std::u32string_view text = run.text;
-        for (std::size_t pos = 0; pos <= text.size();) {
-            const std::size_t lf = std::min(text.find(U'\n', pos), text.size());
-            auto& line = out.lines.back();
-            auto& spans = out.spans.back();
-            const int start = static_cast<int>(line.size());
-            const int end = start + static_cast<int>(lf - pos);
-            line.append(text.substr(pos, lf - pos));
-            if (run.fmt != 0 && end > start) {
-                if (!spans.empty() && spans.back().end == start && spans.back().fmt == run.fmt) spans.back().end = end;
-                else spans.push_back({start, end, run.fmt});
-            }
-            if (lf == text.size()) break;
-            out.lines.emplace_back();
-            out.spans.emplace_back();
-            pos = lf + 1;
+void ParagraphReader::flush_pending() {
+    if (!pending_space_) return;
+    pending_space_ = false;
+    sink_.charge(1);
+    emit(U' ', pending_fmt_);
+}
+
+void ParagraphReader::emit(char32_t c, int fmt) {
+    at_start_ = false;
+    const int at = static_cast<int>(line_.size());
+    line_.push_back(c);
+    if (fmt == 0) return;
+    if (!spans_.empty() && spans_.back().end == at && spans_.back().fmt == fmt) ++spans_.back().end;
+    else spans_.push_back({at, at + 1, fmt});
+}
+
+void ParagraphReader::end_line() {
+    sink_.add_line(line_, spans_);
+    line_.clear();
+    spans_.clear();
+}
+
+void ParagraphReader::finish() {
+    end_line();
+    stack_.clear();
+}
+
+ParagraphLines read_paragraph(const XmlElement& elem, bool bold, bool italic, const TextStyleMap* style_map,
+                              std::size_t limit) {
+    static const TextStyleMap no_styles;
+    LineSink sink(limit);
+    const std::string_view local = elem.name.local;
+    if (local == "p" || local == "h") {
+        ParagraphReader reader(style_map ? *style_map : no_styles, sink);
+        reader.begin(bold, italic);
+        reader.characters(elem.text);
+        for (const auto& child : elem.children) {
+            feed(reader, child);
+            reader.characters(child.tail);
         }
+        reader.finish();
     }
-    return out;
+    DocumentContent doc = sink.finish();
+    return {std::move(doc.lines), std::move(doc.fmt_lines)};
 }
 
 std::vector<TextRun> split_by_spans(std::u32string_view line, const SpanList& fmt_list) {

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/document_limit.hpp"
 #include "editor/format_span.hpp"
+#include "formats/line_sink.hpp"
 #include "formats/odt_styles.hpp"
 #include "formats/xml_tree.hpp"
 
@@ -27,17 +30,62 @@ struct ParagraphLines {
 // A space count (text:c) above this is refused rather than expanded.
 inline constexpr long MAX_SPACE_COUNT = 100'000;
 
-// The runs of one text:p or text:h element, with the flags of its own paragraph style.
-// White space in character data collapses as OpenDocument prescribes; text:s, text:tab and
-// text:line-break give spaces, a tab and a line feed. `budget`, when given, is the number of
-// characters the document may still produce; it is charged, and exhausting it is an error.
-// Throws FormatError for a malformed or oversized space count.
-std::vector<TextRun> read_paragraph(const XmlElement& elem, bool bold = false, bool italic = false,
-                                    const TextStyleMap* style_map = nullptr, std::size_t* budget = nullptr);
+// The attributes of an inline element that decide its runs; an absent one is empty, an
+// absent text:c has no value.
+struct InlineAttributes {
+    std::string_view style_name;
+    std::optional<std::string_view> space_count;
+    std::string_view font_weight;
+    std::string_view font_style;
+};
 
-// Splits at line feeds: at least one line, each with canonical spans (sorted, disjoint,
-// maximal, no format 0).
-ParagraphLines runs_to_lines(const std::vector<TextRun>& runs);
+// Turns the inline content of one text:p or text:h, as a parser meets it in document order,
+// into lines with canonical spans (sorted, disjoint, maximal, no format 0), stored through
+// `sink` as they end. White space in character data collapses as OpenDocument prescribes;
+// text:s, text:tab and text:line-break give spaces, a tab and a line break. Only this
+// paragraph's element stack is held.
+class ParagraphReader {
+public:
+    ParagraphReader(const TextStyleMap& style_map, LineSink& sink) : styles_(style_map), sink_(sink) {}
+
+    // A paragraph starts, with the flags of its own style.
+    void begin(bool bold, bool italic);
+    // An element inside it starts or ends. Throws FormatError for a malformed or oversized
+    // space count.
+    void start(std::string_view local, const InlineAttributes& attributes);
+    void end();
+    // Character data, as UTF-8.
+    void characters(std::string_view utf8);
+    // The paragraph ends: its last line is stored.
+    void finish();
+
+private:
+    struct Frame {
+        bool bold;
+        bool italic;
+        bool ignored;  // inside text:s, text:tab or text:line-break nothing counts
+    };
+
+    void span_flags(const InlineAttributes& a, bool& b, bool& i) const;
+    void flush_pending();
+    void emit(char32_t c, int fmt);
+    void end_line();
+
+    const TextStyleMap& styles_;
+    LineSink& sink_;
+    std::vector<Frame> stack_;
+    std::u32string line_;
+    SpanList spans_;
+    bool at_start_ = true;
+    bool pending_space_ = false;
+    int pending_fmt_ = 0;
+};
+
+// The lines of one text:p or text:h element of a tree, with the flags of its own paragraph
+// style; another element gives one empty line. Throws FormatError for a malformed or
+// oversized space count, and when the paragraph passes `limit` characters.
+ParagraphLines read_paragraph(const XmlElement& elem, bool bold = false, bool italic = false,
+                              const TextStyleMap* style_map = nullptr, std::size_t limit = DOCUMENT_MAX_CHARS);
 
 // The runs of one line, cut wherever the OR of the covering spans' formats changes.
 std::vector<TextRun> split_by_spans(std::u32string_view line, const SpanList& fmt_list);

@@ -52,9 +52,14 @@ constexpr char NS_SEPARATOR = '\x1F';
 struct Builder {
     XML_Parser parser = nullptr;
     XmlDocument* doc = nullptr;
-    std::vector<XmlElement*> stack;
+    std::vector<XmlElement*> stack;  // null for an element left out
     std::size_t nodes = 0;
     std::string error;
+    std::vector<XmlName> hollow;
+    std::vector<bool> hollow_seen;      // the first element of each level of the path was met
+    std::size_t path_open = 0;          // depth of the deepest open element on the path
+    XmlElement* hollow_el = nullptr;
+    bool hollow_had_child = false;
 
     void stop(std::string why) {
         if (error.empty()) error = std::move(why);
@@ -84,6 +89,12 @@ void on_start(void* data, const XML_Char* name, const XML_Char** atts) {
         b.stop("XML elements nested too deeply");
         return;
     }
+    const std::size_t depth = b.stack.size();
+    if (depth > 0 && (!b.stack.back() || b.stack.back() == b.hollow_el)) {
+        if (b.stack.back()) b.hollow_had_child = true;
+        b.stack.push_back(nullptr);
+        return;
+    }
     std::size_t n_atts = 0;
     while (atts[2 * n_atts]) ++n_atts;
     b.nodes += 1 + n_atts;
@@ -93,6 +104,12 @@ void on_start(void* data, const XML_Char* name, const XML_Char** atts) {
     }
     XmlElement* el = b.stack.empty() ? &b.doc->root : &b.stack.back()->children.emplace_back();
     b.split_name(name, el->name, &el->prefix);
+    if (depth > 0 && b.path_open == depth - 1 && depth - 1 < b.hollow.size() && !b.hollow_seen[depth - 1] &&
+        el->name.is(b.hollow[depth - 1].ns, b.hollow[depth - 1].local)) {
+        b.hollow_seen[depth - 1] = true;
+        b.path_open = depth;
+        if (depth == b.hollow.size()) b.hollow_el = el;
+    }
     el->attributes.resize(n_atts);
     for (std::size_t i = 0; i < n_atts; ++i) {
         b.split_name(atts[2 * i], el->attributes[i].name, nullptr);
@@ -103,12 +120,17 @@ void on_start(void* data, const XML_Char* name, const XML_Char** atts) {
 
 void on_end(void* data, const XML_Char*) {
     auto& b = *static_cast<Builder*>(data);
-    if (!b.stack.empty()) b.stack.pop_back();
+    if (b.stack.empty()) return;
+    if (b.path_open > 0 && b.path_open == b.stack.size() - 1) --b.path_open;
+    // Its siblings to come may move it: once closed it is never looked at again.
+    if (b.stack.back() == b.hollow_el) b.hollow_el = nullptr;
+    b.stack.pop_back();
 }
 
 void on_text(void* data, const XML_Char* s, int len) {
     auto& b = *static_cast<Builder*>(data);
-    if (b.stack.empty() || !b.error.empty()) return;
+    if (b.stack.empty() || !b.stack.back() || !b.error.empty()) return;
+    if (b.stack.back() == b.hollow_el && b.hollow_had_child) return;
     b.stack.back()->end_text().append(s, static_cast<std::size_t>(len));
 }
 
@@ -152,12 +174,14 @@ struct XmlParser::State {
     }
 };
 
-XmlParser::XmlParser() : state_(std::make_unique<State>()) {
+XmlParser::XmlParser(Options options) : state_(std::make_unique<State>()) {
     XML_Parser p = state_->parser.get();
     if (!p) throw FormatError("out of memory");
     Builder& b = state_->builder;
     b.parser = p;
     b.doc = &state_->doc;
+    b.hollow = std::move(options.hollow);
+    b.hollow_seen.assign(b.hollow.size(), false);
     XML_SetUserData(p, &b);
     XML_SetReturnNSTriplet(p, 1);
     XML_SetElementHandler(p, on_start, on_end);

@@ -72,7 +72,14 @@ private:
 // refused. Throws FormatError, whose text names the problem and its line.
 class XmlParser {
 public:
-    XmlParser();
+    struct Options {
+        // A path of element names below the root: the children of the first element along it,
+        // and the text after them, are left out of the tree (though still checked as XML), so
+        // that a part about to be rebuilt costs no memory and counts against no limit.
+        std::vector<XmlName> hollow;
+    };
+
+    explicit XmlParser(Options options = {});
     ~XmlParser();
     XmlParser(const XmlParser&) = delete;
     XmlParser& operator=(const XmlParser&) = delete;

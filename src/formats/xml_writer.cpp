@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::string_view XML_NAMESPACE = "http://www.w3.org/XML/1998/namespace";
 
+}  // namespace
+
 // Text is UTF-8 that the tree got from expat or from the UTF-8 encoder, so the characters XML
 // forbids can only be C0 controls and the encodings of U+FFFE and U+FFFF.
 void append_escaped(std::string& out, std::string_view s, bool in_attribute) {
@@ -49,10 +51,12 @@ void append_escaped(std::string& out, std::string_view s, bool in_attribute) {
     }
 }
 
-class Serializer {
+class XmlSerializer::Impl {
 public:
-    Serializer(const XmlDocument& doc, std::span<const XmlPrefix> fixed) : doc_(doc) {
+    Impl(const XmlDocument& doc, std::span<const XmlPrefix> fixed, std::span<const std::string_view> also_used)
+        : doc_(doc) {
         collect(doc.root);
+        for (const auto uri : also_used) note_use(uri, {});
         for (const auto& f : fixed) {
             if (is_declared(f.uri)) declare(f.uri, f.prefix);
             else reserve(f.uri, f.prefix);
@@ -61,10 +65,14 @@ public:
         for (const auto& [uri, hint] : used_) declare(uri, hint);
     }
 
-    std::string run() {
+    void run(std::string& out, const XmlElement* hole, const std::function<void(std::string&)>& fill) {
+        hole_ = hole;
+        fill_ = &fill;
+        out_ = &out;
         write(doc_.root, true);
-        return std::move(out_);
     }
+
+    std::string_view prefix(std::string_view uri) const { return prefixes_.at(uri); }
 
 private:
     bool is_declared(std::string_view uri) const {
@@ -108,43 +116,50 @@ private:
 
     void write_name(const XmlName& name) {
         if (!name.ns.empty()) {
-            out_ += name.ns == XML_NAMESPACE ? std::string_view("xml") : std::string_view(prefixes_.at(name.ns));
-            out_ += ':';
+            *out_ += name.ns == XML_NAMESPACE ? std::string_view("xml") : std::string_view(prefixes_.at(name.ns));
+            *out_ += ':';
         }
-        out_ += name.local;
+        *out_ += name.local;
     }
 
     void write(const XmlElement& e, bool is_root) {
-        out_ += '<';
+        *out_ += '<';
         write_name(e.name);
         if (is_root) {
             for (const auto& uri : order_) {
-                out_ += " xmlns:";
-                out_ += prefixes_.at(uri);
-                out_ += "=\"";
-                append_escaped(out_, uri, true);
-                out_ += '"';
+                *out_ += " xmlns:";
+                *out_ += prefixes_.at(uri);
+                *out_ += "=\"";
+                append_escaped(*out_, uri, true);
+                *out_ += '"';
             }
         }
         for (const auto& a : e.attributes) {
-            out_ += ' ';
+            *out_ += ' ';
             write_name(a.name);
-            out_ += "=\"";
-            append_escaped(out_, a.value, true);
-            out_ += '"';
+            *out_ += "=\"";
+            append_escaped(*out_, a.value, true);
+            *out_ += '"';
         }
-        if (e.text.empty() && e.children.empty()) {
-            out_ += "/>";
+        if (&e == hole_) {
+            *out_ += '>';
+            append_escaped(*out_, e.text, false);
+            if (*fill_) (*fill_)(*out_);
+            *out_ += "</";
+            write_name(e.name);
+            *out_ += '>';
+        } else if (e.text.empty() && e.children.empty()) {
+            *out_ += "/>";
         } else {
-            out_ += '>';
-            append_escaped(out_, e.text, false);
+            *out_ += '>';
+            append_escaped(*out_, e.text, false);
             for (const auto& c : e.children) {
                 write(c, false);
-                append_escaped(out_, c.tail, false);
+                append_escaped(*out_, c.tail, false);
             }
-            out_ += "</";
+            *out_ += "</";
             write_name(e.name);
-            out_ += '>';
+            *out_ += '>';
         }
     }
 
@@ -153,13 +168,27 @@ private:
     std::vector<std::pair<std::string_view, std::string_view>> reserved_;
     std::unordered_map<std::string_view, std::string> prefixes_;
     std::vector<std::string_view> order_;
-    std::string out_;
+    std::string* out_ = nullptr;
+    const XmlElement* hole_ = nullptr;
+    const std::function<void(std::string&)>* fill_ = nullptr;
 };
 
-}  // namespace
+XmlSerializer::XmlSerializer(const XmlDocument& doc, std::span<const XmlPrefix> fixed,
+                             std::span<const std::string_view> also_used)
+    : impl_(std::make_unique<Impl>(doc, fixed, also_used)) {}
+
+XmlSerializer::~XmlSerializer() = default;
+
+std::string_view XmlSerializer::prefix(std::string_view uri) const { return impl_->prefix(uri); }
+
+void XmlSerializer::write(std::string& out, const XmlElement* hole, const std::function<void(std::string&)>& fill) {
+    impl_->run(out, hole, fill);
+}
 
 std::string serialize_xml(const XmlDocument& doc, std::span<const XmlPrefix> fixed) {
-    return Serializer(doc, fixed).run();
+    std::string out;
+    XmlSerializer(doc, fixed).write(out);
+    return out;
 }
 
 }  // namespace quorbel

@@ -1,6 +1,11 @@
 #include "formats/zip_package.hpp"
 
+#include <algorithm>
+#include <cstring>
+#include <ctime>
 #include <memory>
+
+#include <unistd.h>
 
 #include "formats/format_error.hpp"
 
@@ -38,6 +43,15 @@ ZipReader::ZipReader(std::string_view bytes) {
     zip_error_fini(&error);
 }
 
+ZipReader::ZipReader(FromFile file) {
+    int code = 0;
+    archive_ = zip_fdopen(file.fd, ZIP_RDONLY, &code);
+    if (!archive_) {
+        ::close(file.fd);
+        fail_code(code);
+    }
+}
+
 ZipReader::~ZipReader() { zip_discard(archive_); }
 
 std::size_t ZipReader::size() const { return static_cast<std::size_t>(zip_get_num_entries(archive_, 0)); }
@@ -53,6 +67,15 @@ std::optional<std::size_t> ZipReader::find(std::string_view name) const {
         if (n && name == n) return i;
     }
     return std::nullopt;
+}
+
+bool ZipReader::name_is_utf8(std::size_t index) const {
+    // Without bit 11 the strict reading converts a non-ASCII name from the DOS code page, so
+    // it differs from the raw bytes exactly when the bit is clear.
+    const char* raw = zip_get_name(archive_, index, ZIP_FL_ENC_RAW);
+    const std::string raw_name = raw ? raw : "";
+    const char* strict = zip_get_name(archive_, index, ZIP_FL_ENC_STRICT);
+    return strict && raw_name == strict;
 }
 
 std::string ZipReader::read(std::size_t index, std::size_t limit) const {
@@ -110,9 +133,9 @@ ZipWriter::~ZipWriter() {
     zip_source_free(buffer_);
 }
 
-std::size_t ZipWriter::add_source(std::string_view name, zip_source_t* src) {
+std::size_t ZipWriter::add_source(std::string_view name, zip_source_t* src, zip_flags_t flags) {
     if (!src) fail(zip_get_error(archive_));
-    const zip_int64_t index = zip_file_add(archive_, std::string(name).c_str(), src, ZIP_FL_ENC_GUESS);
+    const zip_int64_t index = zip_file_add(archive_, std::string(name).c_str(), src, flags);
     if (index < 0) {
         zip_source_free(src);
         fail(zip_get_error(archive_));
@@ -128,15 +151,93 @@ void ZipWriter::add(std::string_view name, std::string data, bool compress) {
         fail(zip_get_error(archive_));
 }
 
-void ZipWriter::copy_entry(const ZipReader& source, std::size_t index) {
+namespace {
+
+// Hands libzip data that is compressed already, with what it unpacks to, so that the archive
+// takes it as it is instead of compressing it again.
+struct Precompressed {
+    const std::string* data;
+    unsigned long crc;
+    std::size_t size;
+    std::time_t mtime;
+    std::size_t pos = 0;
+    zip_error_t error;
+};
+
+zip_int64_t precompressed_source(void* state, void* out, zip_uint64_t len, zip_source_cmd_t cmd) {
+    auto& p = *static_cast<Precompressed*>(state);
+    switch (cmd) {
+        case ZIP_SOURCE_OPEN:
+            p.pos = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const std::size_t n = std::min<std::size_t>(len, p.data->size() - p.pos);
+            std::memcpy(out, p.data->data() + p.pos, n);
+            p.pos += n;
+            return static_cast<zip_int64_t>(n);
+        }
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* st = static_cast<zip_stat_t*>(out);
+            zip_stat_init(st);
+            st->size = p.size;
+            st->comp_size = p.data->size();
+            st->comp_method = ZIP_CM_DEFLATE;
+            st->crc = static_cast<zip_uint32_t>(p.crc);
+            st->mtime = p.mtime;
+            st->encryption_method = ZIP_EM_NONE;
+            st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_MTIME |
+                        ZIP_STAT_ENCRYPTION_METHOD;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&p.error, out, len);
+        case ZIP_SOURCE_FREE:
+            zip_error_fini(&p.error);
+            delete &p;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&p.error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+    }
+}
+
+}  // namespace
+
+void ZipWriter::add_deflated(std::string_view name, std::string compressed, unsigned long crc, std::size_t size) {
+    const std::string& kept = data_.emplace_back(std::move(compressed));
+    auto* state = new Precompressed{&kept, crc, size, std::time(nullptr), 0, {}};
+    zip_error_init(&state->error);
+    zip_source_t* src = zip_source_function(archive_, precompressed_source, state);
+    if (!src) {
+        zip_error_fini(&state->error);
+        delete state;
+    }
+    add_source(name, src);
+}
+
+void ZipWriter::copy_entry(const ZipReader& source, std::size_t index, std::optional<std::string> data) {
     zip_t* from = source.archive_;
     // Damaged, encrypted or oversized data fails here, before anything is taken.
-    source.read_chunks(index, ZIP_MAX_MEMBER_SIZE, [](std::string_view) {});
+    if (!data) source.read_chunks(index, ZIP_MAX_MEMBER_SIZE, [](std::string_view) {});
 
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(from, index, 0, &st) != 0) fail(zip_get_error(from));
-    const std::size_t to = add_source(source.name(index), zip_source_zip(archive_, from, index, 0, 0, -1));
+    zip_source_t* src = nullptr;
+    if (data) {
+        const std::string& kept = data_.emplace_back(std::move(*data));
+        src = zip_source_buffer(archive_, kept.data(), kept.size(), 0);
+    } else {
+        src = zip_source_zip(archive_, from, index, 0, 0, -1);
+    }
+    // The raw name goes back as it came, marked as UTF-8 exactly when the source marked it.
+    const std::size_t to =
+        add_source(source.name(index), src, source.name_is_utf8(index) ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_CP437);
 
     const auto method = static_cast<zip_int32_t>(st.comp_method);
     if (!zip_compression_method_supported(method, 1)) fail_code(ZIP_ER_COMPNOTSUPP);

@@ -20,6 +20,11 @@ class ZipReader {
 public:
     // `bytes` must outlive the reader. Throws FormatError when they are not a ZIP archive.
     explicit ZipReader(std::string_view bytes);
+    // An archive read from an open file, which the reader then owns and closes.
+    struct FromFile {
+        int fd;
+    };
+    explicit ZipReader(FromFile file);
     ~ZipReader();
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
@@ -27,6 +32,9 @@ public:
     std::size_t size() const;
     std::string name(std::size_t index) const;
     std::optional<std::size_t> find(std::string_view name) const;
+    // Whether the member's name is marked as UTF-8 (general-purpose flag bit 11) or holds
+    // only ASCII, as against a name in the old DOS code page.
+    bool name_is_utf8(std::size_t index) const;
     // The whole member, unpacked and checked against its checksum. Throws FormatError, also
     // when it would grow beyond `limit` bytes.
     std::string read(std::size_t index, std::size_t limit = ZIP_MAX_MEMBER_SIZE) const;
@@ -48,15 +56,19 @@ public:
 
     // A fresh entry with nothing set but its name, method and the current time.
     void add(std::string_view name, std::string data, bool compress);
-    // Copies a member under its own entry record: name, time, method, attributes, comment and
-    // extra fields. Its data is checked (unpacked, bounded, checksum) before it is taken; the
-    // source must stay open until finish().
-    void copy_entry(const ZipReader& source, std::size_t index);
+    // A fresh entry whose data is already DEFLATE-compressed (raw, without a zlib header),
+    // given with the checksum and size of what it unpacks to; it is written as it is.
+    void add_deflated(std::string_view name, std::string compressed, unsigned long crc, std::size_t size);
+    // Copies a member under its own entry record: name (with its UTF-8 mark), time, method,
+    // attributes, comment and extra fields. Its data is checked (unpacked, bounded, checksum)
+    // before it is taken, or replaced by `data` when given; the source must stay open until
+    // finish().
+    void copy_entry(const ZipReader& source, std::size_t index, std::optional<std::string> data = std::nullopt);
     // Writes the central directory and returns the whole archive. Throws FormatError.
     std::string finish();
 
 private:
-    std::size_t add_source(std::string_view name, zip_source_t* src);
+    std::size_t add_source(std::string_view name, zip_source_t* src, zip_flags_t flags = ZIP_FL_ENC_GUESS);
 
     zip_source_t* buffer_ = nullptr;
     zip_t* archive_ = nullptr;

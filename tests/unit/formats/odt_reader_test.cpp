@@ -1,5 +1,7 @@
 #include "formats/odt_reader.hpp"
 
+#include "formats/odt_package.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,6 +9,7 @@
 
 #include "formats/format_error.hpp"
 #include "odt_fixture.hpp"
+#include "support/peak_memory.hpp"
 
 namespace quorbel {
 namespace {
@@ -164,20 +167,29 @@ TEST(OdtReader, HostilePackagesFailQuickly) {
         std::string bytes;
         std::string error_start;
     } cases[] = {
-        {testing::make_zip_bomb("content.xml", 300, "<r>", "<!--" + std::string(65529, 'x') + "-->"), "member \"content.xml\" unpacks to more than 256 MiB"},
+        {testing::make_zip_bomb("content.xml", static_cast<int>(ODT_MAX_CONTENT_SIZE >> 20) + 1, "<r>",
+                                "<!--" + std::string(65529, 'x') + "-->"),
+         "member \"content.xml\" unpacks to more than " + std::to_string(ODT_MAX_CONTENT_SIZE >> 20) + " MiB"},
         {testing::make_zip_bomb("content.xml", 300), "content.xml: not well-formed"},
         {make_odt(laughs), "content.xml: document type declarations are not allowed"},
         {make_odt(content_xml(R"(<text:p><text:s text:c="4000000000"/></text:p>)")), "space count too large"},
-        {make_odt(content_xml(many_spaces)), "document too large"},
+        {make_odt(content_xml(many_spaces)), "the document is larger than 20,000,000 characters"},
+        // One paragraph of 255 MiB in a package of a few hundred kilobytes.
+        {testing::make_zip_bomb("content.xml", 255, content_xml("").substr(0, content_xml("").find("</office:text>")) + "<text:p>",
+                                "abcdefgh"),
+         "the document is larger than 20,000,000 characters"},
         {make_odt(content_xml("<text:p>" + deep)), "content.xml: XML elements nested too deeply"},
     };
     for (const auto& c : cases) {
-        // Bounded work, not speed, is the point: the limit is generous for sanitizer builds
-        // on a busy machine and only catches hangs and runaway growth.
+        // Bounded work, not speed, is the point: the limits are generous for sanitizer builds
+        // on a busy machine and only catch hangs and runaway growth. A document at the limit
+        // takes 80 MB as code points; the sanitizer keeps freed memory a while.
         const auto t0 = std::chrono::steady_clock::now();
+        const std::size_t before = testing::reset_peak_memory();
         const std::string error = read_error(c.bytes);
         EXPECT_EQ(error.rfind(c.error_start, 0), 0u) << error;
         EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30)) << error;
+        EXPECT_LT(testing::peak_memory() - before, std::size_t{600} << 20) << error;
     }
 }
 

@@ -14,7 +14,7 @@ ParagraphLines read(const std::string& inner, bool bold = false, bool italic = f
     const XmlDocument doc = parse_xml(
         "<text:" + tag + R"( xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
         R"(xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0">)" + inner + "</text:" + tag + ">");
-    return runs_to_lines(read_paragraph(doc.root, bold, italic, &STYLES));
+    return read_paragraph(doc.root, bold, italic, &STYLES);
 }
 
 using Lines = std::vector<std::u32string>;
@@ -75,14 +75,12 @@ TEST(TextRuns, BadOrHugeSpaceCountsFail) {
         EXPECT_THROW(read(R"(<text:s text:c=")" + c + R"("/>)"), FormatError) << c;
 }
 
-TEST(TextRuns, BudgetBoundsTheCharactersOfADocument) {
+TEST(TextRuns, TheLimitBoundsTheCharactersOfAParagraph) {
     const XmlDocument doc = parse_xml(R"(<text:p xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0">)"
-                                      R"(<text:s text:c="60000"/><text:s text:c="60000"/></text:p>)");
-    std::size_t budget = 100'000;
-    EXPECT_THROW(read_paragraph(doc.root, false, false, nullptr, &budget), FormatError);
-    budget = 200'000;
-    EXPECT_EQ(read_paragraph(doc.root, false, false, nullptr, &budget)[0].text.size(), 120'000u);
-    EXPECT_EQ(budget, 80'000u);
+                                      R"(<text:s text:c="60000"/><text:line-break/><text:s text:c="60000"/></text:p>)");
+    EXPECT_THROW(read_paragraph(doc.root, false, false, nullptr, 120'000), FormatError);
+    const ParagraphLines at_limit = read_paragraph(doc.root, false, false, nullptr, 120'001);
+    EXPECT_EQ(at_limit.lines, (Lines{std::u32string(60'000, U' '), std::u32string(60'000, U' ')}));
 }
 
 std::vector<TextRun> split(std::u32string line, SpanList spans) { return split_by_spans(line, spans); }

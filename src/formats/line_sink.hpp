@@ -1,0 +1,45 @@
+// Where the document readers put the lines they read: the one place that stores a line, and
+// the one place that keeps a document within the size limit while its input streams in.
+#pragma once
+
+#include <cstddef>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "core/document_limit.hpp"
+#include "editor/format_span.hpp"
+
+namespace quorbel {
+
+// The error every reader gives for a document past `limit`.
+[[noreturn]] void throw_document_too_large(std::size_t limit = DOCUMENT_MAX_CHARS);
+
+class LineSink {
+public:
+    explicit LineSink(std::size_t limit = DOCUMENT_MAX_CHARS);
+
+    // Counts characters that are about to be held, before they are: past the limit it throws
+    // FormatError, so no reader ever gathers more than the limit allows.
+    void charge(std::size_t n) {
+        if (n > left_) throw_document_too_large(limit_);
+        left_ -= n;
+    }
+
+    // Stores a finished line at its exact size. Its characters must have been charged; the
+    // line break in front of it (for every line but the first) is charged here.
+    void add_line(std::u32string_view text, const SpanList& spans = {});
+    void add_page_break() { doc_.pagebreak_lines.insert(static_cast<int>(doc_.lines.size())); }
+
+    std::size_t line_count() const { return doc_.lines.size(); }
+
+    // The lines so far; the empty document when there are none.
+    DocumentContent finish();
+
+private:
+    std::size_t limit_;
+    std::size_t left_;
+    DocumentContent doc_;
+};
+
+}  // namespace quorbel

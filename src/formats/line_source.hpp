@@ -1,0 +1,52 @@
+// The lines a writer reads, one at a time, so that saving needs no copy of the document.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/format_span.hpp"
+
+namespace quorbel {
+
+class LineSource {
+public:
+    virtual ~LineSource() = default;
+    virtual std::size_t size() const = 0;
+    virtual std::u32string_view text(std::size_t i) const = 0;
+    // The spans of line i, empty when it has none.
+    virtual const SpanList& spans(std::size_t i) const = 0;
+    // Whether any line has a span.
+    virtual bool has_spans() const {
+        for (std::size_t i = 0; i < size(); ++i)
+            if (!spans(i).empty()) return true;
+        return false;
+    }
+};
+
+// Lines and span lists held in vectors; span lists may be missing (null) or fewer than the
+// lines, and an entry beyond the last line still counts as formatting.
+class VectorLines : public LineSource {
+public:
+    explicit VectorLines(const std::vector<std::u32string>& lines, const std::vector<SpanList>* spans = nullptr)
+        : lines_(lines), spans_(spans) {}
+    std::size_t size() const override { return lines_.size(); }
+    std::u32string_view text(std::size_t i) const override { return lines_[i]; }
+    const SpanList& spans(std::size_t i) const override {
+        static const SpanList none;
+        return spans_ && i < spans_->size() ? (*spans_)[i] : none;
+    }
+    bool has_spans() const override {
+        if (spans_)
+            for (const auto& s : *spans_)
+                if (!s.empty()) return true;
+        return false;
+    }
+
+private:
+    const std::vector<std::u32string>& lines_;
+    const std::vector<SpanList>* spans_;
+};
+
+}  // namespace quorbel
