@@ -1,59 +1,234 @@
-#include <benchmark/benchmark.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <string>
-
+// Opening and saving a novel, each against a baseline measured in the same run: the bare
+// inflate-and-parse or deflate that no reader or writer can beat, and for memory the text
+// itself. Figures are ratios, reported as counters.
+#include "bench_editor.hpp"
+#include "editor/editor.hpp"
+#include "formats/odt_package.hpp"
 #include "formats/odt_reader.hpp"
 #include "formats/odt_writer.hpp"
+#include "formats/text_file.hpp"
+#include "core/utf8.hpp"
+#include "support/peak_memory.hpp"
+#include "unit/formats/odt_fixture.hpp"
+
+#include <benchmark/benchmark.h>
+#include <expat.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstring>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
 
 namespace {
 
-// About a novel: 100,000 words in 3,000 paragraphs, every tenth word bold or italic, a
-// chapter break every hundred paragraphs.
-struct Novel {
-    quorbel::DocumentContent doc;
-    std::string path;
+using namespace quorbel;
+using Clock = std::chrono::steady_clock;
 
-    Novel() {
-        const std::u32string words[] = {U"the", U"lantern", U"swung", U"over", U"d\u00E9j\u00E0", U"harbour", U"and", U"quietly"};
-        doc.lines.assign(3000, {});
-        doc.fmt_lines.assign(3000, {});
-        int w = 0;
-        for (int p = 0; p < 3000; ++p) {
-            auto& line = doc.lines[p];
-            for (int k = 0; k < 34 && w < 100000; ++k, ++w) {
+// `words` words in paragraphs of 22 or 23 (a 1,000,000-word novel has 44,000), every tenth
+// word bold, italic or both, a chapter break every 500 paragraphs.
+struct Novel {
+    DocumentContent doc;
+    std::string path;
+    std::size_t text_bytes = 0;
+
+    explicit Novel(int words) {
+        const std::u32string vocabulary[] = {U"the",     U"lantern", U"swung",  U"over",  U"d\u00E9j\u00E0",
+                                             U"harbour", U"and",     U"quietly", U"rain",  U"against"};
+        doc.lines.clear();
+        doc.fmt_lines.clear();
+        const int paragraphs = words / 1000 * 44;
+        for (int p = 0, w = 0; p < paragraphs; ++p) {
+            std::u32string line;
+            SpanList spans;
+            const int n = (words - w) / (paragraphs - p);
+            for (int k = 0; k < n; ++k, ++w) {
                 if (!line.empty()) line += U' ';
                 const int start = static_cast<int>(line.size());
-                line += words[w % 8];
-                if (w % 10 == 3) doc.fmt_lines[p].push_back({start, static_cast<int>(line.size()), 1 + (w / 10) % 3});
+                line += vocabulary[(w * 7 + p) % 10];
+                if (w % 10 == 3) spans.push_back({start, static_cast<int>(line.size()), 1 + (w / 10) % 3});
             }
-            if (p % 100 == 0) doc.pagebreak_lines.insert(p);
+            line += U'.';
+            if (p % 500 == 0) doc.pagebreak_lines.insert(p);
+            doc.lines.push_back(std::move(line));
+            doc.fmt_lines.push_back(std::move(spans));
         }
         char tmpl[] = "/tmp/quorbel-bench-XXXXXX.odt";
-        const int fd = ::mkstemps(tmpl, 4);
-        ::close(fd);
+        ::close(::mkstemps(tmpl, 4));
         path = tmpl;
-        quorbel::write_odt(doc.lines, path, "", &doc.fmt_lines, &doc.pagebreak_lines);
+        write_odt(doc.lines, path, "", &doc.fmt_lines, &doc.pagebreak_lines);
+        for (const auto& line : doc.lines) text_bytes += utf8_encode(line).size() + 1;
     }
     ~Novel() { std::remove(path.c_str()); }
 };
 
-Novel& novel() {
-    static Novel n;
-    return n;
+Novel& novel(int words) {
+    static std::map<int, std::unique_ptr<Novel>> made;
+    auto& n = made[words];
+    if (!n) n = std::make_unique<Novel>(words);
+    return *n;
 }
 
-void BM_WriteNovelOdt(benchmark::State& state) {
-    Novel& n = novel();
-    for (auto _ : state) quorbel::write_odt(n.doc.lines, n.path, n.path, &n.doc.fmt_lines, &n.doc.pagebreak_lines);
+double seconds(const std::function<void()>& f) {
+    const auto t0 = Clock::now();
+    f();
+    return std::chrono::duration<double>(Clock::now() - t0).count();
 }
-BENCHMARK(BM_WriteNovelOdt)->Unit(benchmark::kMillisecond);
 
-void BM_ReadNovelOdt(benchmark::State& state) {
-    Novel& n = novel();
-    for (auto _ : state) benchmark::DoNotOptimize(quorbel::read_odt_body(n.path));
+// Inflates content.xml and runs expat over it with empty handlers: what any reader pays.
+void inflate_and_parse(const std::string& path) {
+    const auto zip = open_package(path);
+    XML_Parser p = XML_ParserCreateNS(nullptr, '\x1F');
+    XML_SetElementHandler(p, [](void*, const XML_Char*, const XML_Char**) {}, [](void*, const XML_Char*) {});
+    XML_SetCharacterDataHandler(p, [](void*, const XML_Char*, int) {});
+    zip->read_chunks(*zip->find("content.xml"), ODT_MAX_CONTENT_SIZE, [&](std::string_view chunk) {
+        XML_Parse(p, chunk.data(), static_cast<int>(chunk.size()), 0);
+    });
+    XML_Parse(p, nullptr, 0, 1);
+    XML_ParserFree(p);
 }
-BENCHMARK(BM_ReadNovelOdt)->Unit(benchmark::kMillisecond);
+
+// Deflates the bytes at zlib's level 6, as the writer does: what any writer pays.
+std::size_t deflate_level6(const std::string& data) {
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, data.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    deflateEnd(&z);
+    return z.total_out;
+}
+
+void BM_OpenOdt(benchmark::State& state) {
+    Novel& n = novel(static_cast<int>(state.range(0)));
+    double base = 0, open = 0;
+    for (auto _ : state) {
+        base += seconds([&] { inflate_and_parse(n.path); });
+        open += seconds([&] { benchmark::DoNotOptimize(read_odt_body(n.path)); });
+    }
+    state.counters["baseline_ms"] = base * 1e3 / static_cast<double>(state.iterations());
+    state.counters["open_ms"] = open * 1e3 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = open / base;
+}
+BENCHMARK(BM_OpenOdt)->Arg(100'000)->Arg(500'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveOdt(benchmark::State& state) {
+    Novel& n = novel(static_cast<int>(state.range(0)));
+    const std::string content = testing::member(testing::read_file(n.path), "content.xml");
+    const std::string dest = n.path + ".saved.odt";
+    double base = 0, fresh = 0, resave = 0;
+    for (auto _ : state) {
+        base += seconds([&] { benchmark::DoNotOptimize(deflate_level6(content)); });
+        std::remove(dest.c_str());
+        fresh += seconds([&] { write_odt(n.doc.lines, dest, "", &n.doc.fmt_lines, &n.doc.pagebreak_lines); });
+        resave += seconds([&] { write_odt(n.doc.lines, dest, dest, &n.doc.fmt_lines, &n.doc.pagebreak_lines); });
+    }
+    std::remove(dest.c_str());
+    const auto per = [&](double s) { return s * 1e3 / static_cast<double>(state.iterations()); };
+    state.counters["baseline_ms"] = per(base);
+    state.counters["save_ms"] = per(fresh);
+    state.counters["resave_ms"] = per(resave);
+    state.counters["ratio"] = fresh / base;
+    state.counters["resave_ratio"] = resave / base;
+}
+BENCHMARK(BM_SaveOdt)->Arg(100'000)->Arg(500'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveTxt(benchmark::State& state) {
+    Novel& n = novel(static_cast<int>(state.range(0)));
+    const std::string dest = n.path + ".txt", plain = n.path + ".plain.txt";
+    double base = 0, save = 0;
+    for (auto _ : state) {
+        // The same bytes, encoded and written durably, as the atomic writer must.
+        base += seconds([&] {
+            std::string bytes;
+            for (std::size_t i = 0; i < n.doc.lines.size(); ++i) {
+                if (i > 0) bytes += '\n';
+                bytes += utf8_encode(n.doc.lines[i]);
+            }
+            const int fd = ::open(plain.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
+            ::fsync(fd);
+            ::close(fd);
+        });
+        save += seconds([&] { write_text_file(n.doc.lines, dest); });
+    }
+    std::remove(dest.c_str());
+    std::remove(plain.c_str());
+    state.counters["baseline_ms"] = base * 1e3 / static_cast<double>(state.iterations());
+    state.counters["save_ms"] = save * 1e3 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = save / base;
+}
+BENCHMARK(BM_SaveTxt)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Runs `measure` in a child process, so that one program's memory is measured from its
+// start of work, and returns what it reports.
+std::map<std::string, double> in_child(const std::function<std::map<std::string, double>()>& measure) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::string out;
+        for (const auto& [k, v] : measure()) out += k + " " + std::to_string(v) + "\n";
+        if (::write(fds[1], out.data(), out.size()) < 0) _exit(1);
+        _exit(0);
+    }
+    ::close(fds[1]);
+    std::string got;
+    char buf[4096];
+    for (ssize_t r; (r = ::read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(r));
+    ::close(fds[0]);
+    ::waitpid(pid, nullptr, 0);
+    std::map<std::string, double> out;
+    char key[64];
+    double value = 0;
+    for (const char* p = got.c_str(); std::sscanf(p, "%63s %lf", key, &value) == 2;) {
+        out[key] = value;
+        p = std::strchr(p, '\n');
+        if (!p) break;
+        ++p;
+    }
+    return out;
+}
+
+// The editor opening the novel (lines, spans, screen map, word count, first frame), then
+// saving it: its peak memory after opening against the text's size in UTF-8, and its peak
+// during the save against its memory before.
+void BM_OdtMemory(benchmark::State& state) {
+    Novel& n = novel(static_cast<int>(state.range(0)));
+    const std::string path = n.path;
+    const double text = static_cast<double>(n.text_bytes);
+    std::map<std::string, double> got;
+    for (auto _ : state) {
+        got = in_child([&] {
+            bench::quiet_surroundings();
+            bench::SizedScreen screen{40, 100};
+            const double start = static_cast<double>(testing::reset_peak_memory());
+            Editor ed(screen, path);
+            ed.draw();
+            const double opened = static_cast<double>(testing::peak_memory()) - start;
+            const double before = static_cast<double>(testing::reset_peak_memory());
+            ed.filepath = path + ".saved.odt";
+            ed.do_save();
+            const double during = static_cast<double>(testing::peak_memory());
+            std::remove(ed.filepath->c_str());
+            return std::map<std::string, double>{
+                {"open_peak_MiB", opened / (1 << 20)}, {"open_vs_text", opened / text},
+                {"before_save_MiB", before / (1 << 20)}, {"save_peak_vs_before", during / before}};
+        });
+    }
+    for (const auto& [k, v] : got) state.counters[k] = v;
+    state.counters["text_MiB"] = text / (1 << 20);
+}
+BENCHMARK(BM_OdtMemory)->Arg(500'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "core/document_limit.hpp"
 #include "core/text.hpp"
 #include "core/utf8.hpp"
 #include "editor/editor.hpp"
@@ -40,6 +41,11 @@ void Editor::do_insert_document() {
         return;
     }
     doc.fmt_lines.resize(doc.lines.size());
+    if (joined_length(lines) + joined_length(doc.lines) > DOCUMENT_MAX_CHARS) {
+        _show_message(U"Insert refused: the document would grow past " + utf8_decode(DOCUMENT_MAX_CHARS_TEXT) +
+                      U" characters.");
+        return;
+    }
 
     const int y = cy;
     const int x = cx;

@@ -150,6 +150,11 @@ private:
     z_stream z_{};
 };
 
+// A character written as itself, needing neither escaping nor markup.
+bool is_plain_ascii(char32_t c) {
+    return c > U' ' && c < 0x7F && c != U'&' && c != U'<' && c != U'>';
+}
+
 // Writes one line's characters so that a reader that collapses white space gets them back:
 // a space stays literal only between a non-blank character and more text; every other
 // space goes into text:s, tabs into text:tab. Characters XML forbids are dropped. A start
@@ -210,6 +215,21 @@ private:
         spaces_ = 0;
         for (std::size_t k = 0; k < text.size(); ++k) {
             const char32_t c = text[k];
+            if (is_plain_ascii(c)) {
+                // A stretch of letters and punctuation goes out at once: most text is nothing else.
+                std::size_t j = k + 1;
+                while (j < text.size() && is_plain_ascii(text[j])) ++j;
+                flush_spaces();
+                begin_content();
+                const std::size_t at = out_.size();
+                out_.resize(at + (j - k));
+                char* dst = out_.data() + at;
+                for (std::size_t m = k; m < j; ++m) *dst++ = static_cast<char>(text[m]);
+                prev_ = text[j - 1];
+                k = j - 1;
+                spill();
+                continue;
+            }
             if (!is_xml_char(c)) continue;
             const bool literal_space = c == U' ' && prev_ != 0 && prev_ != U' ' && prev_ != U'\t' && start + k != last_;
             if (c == U' ' && !literal_space) {

@@ -132,27 +132,46 @@ void ParagraphReader::characters(std::string_view utf8) {
     const std::size_t n = utf8.size();
     for (std::size_t i = 0; i < n;) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        char32_t c = lead;
-        if (lead < 0x80) {
+        if (lead < 0x80 && is_odf_space(lead)) {
             ++i;
-            if (is_odf_space(c)) {
-                if (!at_start_ && !pending_space_) {
-                    pending_space_ = true;
-                    pending_fmt_ = fmt;
-                }
-                continue;
+            if (!at_start_ && !pending_space_) {
+                pending_space_ = true;
+                pending_fmt_ = fmt;
             }
-        } else {
-            const int len = std::max(utf8_sequence_length(lead), 1);
-            c = lead & (0xFF >> (len + 1));
-            for (int k = 1; k < len && i + static_cast<std::size_t>(k) < n; ++k)
-                c = (c << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3F);
-            i += static_cast<std::size_t>(len);
+            continue;
         }
+        if (lead < 0x80) {
+            // A stretch of plain ASCII goes in at once: most text is nothing else.
+            std::size_t j = i + 1;
+            while (j < n && static_cast<unsigned char>(utf8[j]) < 0x80 && !is_odf_space(static_cast<unsigned char>(utf8[j])))
+                ++j;
+            flush_pending();
+            sink_.charge(j - i);
+            emit_ascii(utf8.substr(i, j - i), fmt);
+            i = j;
+            continue;
+        }
+        const int len = std::max(utf8_sequence_length(lead), 1);
+        char32_t c = lead & (0xFF >> (len + 1));
+        for (int k = 1; k < len && i + static_cast<std::size_t>(k) < n; ++k)
+            c = (c << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3F);
+        i += static_cast<std::size_t>(len);
         flush_pending();
         sink_.charge(1);
         emit(c, fmt);
     }
+}
+
+void ParagraphReader::emit_ascii(std::string_view text, int fmt) {
+    at_start_ = false;
+    const int at = static_cast<int>(line_.size());
+    line_.resize(line_.size() + text.size());
+    char32_t* out = line_.data() + at;
+    for (std::size_t k = 0; k < text.size(); ++k) out[k] = static_cast<unsigned char>(text[k]);
+    if (fmt == 0) return;
+    const int end = at + static_cast<int>(text.size());
+    if (!spans_.empty() && spans_.back().end == at && spans_.back().fmt == fmt) spans_.back().end = end;
+    else spans_.push_back({at, end, fmt});
 }
 
 void ParagraphReader::flush_pending() {

@@ -69,6 +69,7 @@ private:
     void span_flags(const InlineAttributes& a, bool& b, bool& i) const;
     void flush_pending();
     void emit(char32_t c, int fmt);
+    void emit_ascii(std::string_view text, int fmt);
     void end_line();
 
     const TextStyleMap& styles_;

@@ -1,5 +1,6 @@
 #include "editor/editor.hpp"
 
+#include "core/document_limit.hpp"
 #include "core/text.hpp"
 #include "core/utf8.hpp"
 #include "editor/spans.hpp"
@@ -147,6 +148,19 @@ void Editor::do_paste() {
     const std::size_t total = joined_size(pieces);
     if (total == 0) {
         _show_message(U"Clipboard is empty.");
+        return;
+    }
+
+    std::size_t selected = 0;
+    if (const auto r = _sel_range()) {
+        const auto [sy, sx, ey, ex] = *r;
+        for (int ln = sy; ln <= ey; ++ln) selected += lines[static_cast<std::size_t>(ln)].size();
+        selected += static_cast<std::size_t>(ey - sy) - static_cast<std::size_t>(sx) -
+                    (lines[static_cast<std::size_t>(ey)].size() - static_cast<std::size_t>(ex));
+    }
+    if (joined_length(lines) - selected + total > DOCUMENT_MAX_CHARS) {
+        _show_message(U"Paste refused: the document would grow past " + utf8_decode(DOCUMENT_MAX_CHARS_TEXT) +
+                      U" characters.");
         return;
     }
 

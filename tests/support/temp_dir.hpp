@@ -80,6 +80,11 @@ inline void write_file(const std::string& path, const std::string& data) {
     out << data;
 }
 
+inline void append_file(const std::string& path, const std::string& data) {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << data;
+}
+
 // Modification time in nanoseconds, to tell that a file was left untouched.
 inline long long modification_time(const std::string& path) {
     struct stat st {};

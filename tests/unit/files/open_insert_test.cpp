@@ -1,6 +1,7 @@
 #include "files_fixture.hpp"
 #include "support/document_setup.hpp"
 
+#include "core/document_limit.hpp"
 #include "formats/odt_writer.hpp"
 
 #include <sys/stat.h>
@@ -223,6 +224,34 @@ TEST_F(InsertTest, RefusalsChangeNothing) {
         EXPECT_FALSE(ed.modified);
         EXPECT_TRUE(all_read());
     }
+}
+
+TEST_F(InsertTest, InsertStopsAtTheDocumentLimit) {
+    write_file(dir / "xy.txt", "X\nY");  // three characters, its line break counted
+    for (const std::size_t room : {3, 2}) {
+        set_text({std::u32string(DOCUMENT_MAX_CHARS - room, U'x')});
+        ed.modified = false;
+        keys("xy\r");
+        ed.do_insert_document();
+        if (room == 3) {
+            EXPECT_EQ(ed.message, U"Inserted 2 lines from xy.txt");
+            EXPECT_EQ(joined_length(text()), DOCUMENT_MAX_CHARS);
+        } else {
+            EXPECT_EQ(ed.message, U"Insert refused: the document would grow past 20,000,000 characters.");
+            EXPECT_EQ(text().size(), 1u);
+            EXPECT_FALSE(ed.modified);
+        }
+    }
+}
+
+TEST_F(FilesTest, OpeningADocumentPastTheLimitIsRefused) {
+    start_in();
+    set_text({U"mine"});
+    write_file(dir / "big.txt", std::string(DOCUMENT_MAX_CHARS + 1, 'a'));
+    keys("bi\r");
+    ed.do_open();
+    EXPECT_EQ(ed.message, U"Open error: the document is larger than 20,000,000 characters");
+    EXPECT_EQ(text(), (std::vector<std::u32string>{U"mine"}));
 }
 
 }  // namespace

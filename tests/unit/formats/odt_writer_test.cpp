@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 
 #include "formats/format_error.hpp"
 #include "formats/odt_reader.hpp"
@@ -295,6 +296,52 @@ TEST(OdtWriter, FailedSavesKeepTheOldFile) {
     });
     EXPECT_EQ(read_file(doc), old);
     EXPECT_THROW(write_odt({U"x"}, dir / "missing/dir.odt"), FormatError);
+}
+
+// Each central directory record's raw name and whether general-purpose flag bit 11 marks it as UTF-8.
+std::map<std::string, bool> utf8_marks(const std::string& zip) {
+    std::map<std::string, bool> out;
+    const auto u16 = [&](std::size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(zip[at])) |
+               static_cast<unsigned>(static_cast<unsigned char>(zip[at + 1])) << 8;
+    };
+    for (std::size_t at = zip.find("PK\x01\x02"); at != std::string::npos; at = zip.find("PK\x01\x02", at + 4))
+        out[zip.substr(at + 46, u16(at + 28))] = (u16(at + 8) & 0x800) != 0;
+    return out;
+}
+
+TEST(OdtWriter, ResaveKeepsTheUtf8MarkOfMemberNames) {
+    const std::string utf8_name = "Pictures/Bild-\xC3\xA4.png", dos_name = "Pictures/\x84.png";
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* buf = zip_source_buffer_create(nullptr, 0, 0, &err);
+    zip_source_keep(buf);
+    zip_t* za = zip_open_from_source(buf, ZIP_CREATE | ZIP_TRUNCATE, &err);
+    const std::string content = content_xml("<text:p>old</text:p>");
+    zip_file_add(za, "content.xml", zip_source_buffer(za, content.data(), content.size(), 0), 0);
+    zip_file_add(za, utf8_name.c_str(), zip_source_buffer(za, "png", 3, 0), ZIP_FL_ENC_UTF_8);
+    zip_file_add(za, dos_name.c_str(), zip_source_buffer(za, "dos", 3, 0), ZIP_FL_ENC_CP437);
+    ASSERT_EQ(zip_close(za), 0);
+    zip_stat_t st;
+    zip_source_stat(buf, &st);
+    zip_source_open(buf);
+    std::string source(st.size, '\0');
+    zip_source_read(buf, source.data(), source.size());
+    zip_source_close(buf);
+    zip_source_free(buf);
+    ASSERT_EQ(utf8_marks(source)[utf8_name], true);
+    ASSERT_EQ(utf8_marks(source)[dos_name], false);
+
+    TempDir dir;
+    write_file(dir / "names.odt", source);
+    write_odt({U"new"}, dir / "names.odt", dir / "names.odt");
+    const std::string saved = read_file(dir / "names.odt");
+    const auto marks = utf8_marks(saved);
+    ASSERT_TRUE(marks.count(utf8_name));
+    ASSERT_TRUE(marks.count(dos_name));
+    EXPECT_TRUE(marks.at(utf8_name));
+    EXPECT_FALSE(marks.at(dos_name));
+    EXPECT_EQ(testing::member(saved, "Pictures/Bild-\xC3\xA4.png"), "png");
 }
 
 }  // namespace

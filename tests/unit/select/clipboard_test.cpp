@@ -1,6 +1,8 @@
 #include "select_fixture.hpp"
 #include "support/document_setup.hpp"
 
+#include "core/document_limit.hpp"
+
 namespace quorbel::test {
 namespace {
 
@@ -265,6 +267,33 @@ TEST_F(ClipboardTest, CopyThenPasteRoundTripsAWholeDocument) {
     EXPECT_EQ(spans(3), (SpanList{{1, 3, 2}}));
     EXPECT_EQ(ed.pagebreak_lines, (std::set<int>{2}));
 }
+
+TEST_F(ClipboardTest, PasteStopsAtTheDocumentLimit) {
+    // A document five characters short of the limit; a selection pasted over gives its room back.
+    const std::u32string big(DOCUMENT_MAX_CHARS - 10, U'x');
+    const struct {
+        std::string clipboard;
+        bool select_two;
+        bool pasted;
+    } cases[] = {{"ab", false, true}, {"a\nb", false, true}, {"abcdef", false, false}, {"abcdef", true, true}};
+    for (const auto& c : cases) {
+        tools_answer(c.clipboard);
+        set_doc({big, U"tail"});
+        ed._undo_stack.clear();
+        if (c.select_two) select(1, 0, 1, 2);
+        else at(1, 0);
+        ed.do_paste();
+        EXPECT_EQ(joined_length(doc()) <= DOCUMENT_MAX_CHARS, true) << c.clipboard;
+        if (c.pasted) {
+            EXPECT_EQ(ed.message.rfind(U"Pasted", 0), 0u) << c.clipboard;
+        } else {
+            EXPECT_EQ(ed.message, U"Paste refused: the document would grow past 20,000,000 characters.");
+            EXPECT_EQ(doc(), (Lines{big, U"tail"}));
+            EXPECT_TRUE(ed._undo_stack.empty());
+        }
+    }
+}
+
 
 }  // namespace
 }  // namespace quorbel::test

@@ -1,0 +1,113 @@
+// Whatever the editor may hold within the one document limit is saved and opened again
+// identically, in both file formats; one character more is refused when read.
+#include <gtest/gtest.h>
+
+#include "core/document_limit.hpp"
+#include "formats/format_error.hpp"
+#include "formats/odt_package.hpp"
+#include "formats/odt_reader.hpp"
+#include "formats/odt_writer.hpp"
+#include "formats/text_file.hpp"
+#include "odt_fixture.hpp"
+
+namespace quorbel {
+namespace {
+
+using testing::TempDir;
+
+// Lines of `width` characters made of `pattern` up to exactly the limit, every third one with
+// a bold and an italic span, a page break every thousand lines.
+DocumentContent at_limit(std::size_t width, std::u32string_view pattern) {
+    DocumentContent doc;
+    doc.lines.clear();
+    doc.fmt_lines.clear();
+    std::size_t left = DOCUMENT_MAX_CHARS + 1;  // as if a line break stood before the first line
+    while (left > 1) {
+        const std::size_t n = std::min(width, left - 1);
+        left -= n + 1;
+        std::u32string line;
+        line.reserve(n);
+        while (line.size() < n) line += pattern.substr(0, std::min(pattern.size(), n - line.size()));
+        // A line ends on a letter, as a line read back never ends in collapsed white space.
+        line.back() = U'x';
+        SpanList spans;
+        if (doc.lines.size() % 3 == 0 && n >= 8) spans = {{0, 3, FMT_BOLD}, {5, static_cast<int>(n), FMT_ITALIC}};
+        if (doc.lines.size() % 1000 == 0) doc.pagebreak_lines.insert(static_cast<int>(doc.lines.size()));
+        doc.lines.push_back(std::move(line));
+        doc.fmt_lines.push_back(std::move(spans));
+    }
+    if (left == 1) doc.lines.back() += U'z';  // no room for another line: the last one takes it
+    return doc;
+}
+
+void expect_same(const DocumentContent& a, const DocumentContent& b) {
+    ASSERT_EQ(a.lines.size(), b.lines.size());
+    EXPECT_TRUE(a.lines == b.lines);
+    EXPECT_TRUE(a.fmt_lines == b.fmt_lines);
+    EXPECT_EQ(a.pagebreak_lines, b.pagebreak_lines);
+}
+
+void expect_too_large(const std::string& path, bool odt) {
+    try {
+        odt ? read_odt_body(path) : read_text_file(path);
+        ADD_FAILURE() << path << " was read past the limit";
+    } catch (const FormatError& e) {
+        EXPECT_STREQ(e.what(), "the document is larger than 20,000,000 characters");
+    }
+}
+
+TEST(DocumentLimit, AMillionShortLinesAtTheLimitRoundTrip) {
+    const DocumentContent doc = at_limit(19, U"short line of text ");
+    ASSERT_EQ(joined_length(doc.lines), DOCUMENT_MAX_CHARS);
+    TempDir dir;
+    const std::string odt = dir / "limit.odt";
+    write_odt(doc.lines, odt, "", &doc.fmt_lines, &doc.pagebreak_lines);
+    expect_same(read_odt_body(odt), doc);
+    // A re-save reads the old body only to skip it, however many elements it holds.
+    write_odt(doc.lines, odt, odt, &doc.fmt_lines, &doc.pagebreak_lines);
+    expect_same(read_odt_body(odt), doc);
+
+    const std::string txt = dir / "limit.txt";
+    write_text_file(doc.lines, txt);
+    EXPECT_TRUE(read_text_file(txt).lines == doc.lines);
+    testing::append_file(txt, "y");
+    expect_too_large(txt, false);
+}
+
+TEST(DocumentLimit, LongParagraphsAtTheLimitRoundTripAndOneCharacterMoreIsRefused) {
+    DocumentContent doc = at_limit(3'000'000, U"Tab\there, two  spaces, & <caf\u00E9> \U0001F600 end ");
+    ASSERT_EQ(joined_length(doc.lines), DOCUMENT_MAX_CHARS);
+    TempDir dir;
+    const std::string odt = dir / "limit.odt";
+    write_odt(doc.lines, odt, "", &doc.fmt_lines, &doc.pagebreak_lines);
+    expect_same(read_odt_body(odt), doc);
+
+    doc.lines.back() += U'y';
+    write_odt(doc.lines, odt, "", &doc.fmt_lines, &doc.pagebreak_lines);
+    expect_too_large(odt, true);
+}
+
+TEST(DocumentLimit, TheContentCapHoldsTheWritersDensestOutput) {
+    // Every character in a span of its own format, among the characters that cost most.
+    const std::u32string chars = U"\t &<\U0001F600";
+    std::u32string line;
+    SpanList spans;
+    for (int i = 0; i < 10'000; ++i) {
+        line += chars[static_cast<std::size_t>(i) % chars.size()];
+        spans.push_back({i, i + 1, 1 + i % 3});
+    }
+    const std::vector<std::u32string> lines{line, U"", line};
+    const std::vector<SpanList> fmt{spans, {}, spans};
+    const std::set<int> breaks{0, 1, 2};
+    TempDir dir;
+    write_odt(lines, dir / "dense.odt", "", &fmt, &breaks);
+    write_odt({U""}, dir / "empty.odt");
+    const std::string package = testing::read_file(dir / "dense.odt");
+    const std::size_t frame = testing::member(testing::read_file(dir / "empty.odt"), "content.xml").size();
+    const std::size_t content = testing::member(package, "content.xml").size();
+    EXPECT_LE(content, ODT_MAX_BYTES_PER_CHAR * joined_length(lines) + frame);
+    EXPECT_GT(content, (ODT_MAX_BYTES_PER_CHAR - 10) * joined_length(lines));
+}
+
+}  // namespace
+}  // namespace quorbel

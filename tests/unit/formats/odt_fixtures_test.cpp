@@ -1,0 +1,111 @@
+// Packages made by other office programs (committed under tests/fixtures/): each is read,
+// saved over a copy of itself, and read back the same.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "formats/odt_reader.hpp"
+#include "formats/odt_templates.hpp"
+#include "formats/odt_writer.hpp"
+#include "odt_fixture.hpp"
+
+namespace quorbel {
+namespace {
+
+using testing::TempDir;
+using Lines = std::vector<std::u32string>;
+
+struct Expected {
+    const char* file;
+    Lines lines;
+    std::vector<SpanList> spans;
+    std::set<int> breaks;
+};
+
+const Expected FIXTURES[] = {
+    // Bold and italic set directly, through paragraph and character styles, a numeric weight;
+    // page breaks from an automatic and a named style.
+    {"formatting.odt",
+     {U"Plain, then bold, italic and both set directly.", U"A bold paragraph style with a stressed word.",
+      U"Its child adds italic.", U"Character styles: strong stress and semibold.",
+      U"A page break before this paragraph.", U"Another, through a named style.", U"Two",
+      U"lines, a\ttab and spaces."},
+     {{{12, 16, 1}, {18, 24, 2}, {29, 33, 3}}, {{0, 28, 1}, {28, 43, 2}, {43, 44, 1}}, {{0, 22, 2}},
+      {{18, 31, 1}, {36, 44, 1}}, {}, {}, {}, {}},
+     {4, 5}},
+    // Headings whose bold and italic come through parent styles, a footnote, lists, a nested
+    // list and a table.
+    {"structures.odt",
+     {U"A heading", U"Text with a footnote.1The note\u2019s text.", U"first item", U"second item", U"nested item",
+      U"another nested", U"numbered", U"list", U"Name", U"Value", U"cell one", U"cell two", U"A smaller heading",
+      U"Last paragraph with bold and italic."},
+     {{{0, 9, 1}}, {}, {}, {}, {}, {}, {}, {}, {{0, 4, 1}}, {{0, 5, 1}}, {}, {}, {{0, 17, 3}}, {{20, 24, 1}, {29, 35, 2}}},
+     {}},
+    // A section, a frame inside a paragraph, a table; the page header and footer are no body text.
+    {"layout.odt",
+     {U"Before the section.", U"Inside a section.", U"Anchor of a frame: frame text after it.", U"Cell A", U"Cell B",
+      U"After the table."},
+     {{}, {{9, 16, 1}}, {}, {}, {}, {}},
+     {}},
+    // What an office program makes of a web page: a text-web package.
+    {"web.odt",
+     {U"Web heading", U"A web page with bold and italic words, and caf\u00E9.", U"one", U"two"},
+     {{{0, 11, 1}}, {{16, 20, 1}, {25, 31, 2}}, {}, {}},
+     {}},
+};
+
+void expect_document(const DocumentContent& doc, const Expected& e, const char* when) {
+    EXPECT_EQ(doc.lines, e.lines) << e.file << when;
+    EXPECT_EQ(doc.fmt_lines, e.spans) << e.file << when;
+    EXPECT_EQ(doc.pagebreak_lines, e.breaks) << e.file << when;
+}
+
+TEST(OdtFixtures, ReadSavedAndReadAgain) {
+    for (const Expected& e : FIXTURES) {
+        const std::string source = std::string(QUORBEL_FIXTURES) + "/" + e.file;
+        const DocumentContent doc = read_odt_body(source);
+        expect_document(doc, e, "");
+
+        TempDir dir;
+        const std::string copy = dir / e.file;
+        std::filesystem::copy_file(source, copy);
+        write_odt(doc.lines, copy, copy, &doc.fmt_lines, &doc.pagebreak_lines);
+        expect_document(read_odt_body(copy), e, " after a re-save");
+
+        // The members other programs need are all still there.
+        const std::string before = testing::read_file(source), after = testing::read_file(copy);
+        for (const auto& entry : testing::list_zip(before))
+            EXPECT_NO_THROW(testing::member(after, entry.name)) << e.file << ": " << entry.name;
+    }
+}
+
+TEST(OdtFixtures, ResavedWebPageHasAManifestThatAgreesWithItsMimetype) {
+    TempDir dir;
+    const std::string copy = dir / "web.odt";
+    std::filesystem::copy_file(std::string(QUORBEL_FIXTURES) + "/web.odt", copy);
+    const std::string root_entry = R"(manifest:full-path="/")";
+    ASSERT_NE(testing::member(testing::read_file(copy), "META-INF/manifest.xml").find("opendocument.text-web"),
+              std::string::npos);
+    write_odt({U"New text"}, copy, copy);
+    const std::string package = testing::read_file(copy);
+    EXPECT_EQ(testing::member(package, "mimetype"), ODT_MIMETYPE);
+    const std::string manifest = testing::member(package, "META-INF/manifest.xml");
+    EXPECT_EQ(manifest.find("text-web"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find(R"(manifest:full-path="/" manifest:version="1.3" manifest:media-type=")" +
+                            std::string(ODT_MIMETYPE) + "\""),
+              std::string::npos)
+        << manifest;
+    // Its other entries stay as they were.
+    EXPECT_NE(manifest.find(R"(manifest:full-path="content.xml" manifest:media-type="text/xml")"), std::string::npos)
+        << manifest;
+
+    // A manifest that already agrees is copied byte for byte.
+    const std::string text_package = dir / "text.odt";
+    std::filesystem::copy_file(std::string(QUORBEL_FIXTURES) + "/layout.odt", text_package);
+    const std::string old_manifest = testing::member(testing::read_file(text_package), "META-INF/manifest.xml");
+    write_odt({U"x"}, text_package, text_package);
+    EXPECT_EQ(testing::member(testing::read_file(text_package), "META-INF/manifest.xml"), old_manifest);
+}
+
+}  // namespace
+}  // namespace quorbel
