@@ -191,6 +191,25 @@ public:
 
 private:
     bool write_runs(std::u32string_view line, const SpanList& spans) {
+        // Spans as the editor keeps them (sorted, apart, each of one format) are the runs.
+        const int len = static_cast<int>(line.size());
+        bool simple = true;
+        for (std::size_t i = 0; i < spans.size() && simple; ++i) {
+            const FormatSpan& s = spans[i];
+            simple = s.start >= (i == 0 ? 0 : spans[i - 1].end) && s.start < s.end && s.end <= len && s.fmt >= 1 &&
+                     s.fmt <= 3;
+        }
+        if (simple && len > 0) {
+            bool empty = true;
+            int pos = 0;
+            for (const FormatSpan& s : spans) {
+                if (s.start > pos) empty = write_run(line.substr(pos, s.start - pos), 0, pos) && empty;
+                empty = write_run(line.substr(s.start, s.end - s.start), s.fmt, s.start) && empty;
+                pos = s.end;
+            }
+            if (pos < len) empty = write_run(line.substr(pos), 0, pos) && empty;
+            return empty;
+        }
         bool empty = true;
         std::size_t pos = 0;
         for (const TextRun& run : split_by_spans(line, spans)) {
@@ -216,9 +235,14 @@ private:
         for (std::size_t k = 0; k < text.size(); ++k) {
             const char32_t c = text[k];
             if (is_plain_ascii(c)) {
-                // A stretch of letters and punctuation goes out at once: most text is nothing else.
+                // A stretch of words goes out at once, with the single spaces between them that
+                // stay literal: most text is nothing else.
                 std::size_t j = k + 1;
-                while (j < text.size() && is_plain_ascii(text[j])) ++j;
+                while (j < text.size()) {
+                    if (is_plain_ascii(text[j])) ++j;
+                    else if (text[j] == U' ' && is_plain_ascii(text[j - 1]) && start + j != last_) ++j;
+                    else break;
+                }
                 flush_spaces();
                 begin_content();
                 const std::size_t at = out_.size();

@@ -110,8 +110,9 @@ void ParagraphReader::start(std::string_view local, const InlineAttributes& a) {
 
 void ParagraphReader::end() { stack_.pop_back(); }
 
-void ParagraphReader::span_flags(const InlineAttributes& a, bool& b, bool& i) const {
-    if (const auto it = styles_.find(std::string(a.style_name)); it != styles_.end()) {
+void ParagraphReader::span_flags(const InlineAttributes& a, bool& b, bool& i) {
+    key_.assign(a.style_name);
+    if (const auto it = styles_.find(key_); it != styles_.end()) {
         b = it->second.bold;
         i = it->second.italic;
     } else {

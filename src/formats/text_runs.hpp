@@ -66,7 +66,7 @@ private:
         bool ignored;  // inside text:s, text:tab or text:line-break nothing counts
     };
 
-    void span_flags(const InlineAttributes& a, bool& b, bool& i) const;
+    void span_flags(const InlineAttributes& a, bool& b, bool& i);
     void flush_pending();
     void emit(char32_t c, int fmt);
     void emit_ascii(std::string_view text, int fmt);
@@ -77,6 +77,7 @@ private:
     std::vector<Frame> stack_;
     std::u32string line_;
     SpanList spans_;
+    std::string key_;  // a style name to look up, kept to spare an allocation per span
     bool at_start_ = true;
     bool pending_space_ = false;
     int pending_fmt_ = 0;
