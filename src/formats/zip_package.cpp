@@ -3,14 +3,51 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "formats/format_error.hpp"
 
 namespace quorbel {
 namespace {
+
+unsigned get16(std::string_view b, std::size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(b[at])) |
+           static_cast<unsigned>(static_cast<unsigned char>(b[at + 1])) << 8;
+}
+
+std::size_t get32(std::string_view b, std::size_t at) { return get16(b, at) | std::size_t{get16(b, at + 2)} << 16; }
+
+// Where the general-purpose flags of each central directory record stand, in directory
+// order, with those of its local header; libzip has no word for the flags. Empty when the
+// directory cannot be followed (a ZIP64 archive, damage).
+struct FlagPlaces {
+    std::size_t central;
+    std::size_t local;
+    unsigned flags;
+};
+std::vector<FlagPlaces> flag_places(std::size_t size,
+                                    const std::function<std::string(std::size_t, std::size_t)>& read_at) {
+    constexpr std::size_t EOCD = 22, MAX_COMMENT = 65535;
+    if (size < EOCD) return {};
+    const std::size_t tail_start = size - std::min(size, EOCD + MAX_COMMENT);
+    const std::string tail = read_at(tail_start, size - tail_start);
+    const std::size_t at = tail.rfind("PK\x05\x06");
+    if (at == std::string::npos || at + EOCD > tail.size()) return {};
+    const std::size_t count = get16(tail, at + 10), cd_size = get32(tail, at + 12), cd_at = get32(tail, at + 16);
+    if (cd_at == 0xFFFFFFFF || cd_size == 0xFFFFFFFF || count == 0xFFFF || cd_at + cd_size > size) return {};
+    const std::string cd = read_at(cd_at, cd_size);
+    std::vector<FlagPlaces> out;
+    for (std::size_t p = 0; out.size() < count; ) {
+        if (p + 46 > cd.size() || cd.compare(p, 4, "PK\x01\x02") != 0) return {};
+        out.push_back({cd_at + p + 8, get32(cd, p + 42) + 6, get16(cd, p + 8)});
+        p += 46 + get16(cd, p + 28) + get16(cd, p + 30) + get16(cd, p + 32);
+    }
+    return out;
+}
 
 [[noreturn]] void fail(zip_error_t* error) {
     const std::string why = zip_error_strerror(error);
@@ -27,7 +64,7 @@ namespace {
 
 }  // namespace
 
-ZipReader::ZipReader(std::string_view bytes) {
+ZipReader::ZipReader(std::string_view bytes) : bytes_(bytes) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -46,6 +83,7 @@ ZipReader::ZipReader(std::string_view bytes) {
 ZipReader::ZipReader(FromFile file) {
     int code = 0;
     archive_ = zip_fdopen(file.fd, ZIP_RDONLY, &code);
+    fd_ = file.fd;
     if (!archive_) {
         ::close(file.fd);
         fail_code(code);
@@ -76,6 +114,30 @@ bool ZipReader::name_is_utf8(std::size_t index) const {
     const std::string raw_name = raw ? raw : "";
     const char* strict = zip_get_name(archive_, index, ZIP_FL_ENC_STRICT);
     return strict && raw_name == strict;
+}
+
+bool ZipReader::flagged_utf8(std::size_t index) const {
+    if (!utf8_flags_) {
+        std::vector<FlagPlaces> places;
+        if (fd_ >= 0) {
+            struct stat st;
+            if (::fstat(fd_, &st) == 0)
+                places = flag_places(static_cast<std::size_t>(st.st_size), [&](std::size_t at, std::size_t len) {
+                    std::string b(len, '\0');
+                    const ssize_t n = ::pread(fd_, b.data(), len, static_cast<off_t>(at));
+                    b.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+                    return b;
+                });
+        } else {
+            places = flag_places(bytes_.size(), [&](std::size_t at, std::size_t len) {
+                return std::string(bytes_.substr(at, len));
+            });
+        }
+        utf8_flags_.emplace();
+        if (places.size() == size())
+            for (const auto& p : places) utf8_flags_->push_back((p.flags & 0x800) != 0);
+    }
+    return index < utf8_flags_->size() ? (*utf8_flags_)[index] : name_is_utf8(index);
 }
 
 std::string ZipReader::read(std::size_t index, std::size_t limit) const {
@@ -238,6 +300,9 @@ void ZipWriter::copy_entry(const ZipReader& source, std::size_t index, std::opti
     // The raw name goes back as it came, marked as UTF-8 exactly when the source marked it.
     const std::size_t to =
         add_source(source.name(index), src, source.name_is_utf8(index) ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_CP437);
+    // libzip decides bit 11 by the name alone; the record gets the source's own back at the end.
+    if (utf8_flags_.size() <= to) utf8_flags_.resize(to + 1);
+    utf8_flags_[to] = source.flagged_utf8(index);
 
     const auto method = static_cast<zip_int32_t>(st.comp_method);
     if (!zip_compression_method_supported(method, 1)) fail_code(ZIP_ER_COMPNOTSUPP);
@@ -281,6 +346,18 @@ std::string ZipWriter::finish() {
     const zip_int64_t n = zip_source_read(buffer_, bytes.data(), bytes.size());
     zip_source_close(buffer_);
     if (n < 0 || static_cast<std::size_t>(n) != bytes.size()) fail(zip_source_error(buffer_));
+
+    const auto places = flag_places(bytes.size(), [&](std::size_t at, std::size_t len) { return bytes.substr(at, len); });
+    for (std::size_t i = 0; i < places.size() && i < utf8_flags_.size(); ++i) {
+        if (!utf8_flags_[i]) continue;
+        for (const std::size_t at : {places[i].central, places[i].local}) {
+            if (at + 2 > bytes.size()) continue;
+            const unsigned flags = get16(bytes, at);
+            const unsigned want = *utf8_flags_[i] ? flags | 0x800 : flags & ~0x800u;
+            bytes[at] = static_cast<char>(want & 0xFF);
+            bytes[at + 1] = static_cast<char>(want >> 8);
+        }
+    }
     return bytes;
 }
 

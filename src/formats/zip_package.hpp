@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <zip.h>
 
@@ -35,6 +36,8 @@ public:
     // Whether the member's name is marked as UTF-8 (general-purpose flag bit 11) or holds
     // only ASCII, as against a name in the old DOS code page.
     bool name_is_utf8(std::size_t index) const;
+    // Whether the member's record carries flag bit 11 itself, ASCII name or not.
+    bool flagged_utf8(std::size_t index) const;
     // The whole member, unpacked and checked against its checksum. Throws FormatError, also
     // when it would grow beyond `limit` bytes.
     std::string read(std::size_t index, std::size_t limit = ZIP_MAX_MEMBER_SIZE) const;
@@ -45,6 +48,9 @@ public:
 private:
     friend class ZipWriter;
     zip_t* archive_ = nullptr;
+    std::string_view bytes_;  // the archive in memory, or
+    int fd_ = -1;             // its file, which the archive owns
+    mutable std::optional<std::vector<bool>> utf8_flags_;
 };
 
 class ZipWriter {
@@ -73,6 +79,7 @@ private:
     zip_source_t* buffer_ = nullptr;
     zip_t* archive_ = nullptr;
     std::deque<std::string> data_;  // entry data must live until the archive is closed
+    std::vector<std::optional<bool>> utf8_flags_;  // flag bit 11 a copied entry keeps, by index
 };
 
 }  // namespace quorbel

@@ -9,6 +9,7 @@
 #include "formats/odt_writer.hpp"
 #include "formats/text_file.hpp"
 #include "odt_fixture.hpp"
+#include "support/peak_memory.hpp"
 
 namespace quorbel {
 namespace {
@@ -107,6 +108,24 @@ TEST(DocumentLimit, TheContentCapHoldsTheWritersDensestOutput) {
     const std::size_t content = testing::member(package, "content.xml").size();
     EXPECT_LE(content, ODT_MAX_BYTES_PER_CHAR * joined_length(lines) + frame);
     EXPECT_GT(content, (ODT_MAX_BYTES_PER_CHAR - 10) * joined_length(lines));
+}
+
+TEST(DocumentLimit, AContentXmlPastItsCapIsRefusedUnparsedBeyondIt) {
+    // The cap on content.xml follows from the limit, so a bomb must unpack more than a GiB to
+    // meet it: bounded work, but seconds of it, more under the sanitizers.
+    const std::string bomb = testing::make_zip_bomb("content.xml", static_cast<int>(ODT_MAX_CONTENT_SIZE >> 20) + 1,
+                                                    "<r>", "<!--" + std::string(65529, 'x') + "-->");
+    TempDir dir;
+    testing::write_file(dir / "bomb.odt", bomb);
+    const std::size_t before = testing::reset_peak_memory();
+    try {
+        read_odt_body(dir / "bomb.odt");
+        ADD_FAILURE() << "a content.xml past its cap was read";
+    } catch (const FormatError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "member \"content.xml\" unpacks to more than " + std::to_string(ODT_MAX_CONTENT_SIZE >> 20) + " MiB");
+    }
+    EXPECT_LT(testing::peak_memory() - before, std::size_t{64} << 20);
 }
 
 }  // namespace

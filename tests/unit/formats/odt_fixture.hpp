@@ -4,6 +4,7 @@
 
 #include <zip.h>
 
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -121,6 +122,18 @@ inline std::string member(const std::string& bytes, const std::string& name) {
     for (auto& e : list_zip(bytes))
         if (e.name == name) return e.data;
     throw std::runtime_error("no member " + name);
+}
+
+// Each central directory record's raw name and whether general-purpose flag bit 11 marks it as UTF-8.
+inline std::map<std::string, bool> utf8_marks(const std::string& zip) {
+    std::map<std::string, bool> out;
+    const auto u16 = [&](std::size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(zip[at])) |
+               static_cast<unsigned>(static_cast<unsigned char>(zip[at + 1])) << 8;
+    };
+    for (std::size_t at = zip.find("PK\x01\x02"); at != std::string::npos; at = zip.find("PK\x01\x02", at + 4))
+        out[zip.substr(at + 46, u16(at + 28))] = (u16(at + 8) & 0x800) != 0;
+    return out;
 }
 
 }  // namespace quorbel::testing

@@ -72,10 +72,17 @@ TEST(OdtFixtures, ReadSavedAndReadAgain) {
         write_odt(doc.lines, copy, copy, &doc.fmt_lines, &doc.pagebreak_lines);
         expect_document(read_odt_body(copy), e, " after a re-save");
 
-        // The members other programs need are all still there.
+        // The members other programs need are all still there, their names marked as UTF-8
+        // as they were.
         const std::string before = testing::read_file(source), after = testing::read_file(copy);
         for (const auto& entry : testing::list_zip(before))
             EXPECT_NO_THROW(testing::member(after, entry.name)) << e.file << ": " << entry.name;
+        const auto marks_before = testing::utf8_marks(before), marks_after = testing::utf8_marks(after);
+        for (const auto& [name, marked] : marks_before) {
+            if (name != "mimetype" && name != "content.xml" && name != "meta.xml") {
+                EXPECT_EQ(marks_after.at(name), marked) << e.file << ": " << name;
+            }
+        }
     }
 }
 

@@ -167,9 +167,6 @@ TEST(OdtReader, HostilePackagesFailQuickly) {
         std::string bytes;
         std::string error_start;
     } cases[] = {
-        {testing::make_zip_bomb("content.xml", static_cast<int>(ODT_MAX_CONTENT_SIZE >> 20) + 1, "<r>",
-                                "<!--" + std::string(65529, 'x') + "-->"),
-         "member \"content.xml\" unpacks to more than " + std::to_string(ODT_MAX_CONTENT_SIZE >> 20) + " MiB"},
         {testing::make_zip_bomb("content.xml", 300), "content.xml: not well-formed"},
         {make_odt(laughs), "content.xml: document type declarations are not allowed"},
         {make_odt(content_xml(R"(<text:p><text:s text:c="4000000000"/></text:p>)")), "space count too large"},

@@ -298,18 +298,6 @@ TEST(OdtWriter, FailedSavesKeepTheOldFile) {
     EXPECT_THROW(write_odt({U"x"}, dir / "missing/dir.odt"), FormatError);
 }
 
-// Each central directory record's raw name and whether general-purpose flag bit 11 marks it as UTF-8.
-std::map<std::string, bool> utf8_marks(const std::string& zip) {
-    std::map<std::string, bool> out;
-    const auto u16 = [&](std::size_t at) {
-        return static_cast<unsigned>(static_cast<unsigned char>(zip[at])) |
-               static_cast<unsigned>(static_cast<unsigned char>(zip[at + 1])) << 8;
-    };
-    for (std::size_t at = zip.find("PK\x01\x02"); at != std::string::npos; at = zip.find("PK\x01\x02", at + 4))
-        out[zip.substr(at + 46, u16(at + 28))] = (u16(at + 8) & 0x800) != 0;
-    return out;
-}
-
 TEST(OdtWriter, ResaveKeepsTheUtf8MarkOfMemberNames) {
     const std::string utf8_name = "Pictures/Bild-\xC3\xA4.png", dos_name = "Pictures/\x84.png";
     zip_error_t err;
@@ -329,14 +317,14 @@ TEST(OdtWriter, ResaveKeepsTheUtf8MarkOfMemberNames) {
     zip_source_read(buf, source.data(), source.size());
     zip_source_close(buf);
     zip_source_free(buf);
-    ASSERT_EQ(utf8_marks(source)[utf8_name], true);
-    ASSERT_EQ(utf8_marks(source)[dos_name], false);
+    ASSERT_EQ(testing::utf8_marks(source)[utf8_name], true);
+    ASSERT_EQ(testing::utf8_marks(source)[dos_name], false);
 
     TempDir dir;
     write_file(dir / "names.odt", source);
     write_odt({U"new"}, dir / "names.odt", dir / "names.odt");
     const std::string saved = read_file(dir / "names.odt");
-    const auto marks = utf8_marks(saved);
+    const auto marks = testing::utf8_marks(saved);
     ASSERT_TRUE(marks.count(utf8_name));
     ASSERT_TRUE(marks.count(dos_name));
     EXPECT_TRUE(marks.at(utf8_name));
