@@ -1,6 +1,7 @@
 #include "formats/zip_package.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -81,13 +82,29 @@ ZipReader::ZipReader(std::string_view bytes) : bytes_(bytes) {
 }
 
 ZipReader::ZipReader(FromFile file) {
-    int code = 0;
-    archive_ = zip_fdopen(file.fd, ZIP_RDONLY, &code);
-    fd_ = file.fd;
-    if (!archive_) {
+    // Ownership passes step by step (descriptor, stream, source, archive), so that a failure
+    // at any step closes the file exactly once.
+    FILE* stream = ::fdopen(file.fd, "rb");
+    if (!stream) {
         ::close(file.fd);
-        fail_code(code);
+        fail_code(ZIP_ER_OPEN);
     }
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* src = zip_source_filep_create(stream, 0, -1, &error);
+    if (!src) {
+        std::fclose(stream);
+    } else {
+        archive_ = zip_open_from_source(src, ZIP_RDONLY, &error);
+        if (!archive_) zip_source_free(src);
+    }
+    if (!archive_) {
+        const std::string why = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        throw FormatError(why);
+    }
+    zip_error_fini(&error);
+    fd_ = file.fd;
 }
 
 ZipReader::~ZipReader() { zip_discard(archive_); }
