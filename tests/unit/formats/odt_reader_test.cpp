@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 
 #include "formats/format_error.hpp"
@@ -155,7 +154,7 @@ TEST(OdtReader, UnreadablePackagesFailWithTheirCause) {
     EXPECT_THROW(read_odt_body(dir / "missing.odt"), FormatError);
 }
 
-TEST(OdtReader, HostilePackagesFailQuickly) {
+TEST(OdtReader, HostilePackagesRefusedInBoundedMemory) {
     std::string deep;
     for (int i = 0; i < 100000; ++i) deep += "<text:span>";
     const std::string laughs =
@@ -178,14 +177,11 @@ TEST(OdtReader, HostilePackagesFailQuickly) {
         {make_odt(content_xml("<text:p>" + deep)), "content.xml: XML elements nested too deeply"},
     };
     for (const auto& c : cases) {
-        // Bounded work, not speed, is the point: the limits are generous for sanitizer builds
-        // on a busy machine and only catch hangs and runaway growth. A document at the limit
-        // takes 80 MB as code points; the sanitizer keeps freed memory a while.
-        const auto t0 = std::chrono::steady_clock::now();
+        // Bounded memory is the point; a hang would run into the test's own time-out. A
+        // document at the limit takes 80 MB as code points; the sanitizer keeps freed memory a while.
         const std::size_t before = testing::reset_peak_memory();
         const std::string error = read_error(c.bytes);
         EXPECT_EQ(error.rfind(c.error_start, 0), 0u) << error;
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30)) << error;
         EXPECT_LT(testing::peak_memory() - before, std::size_t{600} << 20) << error;
     }
 }
