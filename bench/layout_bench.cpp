@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <clocale>
 #include <string>
 
 namespace {
@@ -40,6 +41,19 @@ void BM_FullBuild100k(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FullBuild100k)->Unit(benchmark::kMillisecond);
+
+// One paragraph wrapped at 78 cells: printable ASCII (arg 0) takes the short road of one cell per
+// code point; ideographs and accented letters (arg 1) are measured character by character.
+void BM_WrapParagraph(benchmark::State& state) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    std::u32string para;
+    for (int i = 0; i < 20; ++i)
+        para += state.range(0) == 0 ? U"It was a bright cold day in April, and the clocks were striking. "
+                                    : U"四月晴れた寒い日で、時計が十三時を打っていた。 Caf\u00E9 na\u0308ive. ";
+    const quorbel::Line line(para);
+    for (auto _ : state) benchmark::DoNotOptimize(Editor::_chunks_for_line(line, 78).size());
+}
+BENCHMARK(BM_WrapParagraph)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Types one character after another into a paragraph line in the middle of the novel, each
 // followed by the map that the next frame asks for.

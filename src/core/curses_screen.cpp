@@ -10,6 +10,7 @@ constexpr int down = quorbel::KEY_DOWN, up = quorbel::KEY_UP, left = quorbel::KE
 }  // namespace ours
 
 #include "core/curses_screen.hpp"
+#include "core/cells.hpp"
 #include "core/termination.hpp"
 
 #include <cerrno>
@@ -40,13 +41,6 @@ attr_t curses_attrs(Attr a) {
     if (a & ATTR_DIM) out |= A_DIM;
     if (a & ATTR_UNDERLINE) out |= A_UNDERLINE;
     return out;
-}
-
-// Control characters would make curses move the cursor or print two cells; every character
-// takes exactly one cell here.
-wchar_t cell_char(char32_t ch) {
-    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return static_cast<wchar_t>(0xFFFD);
-    return static_cast<wchar_t>(ch);
 }
 
 }  // namespace
@@ -92,10 +86,10 @@ void CursesScreen::put(int y, int x, std::u32string_view text, Attr attr) {
     }
     text.remove_prefix(skip);
     // Curses would wrap a longer text onto the next row.
-    if (text.size() > static_cast<std::size_t>(width - x)) text = text.substr(0, static_cast<std::size_t>(width - x));
+    text = cut_text(text, width - x);
     std::wstring cells;
     cells.reserve(text.size());
-    for (char32_t ch : text) cells.push_back(cell_char(ch));
+    for (char32_t ch : text) cells.push_back(static_cast<wchar_t>(drawn_char(ch)));
     const short pair = colors_ ? static_cast<short>(pair_of(attr)) : 0;
     wattr_set(stdscr, curses_attrs(attr), pair, nullptr);
     // Filling the bottom-right cell reports an error although the character is shown.

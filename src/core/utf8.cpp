@@ -102,4 +102,23 @@ std::string utf8_encode(std::u32string_view text) {
     return out;
 }
 
+std::optional<char32_t> Utf8Assembler::add(unsigned char byte) {
+    pending_.push_back(static_cast<char>(byte));
+    while (!pending_.empty()) {
+        switch (utf8_partial(pending_)) {
+            case Utf8Partial::complete: {
+                const char32_t ch = utf8_decode(pending_).front();
+                pending_.clear();
+                return ch;
+            }
+            case Utf8Partial::incomplete:
+                return std::nullopt;
+            case Utf8Partial::invalid:
+                pending_.erase(0, 1);
+                break;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace quorbel

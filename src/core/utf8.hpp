@@ -2,6 +2,7 @@
 // bytes exist only at the edges (files, the terminal, external commands).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,19 @@ int utf8_sequence_length(unsigned char lead);
 // How bytes meant to hold exactly one character stand, as they arrive one at a time.
 enum class Utf8Partial { complete, incomplete, invalid };
 Utf8Partial utf8_partial(std::string_view bytes);
+
+// Puts a character typed as UTF-8 together from single bytes. A byte that can no longer be part
+// of a valid character is dropped at once, so one bad byte never takes the valid characters
+// typed after it.
+class Utf8Assembler {
+public:
+    // Adds one byte 128..255; returns the character once the bytes form exactly one.
+    std::optional<char32_t> add(unsigned char byte);
+    bool empty() const { return pending_.empty(); }
+    void clear() { pending_.clear(); }
+
+private:
+    std::string pending_;  // at most the first three bytes of one character
+};
 
 }  // namespace quorbel

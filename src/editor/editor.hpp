@@ -6,6 +6,7 @@
 #include "config/settings_store.hpp"
 #include "core/screen.hpp"
 #include "core/subprocess.hpp"
+#include "core/utf8.hpp"
 #include "editor/document.hpp"
 #include "editor/format_span.hpp"
 #include "editor/spans.hpp"
@@ -204,7 +205,7 @@ public:
     std::map<int, std::string> ACTION_MAP_;  // command-mode letter to action name
 
     // Main loop state. _sigwinch_pending is set by the resize signal handler while run() runs.
-    std::string _utf8_buf;  // bytes of a character being typed
+    Utf8Assembler _utf8_buf;  // a character being typed
     volatile std::sig_atomic_t _sigwinch_pending = 0;
 
     // The terminal set up for editing (escape table completed, modes, handlers, cursor shape);
@@ -246,7 +247,7 @@ public:
     std::optional<std::u32string> _prompt(std::u32string_view prompt_str, std::u32string_view prefill = U"");
     void _draw_prompt_bar(std::u32string_view prompt_str, std::u32string_view value, std::size_t pos);
     // Bytes of a UTF-8 character still being typed into a prompt; kept from one prompt to the next.
-    std::string _prompt_utf8_buf;
+    Utf8Assembler _prompt_utf8_buf;
 
     // Whether Enter with nothing typed answers a question box. Questions whose empty answer
     // would throw work away refuse it, so that only a real answer or ESC closes them.
@@ -285,7 +286,7 @@ public:
     // The full-screen chooser: a path, or none after ESC. It leaves the terminal cursor hidden.
     std::optional<std::string> _file_browser(std::u32string_view title_prefix = U"Open", bool allow_new_name = false);
     void _draw_file_browser(FileBrowserState& st);
-    std::string _fb_utf8_buf;  // bytes of a character still being typed into the name field
+    Utf8Assembler _fb_utf8_buf;  // a character still being typed into the name field
 
     // ===== Selection, clipboard and search (src/select) =====
     std::u32string search_term;

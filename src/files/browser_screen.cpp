@@ -16,12 +16,8 @@ constexpr std::u32string_view EMPTY_LIST_TEXT = U"(no .odt/.txt/.md/.fountain fi
 std::u32string entry_row(const BrowserEntry& e, bool selected, int name_width) {
     std::u32string name = utf8_decode(e.name);
     if (e.is_dir) name += U'/';
-    const auto width = static_cast<std::size_t>(name_width);
-    if (name.size() > width) {
-        name.resize(width - 1);
-        name += U'\u2026';
-    }
-    name.resize(width, U' ');
+    if (cells_of(name) > name_width) name = fit_text(name, name_width - 1) + U'\u2026';
+    name = fit_text(name, name_width);
     std::u32string size = e.size_text;
     if (size.size() < 7) size.insert(0, 7 - size.size(), U' ');
     std::u32string row = selected ? U">" : U" ";
@@ -67,19 +63,15 @@ void Editor::_draw_file_browser(FileBrowserState& st) {
     }
 
     const bool in_field = st.allow_new_name && st.focus == BrowserFocus::fname;
-    if (st.allow_new_name) {
-        put_on_screen(stdscr, h - 2, 0, fit_text(std::u32string(FIELD_LABEL) + st.name_chars, w),
-                      attr_pair(in_field ? PAIR_HIGHLIGHT : PAIR_INPUT));
-    }
+    const FieldRow field = field_row(FIELD_LABEL, st.name.text(), st.name.cursor(), w, w - 1);
+    if (st.allow_new_name)
+        put_on_screen(stdscr, h - 2, 0, field.text, attr_pair(in_field ? PAIR_HIGHLIGHT : PAIR_INPUT));
     put_on_screen(stdscr, h - 1, 0, fit_text(footer_text(st), w), attr_pair(PAIR_INPUT));
 
     if (in_field) {
-        const int c = std::min(static_cast<int>(FIELD_LABEL.size()) + st.name_cursor, w - 1);
-        const auto pos = static_cast<std::size_t>(st.name_cursor);
-        const char32_t under = pos < st.name_chars.size() ? st.name_chars[pos] : U' ';
-        put_on_screen(stdscr, h - 2, c, std::u32string(1, under), attr_pair(PAIR_HIGHLIGHT) | ATTR_REVERSE);
+        put_on_screen(stdscr, h - 2, field.cursor_cell, field.under, attr_pair(PAIR_HIGHLIGHT) | ATTR_REVERSE);
         stdscr.set_cursor_visible(1);
-        if (on_screen(stdscr, h - 2, c)) stdscr.move_cursor(h - 2, c);
+        if (on_screen(stdscr, h - 2, field.cursor_cell)) stdscr.move_cursor(h - 2, field.cursor_cell);
     } else {
         stdscr.set_cursor_visible(0);
     }

@@ -6,7 +6,6 @@
 #include "files/path_names.hpp"
 #include "input/key_codes.hpp"
 #include "ui/edit_keys.hpp"
-#include "ui/utf8_typing.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -35,38 +34,22 @@ std::string normalised_absolute(const fs::path& p) {
 
 class Browser {
 public:
-    Browser(FileBrowserState& st, bool hide_dotfiles, std::string& utf8_buf)
-        : st_(st), hide_dotfiles_(hide_dotfiles), utf8_buf_(utf8_buf) {}
+    Browser(FileBrowserState& st, bool hide_dotfiles) : st_(st), hide_dotfiles_(hide_dotfiles) {}
 
     Outcome field_key(int key) {
-        auto& name = st_.name_chars;
-        auto& pos = st_.name_cursor;
-        const int len = static_cast<int>(name.size());
-        if (key == 27) return {true, std::nullopt};
+        TextField& name = st_.name;
+        if (key == KEY_ESC) return {true, std::nullopt};
         if (is_enter_key(key)) {
-            const std::u32string typed(trim(name));
+            const std::u32string typed(trim(name.text()));
             if (typed.empty()) return KEEP_GOING;
             return {true, join_path(st_.current_dir, utf8_encode(typed))};
         }
-        if (key == 9) {
+        if (key == KEY_TAB) {
             st_.focus = BrowserFocus::list;
-        } else if (is_backspace_key(key)) {
-            if (pos > 0) name.erase(static_cast<std::size_t>(--pos), 1);
         } else if (key == KEY_DC) {
-            if (pos < len) name.erase(static_cast<std::size_t>(pos), 1);
-        } else if (key == KEY_LEFT) {
-            if (pos > 0) --pos;
-        } else if (key == KEY_RIGHT) {
-            if (pos < len) ++pos;
-        } else if (key == KEY_HOME) {
-            pos = 0;
-        } else if (key == KEY_END) {
-            pos = len;
-        } else if (is_printable_ascii(key)) {
-            name.insert(static_cast<std::size_t>(pos++), 1, static_cast<char32_t>(key));
-        } else if (key >= 128 && key <= 255) {
-            if (const auto ch = assemble_utf8(utf8_buf_, static_cast<unsigned char>(key)))
-                name.insert(static_cast<std::size_t>(pos++), 1, *ch);
+            name.delete_forward();
+        } else {
+            name.edit(key);
         }
         return KEEP_GOING;
     }
@@ -78,11 +61,11 @@ public:
             st_.typeahead.clear();
             copy_rule();
         };
-        if (key == 27) return {true, std::nullopt};
-        if (key == 9) {
+        if (key == KEY_ESC) return {true, std::nullopt};
+        if (key == KEY_TAB) {
             if (st_.allow_new_name) {
                 st_.focus = BrowserFocus::fname;
-                st_.name_cursor = static_cast<int>(st_.name_chars.size());
+                st_.name.cursor_to_end();
             }
         } else if (key == KEY_UP) {
             move_to(st_.selected - 1);
@@ -120,8 +103,11 @@ private:
         if (!st_.allow_new_name || st_.entries.empty()) return;
         const BrowserEntry& e = st_.entries[static_cast<std::size_t>(st_.selected)];
         if (e.is_dir) return;
-        st_.name_chars = utf8_decode(e.name);
-        st_.name_cursor = static_cast<int>(st_.name_chars.size());
+        copy_name(e);
+    }
+
+    void copy_name(const BrowserEntry& e) {
+        st_.name.set(utf8_decode(e.name));
     }
 
     void go_to_parent() {
@@ -142,8 +128,7 @@ private:
         } else if (e.is_dir) {
             enter(join_path(st_.current_dir, e.name));
         } else if (st_.allow_new_name) {
-            st_.name_chars = utf8_decode(e.name);
-            st_.name_cursor = static_cast<int>(st_.name_chars.size());
+            copy_name(e);
             st_.focus = BrowserFocus::fname;
         } else {
             return {true, join_path(st_.current_dir, e.name)};
@@ -165,7 +150,6 @@ private:
 
     FileBrowserState& st_;
     bool hide_dotfiles_;
-    std::string& utf8_buf_;
 };
 
 }  // namespace
@@ -179,11 +163,11 @@ std::string browser_start_dir(const std::string& filepath) {
 }
 
 std::optional<std::string> Editor::_file_browser(std::u32string_view title_prefix, bool allow_new_name) {
-    FileBrowserState st;
+    FileBrowserState st(_fb_utf8_buf);
     st.title_prefix = title_prefix;
     st.allow_new_name = allow_new_name;
     st.focus = allow_new_name ? BrowserFocus::fname : BrowserFocus::list;
-    Browser browser(st, _hide_dotfiles, _fb_utf8_buf);
+    Browser browser(st, _hide_dotfiles);
     browser.enter(browser_start_dir(filepath.value_or("")));
 
     for (;;) {

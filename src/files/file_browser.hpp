@@ -2,6 +2,7 @@
 #pragma once
 
 #include "files/dir_listing.hpp"
+#include "ui/text_field.hpp"
 
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@ namespace quorbel {
 enum class BrowserFocus { list, fname };
 
 struct FileBrowserState {
+    explicit FileBrowserState(Utf8Assembler& typing) : name(typing) {}
+
     std::u32string title_prefix;
     bool allow_new_name = false;  // a name field under the list; the result comes from it
     std::string current_dir;      // absolute and normalised
@@ -18,8 +21,7 @@ struct FileBrowserState {
     int selected = 0;
     int top = 0;  // first entry on screen; only the drawing's scroll rule moves it
     std::u32string typeahead;
-    std::u32string name_chars;
-    int name_cursor = 0;
+    TextField name;
     BrowserFocus focus = BrowserFocus::list;
     int list_rows = 0;  // of the frame last drawn, for Page Up and Page Down
 };

@@ -64,7 +64,9 @@ void UnicodeTableView::draw() {
     if (n == 0) put_on_screen(screen_, 2, 2, cut_text(U"(no matches)", w - 2), ATTR_NORMAL);
     for (int i = 0; i < vis && offset_ + i < n; ++i) {
         const UnicodeTableEntry& row = *shown[static_cast<std::size_t>(offset_ + i)];
-        const std::u32string character = is_white_space(row.character[0]) ? U"·" : std::u32string(row.character);
+        std::u32string character = is_white_space(row.character[0]) ? U"·" : std::u32string(row.character);
+        // A character of no width (the zero-width space) still fills its column's cell.
+        if (cells_of(character) == 0) character += U' ';
         std::u32string text = U"  " + character + U"  ";
         text.append(row.hex).append(U"  ").append(row.name);
         put_on_screen(screen_, i + 2, 0, cut_text(text, w), ATTR_NORMAL);

@@ -6,6 +6,10 @@
 
 namespace quorbel {
 
+// Bytes that keys send as they are.
+inline constexpr int KEY_TAB = 9;
+inline constexpr int KEY_ESC = 27;
+
 // Curses key constants under their curses names and values; curses.h is included only by the
 // curses screen, which checks that the values agree.
 inline constexpr int KEY_DOWN = 0402;

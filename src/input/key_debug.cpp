@@ -50,7 +50,7 @@ void key_debug(Screen& stdscr) {
         if (first == NO_KEY) continue;  // a wait cut short by a signal
         if (first == 3 || first == 4) return;
         std::vector<int> bytes{first};
-        if (first == 27) {
+        if (first == KEY_ESC) {
             for (;;) {
                 const int b = stdscr.read_byte(SEQUENCE_PAUSE_MS);
                 if (b == INPUT_LOST) throw InputLost{};

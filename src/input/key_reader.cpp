@@ -61,7 +61,7 @@ int Editor::_getch() {
 
 int Editor::_read_key() {
     const int c = _getch();
-    return c == 27 ? _read_escape_seq() : c;
+    return c == KEY_ESC ? _read_escape_seq() : c;
 }
 
 // Bytes that turn out to belong to no key are handed back to be read as the keys they are;

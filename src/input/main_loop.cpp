@@ -65,19 +65,19 @@ bool edits_text(int key) {
 }  // namespace
 
 void Editor::_route_key(int key) {
-    if (key == 27) {
+    if (key == KEY_ESC) {
         message.clear();
         key = _read_escape_seq();
-        if (key == 27) {
+        if (key == KEY_ESC) {
             if (_action_mode) {
                 _action_mode = false;
                 draw();
-            } else if (_key_action == 27) {
+            } else if (_key_action == KEY_ESC) {
                 _action_mode = true;
                 draw();
             } else if (_sel_anchor) {
                 _sel_clear();
-            } else if (_key_help == 27) {
+            } else if (_key_help == KEY_ESC) {
                 do_help();
             }
             return;
@@ -157,27 +157,9 @@ void Editor::_route_key(int key) {
     }
 }
 
-// Bytes of a character typed in UTF-8 collect until they decode. A byte that can no longer be
-// part of a valid character is dropped at once, so one bad byte never takes the valid
-// characters after it along.
 void Editor::_type_utf8_byte(int byte) {
     _preferred_col.reset();
-    _utf8_buf.push_back(static_cast<char>(byte));
-    while (!_utf8_buf.empty()) {
-        switch (utf8_partial(_utf8_buf)) {
-            case Utf8Partial::complete: {
-                const char32_t ch = utf8_decode(_utf8_buf).front();
-                _utf8_buf.clear();
-                insert_char(ch);
-                return;
-            }
-            case Utf8Partial::incomplete:
-                return;
-            case Utf8Partial::invalid:
-                _utf8_buf.erase(0, 1);
-                break;
-        }
-    }
+    if (const auto ch = _utf8_buf.add(static_cast<unsigned char>(byte))) insert_char(*ch);
 }
 
 }  // namespace quorbel

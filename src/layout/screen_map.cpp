@@ -1,5 +1,6 @@
 #include "layout/screen_map.hpp"
 
+#include "core/cells.hpp"
 #include "core/text.hpp"
 #include "editor/editor.hpp"
 #include "layout/chapters.hpp"
@@ -9,15 +10,12 @@
 namespace quorbel {
 
 std::u32string folded_display_text(const std::u32string& line, int w) {
-    const std::size_t width = static_cast<std::size_t>(std::max(1, w));
+    const int width = std::max(1, w);
     std::size_t end = line.size();
     while (end > 0 && is_white_space(line[end - 1])) --end;
-    std::u32string text = line.substr(0, std::min(end, width));
-    text.resize(width, U' ');
-    text.resize(width >= FOLDED_LABEL.size() ? width - FOLDED_LABEL.size() : 0);
+    std::u32string text = fit_text(std::u32string_view(line).substr(0, end), width - cells_of(FOLDED_LABEL));
     text += FOLDED_LABEL;
-    text.resize(width);
-    return text;
+    return fit_text(text, width);
 }
 
 namespace {

@@ -1,3 +1,4 @@
+#include "core/cells.hpp"
 #include "editor/editor.hpp"
 #include "layout/bars.hpp"
 #include "layout/wrap.hpp"
@@ -50,9 +51,14 @@ void Editor::_place_cursor() {
     int y = _typewriter ? std::max(0, edit_rows() - 2) : c - scroll_y + _count_separators(sm, scroll_y, c + 1);
     if (title_bar_shown(_bar_state)) ++y;
     int x = cx - o + TEXT_MARGIN;
-    if (c < n && o > 0 && cy >= 0 && cy < static_cast<int>(lines.size()) &&
-        is_list_item(lines[static_cast<std::size_t>(cy)]))
-        x += LIST_INDENT;
+    if (cy >= 0 && cy < static_cast<int>(lines.size())) {
+        // The cursor stands on its character's cell: the row's text before it is counted in cells.
+        const std::u32string& line = lines[static_cast<std::size_t>(cy)];
+        const std::size_t from = std::min(static_cast<std::size_t>(std::max(0, o)), line.size());
+        const std::size_t to = std::clamp(static_cast<std::size_t>(std::max(0, cx)), from, line.size());
+        x = TEXT_MARGIN + cells_of(std::u32string_view(line).substr(from, to - from));
+        if (c < n && o > 0 && is_list_item(line)) x += LIST_INDENT;
+    }
     const int bottom = status_bar_shown(_bar_state) ? rows() - 1 : rows();
     if (y >= 0 && y < bottom && x >= 0 && x < cols()) stdscr.move_cursor(y, x);
 }

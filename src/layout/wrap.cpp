@@ -1,5 +1,6 @@
 #include "layout/wrap.hpp"
 
+#include "core/cells.hpp"
 #include "editor/editor.hpp"
 
 #include <string_view>
@@ -9,16 +10,22 @@ namespace quorbel {
 namespace {
 
 // Where _wrap_line cuts `text`, without copying any of it: calls piece(start, length) for each
-// piece in order.
+// piece in order. Rows hold `width` cells; text of printable ASCII takes the short road, one
+// cell per code point.
 template <class OnPiece>
 void wrap_pieces(std::u32string_view text, int width, OnPiece piece) {
     const std::size_t w = static_cast<std::size_t>(std::max(1, width));
+    const bool narrow = all_narrow_ascii(text);
     std::size_t pos = 0;
-    while (text.size() - pos > w) {
+    for (;;) {
+        const std::u32string_view rest = text.substr(pos);
+        // The code points of the rest that fill the row; the one after them is the first left out.
+        const std::size_t fits = narrow ? std::min(w, rest.size()) : fitting_prefix(rest, static_cast<int>(w));
+        if (fits == rest.size()) break;
         // Only U+0020 breaks; a space at the very start of the rest would leave an empty piece.
         std::size_t brk = 0;
-        for (std::size_t c = w; c > 0; --c) {
-            if (text[pos + c] == U' ') {
+        for (std::size_t c = fits; c > 0; --c) {
+            if (rest[c] == U' ') {
                 brk = c;
                 break;
             }
@@ -26,10 +33,17 @@ void wrap_pieces(std::u32string_view text, int width, OnPiece piece) {
         if (brk > 0) {
             piece(pos, brk);
             pos += brk + 1;
-        } else {
-            piece(pos, w);
-            pos += w;
+            continue;
         }
+        // A character wider than the row still takes a row of its own, with its combining marks.
+        std::size_t cut = fits;
+        if (cut == 0) {
+            cut = 1;
+            while (cut < rest.size() && cell_width(rest[cut]) == 0) ++cut;
+            if (cut == rest.size()) break;
+        }
+        piece(pos, cut);
+        pos += cut;
     }
     piece(pos, text.size() - pos);
 }

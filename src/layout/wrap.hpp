@@ -42,7 +42,7 @@ struct LineChunk {
     TextSlice slice;
 };
 
-// The number of code points a text row holds on a terminal `cols` wide; never below 1.
+// The number of cells a text row holds on a terminal `cols` wide; never below 1.
 constexpr int wrap_width(int cols) { return std::max(1, std::max(1, cols) - 2 * TEXT_MARGIN); }
 
 // A line that begins with "- " and has more after it; its continuation rows are indented by

@@ -9,7 +9,7 @@
 namespace quorbel {
 
 std::u32string key_name(int token) {
-    if (token == 27) return U"ESC";
+    if (token == KEY_ESC) return U"ESC";
     if (token == KEY_CTRL_SPACE) return U"Ctrl+Space";
     for (std::size_t i = 0; i < FUNCTION_KEY_CODES.size(); ++i)
         if (FUNCTION_KEY_CODES[i] == token) return U"F" + number_text(i + 1);

@@ -36,9 +36,10 @@ std::u32string Editor::_status_text() {
 
 void Editor::_draw_statusbar() {
     const int width = cols();
-    std::u32string text = fit_text(_status_text(), width);
     const std::u32string battery = U" " + battery_label(_power_supply_dir) + U" ";
-    if (static_cast<int>(battery.size()) < width) text.replace(text.size() - battery.size(), battery.size(), battery);
+    const int battery_cells = cells_of(battery);
+    const std::u32string text = battery_cells < width ? fit_text(_status_text(), width - battery_cells) + battery
+                                                      : fit_text(_status_text(), width);
     put_on_screen(stdscr, rows() - 1, 0, text, attr_pair(PAIR_BAR));
 }
 

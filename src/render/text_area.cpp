@@ -93,13 +93,17 @@ void Editor::_draw_text() {
             if (selected) j = std::min(j, sel_end);
             else if (sel_start > i) j = std::min(j, sel_start);
 
-            const int run = std::min(j - i, right - x);
+            // A run is cut where the row's cells end; a wide character that would stand across
+            // the edge is left out with the rest.
+            const std::u32string_view run =
+                cut_text(text.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(j - i)), right - x);
             Attr attr = ATTR_NORMAL;
             if (fmt & FMT_BOLD) attr |= ATTR_BOLD;
             if (fmt & FMT_ITALIC) attr |= ATTR_ITALIC;
             if (selected) attr |= ATTR_REVERSE;
-            put_on_screen(stdscr, top + y, x, text.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(run)), attr);
-            x += run;
+            if (!run.empty()) put_on_screen(stdscr, top + y, x, run, attr);
+            if (static_cast<int>(run.size()) < j - i) break;
+            x += cells_of(run);
             i = j;
         }
     };

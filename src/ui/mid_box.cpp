@@ -2,6 +2,7 @@
 #include "editor/editor.hpp"
 #include "ui/edit_keys.hpp"
 #include "ui/screen_text.hpp"
+#include "ui/text_field.hpp"
 
 #include <algorithm>
 
@@ -20,8 +21,8 @@ struct BoxGeometry {
 };
 
 // `margin` is the room around the text: blanks on both sides, plus the answer field for a question.
-BoxGeometry centred_box(int rows, int cols, std::size_t text_len, int margin) {
-    const long long wanted = static_cast<long long>(text_len) + margin;
+BoxGeometry centred_box(int rows, int cols, int text_cells, int margin) {
+    const long long wanted = static_cast<long long>(text_cells) + margin;
     // Narrower than 4 columns the width formula goes negative: such a box is simply empty.
     const int bw = static_cast<int>(std::max(0LL, std::min(wanted, static_cast<long long>(cols) - 4)));
     return {floor_div(rows - 3, 2), floor_div(cols - bw, 2), bw};
@@ -48,55 +49,50 @@ bool allowed_answer(char32_t c, std::u32string_view allowed) {
 std::optional<std::u32string> Editor::_mid_prompt(std::u32string_view prompt_str, std::optional<int> max_chars,
                                                   std::optional<std::u32string_view> allowed_chars,
                                                   EmptyAnswer empty_answer) {
-    const BoxGeometry g = centred_box(rows(), cols(), prompt_str.size(), 6);
-    std::u32string text;
-    const auto full = [&] { return max_chars && static_cast<long long>(text.size()) >= *max_chars; };
+    const BoxGeometry g = centred_box(rows(), cols(), cells_of(prompt_str), 6);
+    // Answers are typed in ASCII only, so no character is ever half typed here.
+    Utf8Assembler no_typing;
+    TextField field(no_typing);
+    const auto full = [&] { return max_chars && static_cast<long long>(field.text().size()) >= *max_chars; };
 
     for (;;) {
-        _draw_mid_box(g.by, g.bx, g.bw, prompt_str, text, text.size());
+        _draw_mid_box(g.by, g.bx, g.bw, prompt_str, field.text(), field.cursor());
         const int key = _read_key();
         if (is_enter_key(key)) {
-            if (text.empty() && empty_answer == EmptyAnswer::refused) continue;
-            return text;
+            if (field.text().empty() && empty_answer == EmptyAnswer::refused) continue;
+            return field.text();
         }
-        if (key == 27) return std::nullopt;
+        if (key == KEY_ESC) return std::nullopt;
         if (is_backspace_key(key)) {
-            if (!text.empty()) text.pop_back();
+            field.backspace();
         } else if (is_printable_ascii(key)) {
             const auto ch = static_cast<char32_t>(key);
             if (allowed_chars && !allowed_answer(ch, *allowed_chars)) continue;
             if (full()) continue;
-            text.push_back(ch);
-            if (full()) return text;
+            field.insert(ch);
+            if (full()) return field.text();
         }
     }
 }
 
 void Editor::_draw_mid_box(int by, int bx, int bw, std::u32string_view prompt_str, std::u32string_view value,
                            std::size_t pos) {
-    const int width = cols();
     const int inner = std::max(bw - 2, 0);
-    const std::u32string_view question = cut_text(prompt_str, inner);
-    // The answer shows its beginning in whatever room the question leaves.
-    const std::u32string_view answer = cut_text(value, inner - static_cast<int>(question.size()));
-    std::u32string field(question);
-    field += answer;
-    field = fit_text(field, inner);
-    draw_box_rows(stdscr, {by, bx, bw}, U" " + field + U" ");
+    // The answer shows its beginning in whatever room the question leaves; the cursor may stand
+    // right of the box, never past the screen's last column.
+    const FieldRow row = field_row(cut_text(prompt_str, inner), value, pos, inner, cols() - 1 - (bx + 1));
+    draw_box_rows(stdscr, {by, bx, bw}, U" " + row.text + U" ");
 
-    const std::size_t index = question.size() + pos;
-    const long long wanted = static_cast<long long>(bx) + 1 + static_cast<long long>(index);
-    const int cx = static_cast<int>(std::min(wanted, static_cast<long long>(width) - 1));
+    const int cx = bx + 1 + row.cursor_cell;
     if (on_screen(stdscr, by + 1, cx)) {
-        const char32_t under = index < field.size() ? field[index] : U' ';
-        stdscr.put(by + 1, cx, std::u32string(1, under), attr_pair(PAIR_INPUT) | ATTR_REVERSE);
+        stdscr.put(by + 1, cx, row.under, attr_pair(PAIR_INPUT) | ATTR_REVERSE);
         stdscr.move_cursor(by + 1, cx);
     }
     stdscr.refresh();
 }
 
 void Editor::_mid_notice(std::u32string_view msg) {
-    const BoxGeometry g = centred_box(rows(), cols(), msg.size(), 4);
+    const BoxGeometry g = centred_box(rows(), cols(), cells_of(msg), 4);
     draw_box_rows(stdscr, g, U" " + fit_text(msg, g.bw - 2) + U" ");
     stdscr.refresh();
     _read_key();

@@ -1,4 +1,4 @@
-// Word wrap for the scrolling viewer: lines cut at spaces into rows of at most a given width.
+// Word wrap for the scrolling viewer: lines cut at spaces into rows of at most a given number of cells.
 #pragma once
 
 #include <string>

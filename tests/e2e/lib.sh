@@ -14,6 +14,7 @@
 #   e2e_wait_exit [seconds]                  # until the program ended; prints its status
 #   e2e_assert_exit STATUS [seconds]
 #   e2e_pid                                  # the program's process id (for signals)
+#   e2e_cursor                               # the terminal cursor as "X Y" (cells, from 0)
 #
 # Every test gets a fresh HOME ($E2E_HOME) inside a temporary folder ($E2E_TMP); both, and the
 # tmux server, are removed when the script exits, whether it passed or not.
@@ -112,6 +113,8 @@ e2e_type() { e2e_tmux send-keys -t "$E2E_SESSION" -l "$1"; }
 e2e_send_bytes() { e2e_tmux send-keys -t "$E2E_SESSION" -H "$@"; }
 
 e2e_screen() { e2e_tmux capture-pane -p -t "$E2E_SESSION"; }
+
+e2e_cursor() { e2e_tmux display-message -p -t "$E2E_SESSION" '#{cursor_x} #{cursor_y}'; }
 
 e2e_row() { e2e_screen | sed -n "$(($1 + 1))p" | sed 's/[[:space:]]*$//'; }
 

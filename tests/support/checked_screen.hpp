@@ -1,5 +1,6 @@
-// A memory screen that also counts writes and cursor moves that start outside the grid,
-// for tests of drawing on tiny terminals.
+// A memory screen that also counts writes and cursor moves that start outside the grid, and
+// texts that need more cells than their row has left, for tests of drawing on tiny terminals
+// and of wide characters.
 #pragma once
 
 #include "support/memory_screen.hpp"
@@ -12,6 +13,7 @@ public:
 
     void put(int y, int x, std::u32string_view text, Attr attr) override {
         if (!inside(y, x)) ++stray_writes;
+        if (cells_of(text) > cols() - x) ++overflowing_writes;
         MemoryScreen::put(y, x, text, attr);
     }
     void clear_to_eol(int y, int x) override {
@@ -24,6 +26,7 @@ public:
     }
 
     int stray_writes = 0;
+    int overflowing_writes = 0;
 
 private:
     bool inside(int y, int x) const { return y >= 0 && y < rows() && x >= 0 && x < cols(); }

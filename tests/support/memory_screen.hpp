@@ -1,6 +1,9 @@
-// An in-memory terminal for tests: a grid of cells, a queue of input bytes.
+// An in-memory terminal for tests: a grid of cells, a queue of input bytes. Characters take
+// their display cells as in a terminal: a wide one two (its second cell holds WIDE_TAIL), a
+// combining mark none (it joins the character before it).
 #pragma once
 
+#include "core/cells.hpp"
 #include "core/screen.hpp"
 #include "core/utf8.hpp"
 
@@ -12,9 +15,12 @@ namespace quorbel::test {
 
 class MemoryScreen : public Screen {
 public:
+    static constexpr char32_t WIDE_TAIL = 0;
+
     struct Cell {
         char32_t ch = U' ';
         Attr attr = ATTR_NORMAL;
+        std::u32string marks;  // combining marks drawn over ch
     };
 
     MemoryScreen(int rows, int cols) { resize(rows, cols); }
@@ -32,9 +38,24 @@ public:
     void put(int y, int x, std::u32string_view text, Attr attr) override {
         if (y < 0 || y >= rows_) return;
         for (char32_t ch : text) {
-            if (x >= cols_) break;
-            if (x >= 0) cells_[static_cast<std::size_t>(y * cols_ + x)] = Cell{ch, attr};
-            ++x;
+            const int w = cell_width(ch);
+            if (w == 0) {
+                int base = x - 1;
+                if (base >= 0 && base < cols_ && at(y, base).ch == WIDE_TAIL) --base;
+                if (base >= 0 && base < cols_) at(y, base).marks.push_back(ch);
+                continue;
+            }
+            // A wide character that does not fit before the edge is not drawn, nor is anything after it.
+            if (x + w > cols_) break;
+            if (x >= 0) {
+                clear_cell(y, x);
+                at(y, x) = Cell{ch, attr, {}};
+                if (w == 2) {
+                    clear_cell(y, x + 1);
+                    at(y, x + 1) = Cell{WIDE_TAIL, attr, {}};
+                }
+            }
+            x += w;
         }
     }
     void clear_to_eol(int y, int x) override {
@@ -75,7 +96,11 @@ public:
     const Cell& cell(int y, int x) const { return cells_[static_cast<std::size_t>(y * cols_ + x)]; }
     std::string row(int y) const {
         std::u32string s;
-        for (int x = 0; x < cols_; ++x) s.push_back(cell(y, x).ch);
+        for (int x = 0; x < cols_; ++x) {
+            if (cell(y, x).ch == WIDE_TAIL) continue;
+            s.push_back(cell(y, x).ch);
+            s += cell(y, x).marks;
+        }
         return utf8_encode(s);
     }
     // A row with trailing blanks removed, as capture-pane shows it.
@@ -92,6 +117,15 @@ public:
     bool raw_mode = false;
 
 private:
+    Cell& at(int y, int x) { return cells_[static_cast<std::size_t>(y * cols_ + x)]; }
+    // Overwriting either half of a wide character blanks the other half, as terminals do.
+    void clear_cell(int y, int x) {
+        if (x >= cols_) return;
+        if (at(y, x).ch == WIDE_TAIL && x > 0) at(y, x - 1) = Cell{};
+        if (at(y, x).ch != WIDE_TAIL && x + 1 < cols_ && at(y, x + 1).ch == WIDE_TAIL) at(y, x + 1) = Cell{};
+        at(y, x) = Cell{};
+    }
+
     int rows_ = 0, cols_ = 0;
     std::vector<Cell> cells_;
 };

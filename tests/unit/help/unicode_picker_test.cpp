@@ -138,7 +138,8 @@ TEST_F(UnicodeTableScreen, CountsOneMatchAndNoMatches) {
 TEST_F(UnicodeTableScreen, ShowsInvisibleSpacesAsADot) {
     type("space");
     EXPECT_EQ(screen.row_trimmed(2), "  ·  00A0  non-breaking space");
-    EXPECT_EQ(screen.cell(3, 2).ch, U'\u200B');
+    // The zero-width space takes no cell of its own; its column keeps its width.
+    EXPECT_EQ(screen.row_trimmed(3), "  \u200B   200B  zero-width space");
     type(" ");
     EXPECT_EQ(view.filter(), U"space ");
 }

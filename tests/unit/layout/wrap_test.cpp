@@ -1,3 +1,4 @@
+#include "core/cells.hpp"
 #include "editor/editor.hpp"
 
 #include <gtest/gtest.h>
@@ -43,8 +44,16 @@ TEST(Wrap, CutsAtTheLastSpaceInTheWindowAndHardCutsLongWords) {
         {"list item fitting the inner width", U"- a", 2, {{0, U"- a"}}},
         {"list item at width 1", U"- abc", 1, {{0, U"- a"}, {3, U"b"}, {4, U"c"}}},
         {"bare hyphen-space is no list item", U"- ", 1, {{0, U"-"}, {2, U""}}},
-        {"non-ASCII counts code points", U"\u00E9\u00E9\u00E9 \U0001F600\U0001F600", 4,
+        {"accented letters take one cell, emoji two", U"\u00E9\u00E9\u00E9 \U0001F600\U0001F600", 4,
          {{0, U"\u00E9\u00E9\u00E9"}, {4, U"\U0001F600\U0001F600"}}},
+        {"ideographs fill the row in cells", U"一二三四五六七", 10, {{0, U"一二三四五"}, {5, U"六七"}}},
+        {"a wide character never stands across the edge", U"一二三", 5, {{0, U"一二"}, {2, U"三"}}},
+        {"space just past a row of wide characters", U"一二 三", 4, {{0, U"一二"}, {3, U"三"}}},
+        {"breaks at the last space that fits in cells", U"一 二三 四五", 8, {{0, U"一 二三"}, {5, U"四五"}}},
+        {"a wide character on a one-cell row takes the row", U"一二", 1, {{0, U"一"}, {1, U"二"}}},
+        {"combining marks stay with their letter at a hard cut", U"abc\u0301def", 3, {{0, U"abc\u0301"}, {4, U"def"}}},
+        {"combining marks take no cell", U"e\u0301e\u0301e\u0301 x", 5, {{0, U"e\u0301e\u0301e\u0301 x"}}},
+        {"list item of ideographs", U"- 一二三四五", 8, {{0, U"- 一二三"}, {5, U"四五"}}},
     };
     for (const auto& c : cases) {
         const auto got = Editor::_chunks_for_line(c.line, c.width);
@@ -60,6 +69,8 @@ TEST(Wrap, ChunksTileTheLineAtEveryWidth) {
         U"- an item with several words in it, and a verylongwordthatmustbecut",
         U"   leading spaces and trailing   ",
         U"nospacesatallinthislinewhatsoever",
+        U"漢字とかなの文 混じりの行、 emoji \U0001F600 and e\u0301 marks",
+        U"- 一二三 四五六七八九十 \u00E9",
     };
     for (const auto& line : lines) {
         for (int w = 1; w <= 50; ++w) {
@@ -78,8 +89,10 @@ TEST(Wrap, ChunksTileTheLineAtEveryWidth) {
                 const bool first_of_item = k == 0 && is_list_item(line);
                 if (!first_of_item) {
                     EXPECT_EQ(line.substr(static_cast<std::size_t>(c.offset), c.text().size()), c.text());
+                    // In cells; only a character wider than the row may exceed it, alone.
                     const int cap = is_list_item(line) ? std::max(1, w - 2) : w;
-                    EXPECT_LE(static_cast<int>(c.text().size()), cap) << "width " << w;
+                    if (cells_of(c.text()) > cap) EXPECT_EQ(cells_of(c.text().substr(0, 1)), cells_of(c.text()));
+                    else EXPECT_LE(cells_of(c.text()), cap) << "width " << w;
                 }
                 expect = static_cast<std::size_t>(c.offset) + c.text().size();
             }

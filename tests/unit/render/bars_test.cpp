@@ -52,6 +52,19 @@ TEST_F(BarsTest, TitleIsCutOrPaddedToTheWidthInTheBarColour) {
     EXPECT_EQ(title(), " Quorbel 1.0 │ [No N");
 }
 
+TEST_F(BarsTest, WideCharactersInTheBarsAreCutInCells) {
+    resize(10, 40);
+    std::u32string name;
+    for (int i = 0; i < 30; ++i) name.push_back(U'\u4E00' + static_cast<char32_t>(i));
+    ed.filepath = utf8_encode(name) + ".txt";
+    // " Quorbel 1.0 │ " takes 15 cells: twelve ideographs fill 24 more, the 40th cell stays blank.
+    EXPECT_EQ(title(), " Quorbel 1.0 │ " + utf8_encode(name.substr(0, 12)));
+    EXPECT_EQ(screen.cell(0, 39).ch, U' ');
+    ed._show_message(U"Saved " + name);
+    EXPECT_EQ(status(), " Saved " + utf8_encode(name.substr(0, 14)) + "  AC");
+    EXPECT_EQ(screen.overflowing_writes, 0);
+}
+
 TEST_F(BarsTest, OnTheConsoleZoomIsTheConsoleFontsSize) {
     ed._on_console = true;
     FakeFontSystem no_fonts;

@@ -144,6 +144,35 @@ TEST_F(FrameTest, TerminalCursorStandsOnTheTextCursor) {
     EXPECT_EQ(screen.cursor_x, 4);
 }
 
+TEST_F(FrameTest, WideCharactersFillTheTextWidthInCellsAndNothingPassesTheEdge) {
+    resize(8, 40);  // 38 cells of text: 19 ideographs a row
+    std::u32string ideographs;
+    for (int i = 0; i < 50; ++i) ideographs.push_back(U'\u4E00' + static_cast<char32_t>(i));
+    set_doc({ideographs, U"na\u0308ive"});
+    ed.cx = 50;
+    const auto rows = frame();
+    EXPECT_EQ(rows[1], " " + utf8_encode(ideographs.substr(0, 19)));
+    EXPECT_EQ(rows[2], " " + utf8_encode(ideographs.substr(19, 19)));
+    EXPECT_EQ(rows[3], " " + utf8_encode(ideographs.substr(38)));
+    EXPECT_EQ(rows[4], " na\u0308ive");
+    EXPECT_EQ(screen.cursor_y, 3);
+    EXPECT_EQ(screen.cursor_x, 1 + 24);
+    EXPECT_EQ(screen.overflowing_writes, 0);
+    EXPECT_EQ(screen.stray_writes, 0);
+    // The column in the status bar still counts characters.
+    EXPECT_NE(rows[7].find("Col 51"), std::string::npos) << rows[7];
+}
+
+// A row of one cell cannot hold a wide character: it stays empty rather than spill into the margin.
+TEST_F(FrameTest, WideCharacterOnAOneCellRowIsLeftOut) {
+    resize(6, 3);
+    set_doc({U"一二"});
+    const auto rows = frame();
+    EXPECT_EQ(rows[1], "");
+    EXPECT_EQ(rows[2], "");
+    EXPECT_EQ(screen.overflowing_writes, 0);
+}
+
 // Which cells of text rows 1..6 are reversed, one string a row over the ten text columns
 // ('r' reversed, '.' not).
 std::vector<std::string> reversed_cells(const MemoryScreen& screen) {

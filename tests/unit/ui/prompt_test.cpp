@@ -140,6 +140,37 @@ TEST(PromptBar, LongLabelPinsTheCursorToTheLastColumn) {
     EXPECT_EQ(f.screen.cursor_x, 9);
 }
 
+// Wide characters take two cells and combining marks none; the cursor stands on the cell after
+// what stands before it, and a wide character that would cross the edge is left out.
+TEST(PromptBar, PlacesTextAndCursorInDisplayCells) {
+    const struct {
+        int cols;
+        std::u32string value;
+        std::size_t pos;
+        std::string row;
+        int cursor_x;
+        std::string under;
+    } cases[] = {
+        {20, U"漢字x", 2, " Find: 漢字x", 11, "x"},
+        {20, U"漢字x", 1, " Find: 漢字x", 9, "字"},
+        {20, U"cafe\u0301!", 5, " Find: cafe\u0301!", 11, "!"},
+        {20, U"cafe\u0301!", 3, " Find: cafe\u0301!", 10, "e\u0301"},
+        {14, U"一二三四", 4, " Find: 一二三", 13, " "},
+        {14, U"一二三四", 3, " Find: 一二三", 13, " "},
+        {14, U"一二三四", 2, " Find: 一二三", 11, "三"},
+    };
+    for (const auto& c : cases) {
+        PromptFixture f(3, c.cols);
+        f.ed._draw_prompt_bar(U"Find: ", c.value, c.pos);
+        EXPECT_EQ(f.screen.row_trimmed(2), c.row) << c.cols << " " << c.pos;
+        EXPECT_EQ(f.screen.cursor_x, c.cursor_x) << c.cols << " " << c.pos;
+        const auto& cell = f.screen.cell(2, c.cursor_x);
+        EXPECT_EQ(utf8_encode(std::u32string(1, cell.ch) + cell.marks), c.under) << c.cols << " " << c.pos;
+        EXPECT_TRUE(cell.attr & ATTR_REVERSE);
+        EXPECT_EQ(f.screen.overflowing_writes, 0);
+    }
+}
+
 TEST(PromptBar, TinyScreensDrawOnlyInsideTheGrid) {
     for (auto [rows, cols] : {std::pair{1, 1}, {2, 10}, {0, 10}, {3, 0}}) {
         PromptFixture f(rows, cols);

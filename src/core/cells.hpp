@@ -1,0 +1,50 @@
+// Display cells: how many terminal columns a character takes when the curses library draws it
+// (wcwidth under the UTF-8 locale). Placement on the screen counts cells; offsets count code points.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quorbel {
+
+namespace detail {
+int wide_cell_width(char32_t ch);
+}
+
+// What the screen draws for a character: itself, or U+FFFD for one without a printable form
+// (control characters, and those the C library cannot measure), which takes one cell.
+char32_t drawn_char(char32_t ch);
+
+// 2 for a wide character, 0 for a combining mark, 1 otherwise.
+inline int cell_width(char32_t ch) { return ch >= 0x20 && ch < 0x7F ? 1 : detail::wide_cell_width(ch); }
+
+// Whether every character takes exactly one cell with no lookup: printable ASCII.
+inline bool all_narrow_ascii(std::u32string_view text) {
+    for (char32_t ch : text)
+        if (ch < 0x20 || ch >= 0x7F) return false;
+    return true;
+}
+
+int cells_of(std::u32string_view text);
+
+// The number of code points at the start of `text` that fit in `cells` cells. Combining marks
+// after the last character that fits go with it; none fit in no cells.
+std::size_t fitting_prefix(std::u32string_view text, int cells);
+
+// The part of `text` that fits in `width` cells, without padding: a wide character that would
+// stand across the end is left out.
+inline std::u32string_view cut_text(std::u32string_view text, int width) {
+    return text.substr(0, fitting_prefix(text, width));
+}
+
+// `text` cut to `width` cells and padded with spaces to exactly `width` (none when width <= 0).
+inline std::u32string fit_text(std::u32string_view text, int width) {
+    if (width <= 0) return {};
+    const std::u32string_view cut = cut_text(text, width);
+    std::u32string out(cut);
+    out.append(static_cast<std::size_t>(width - cells_of(cut)), U' ');
+    return out;
+}
+
+}  // namespace quorbel
