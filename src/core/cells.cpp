@@ -2,6 +2,8 @@
 
 #include "core/utf8.hpp"
 
+#include <cstdint>
+#include <cstring>
 #include <cwchar>
 
 namespace quorbel {
@@ -24,21 +26,36 @@ char32_t drawn_char(char32_t ch) {
     return ch;
 }
 
+// Two characters a load and no early exit: wrapping tests every line it meets, and a long
+// line is then tested at about the speed of reading it.
+bool all_ascii(std::u32string_view text) {
+    std::uint64_t bits = 0;
+    std::size_t i = 0;
+    for (; i + 2 <= text.size(); i += 2) {
+        std::uint64_t pair;
+        std::memcpy(&pair, text.data() + i, sizeof pair);
+        bits |= pair;
+    }
+    if (i < text.size()) bits |= text[i];
+    return (bits & 0xFFFFFF80FFFFFF80u) == 0;
+}
+
 int cells_of(std::u32string_view text) {
     int n = 0;
     for (char32_t ch : text) n += cell_width(ch);
     return n;
 }
 
-std::size_t fitting_prefix(std::u32string_view text, int cells) {
-    if (cells <= 0) return 0;
-    int used = 0;
-    std::size_t k = 0;
-    for (; k < text.size(); ++k) {
-        used += cell_width(text[k]);
-        if (used > cells) break;
+CellFit fit_in_cells(std::u32string_view text, int cells) {
+    CellFit fit;
+    if (cells <= 0) return fit;
+    for (char32_t ch : text) {
+        const int w = cell_width(ch);
+        if (fit.cells + w > cells) break;
+        fit.cells += w;
+        ++fit.length;
     }
-    return k;
+    return fit;
 }
 
 }  // namespace quorbel

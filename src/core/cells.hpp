@@ -19,18 +19,22 @@ char32_t drawn_char(char32_t ch);
 // 2 for a wide character, 0 for a combining mark, 1 otherwise.
 inline int cell_width(char32_t ch) { return ch >= 0x20 && ch < 0x7F ? 1 : detail::wide_cell_width(ch); }
 
-// Whether every character takes exactly one cell with no lookup: printable ASCII.
-inline bool all_narrow_ascii(std::u32string_view text) {
-    for (char32_t ch : text)
-        if (ch < 0x20 || ch >= 0x7F) return false;
-    return true;
-}
+// Whether every character is ASCII, so that each takes one cell with no lookup (a control
+// character is drawn as one replacement cell).
+bool all_ascii(std::u32string_view text);
 
 int cells_of(std::u32string_view text);
 
-// The number of code points at the start of `text` that fit in `cells` cells. Combining marks
-// after the last character that fits go with it; none fit in no cells.
-std::size_t fitting_prefix(std::u32string_view text, int cells);
+// The longest start of `text` that fits in a number of cells: its length in code points and the
+// cells it takes. Combining marks after the last character that fits go with it; nothing fits
+// in no cells.
+struct CellFit {
+    std::size_t length = 0;
+    int cells = 0;
+};
+CellFit fit_in_cells(std::u32string_view text, int cells);
+
+inline std::size_t fitting_prefix(std::u32string_view text, int cells) { return fit_in_cells(text, cells).length; }
 
 // The part of `text` that fits in `width` cells, without padding: a wide character that would
 // stand across the end is left out.
@@ -41,9 +45,11 @@ inline std::u32string_view cut_text(std::u32string_view text, int width) {
 // `text` cut to `width` cells and padded with spaces to exactly `width` (none when width <= 0).
 inline std::u32string fit_text(std::u32string_view text, int width) {
     if (width <= 0) return {};
-    const std::u32string_view cut = cut_text(text, width);
-    std::u32string out(cut);
-    out.append(static_cast<std::size_t>(width - cells_of(cut)), U' ');
+    const CellFit fit = fit_in_cells(text, width);
+    std::u32string out;
+    out.reserve(fit.length + static_cast<std::size_t>(width - fit.cells));
+    out.append(text.substr(0, fit.length));
+    out.append(static_cast<std::size_t>(width - fit.cells), U' ');
     return out;
 }
 

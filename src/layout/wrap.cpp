@@ -10,12 +10,12 @@ namespace quorbel {
 namespace {
 
 // Where _wrap_line cuts `text`, without copying any of it: calls piece(start, length) for each
-// piece in order. Rows hold `width` cells; text of printable ASCII takes the short road, one
-// cell per code point.
+// piece in order. Rows hold `width` cells; ASCII text takes the short road, one cell per code
+// point.
 template <class OnPiece>
 void wrap_pieces(std::u32string_view text, int width, OnPiece piece) {
     const std::size_t w = static_cast<std::size_t>(std::max(1, width));
-    const bool narrow = all_narrow_ascii(text);
+    const bool narrow = all_ascii(text);
     std::size_t pos = 0;
     for (;;) {
         const std::u32string_view rest = text.substr(pos);

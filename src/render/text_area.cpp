@@ -95,15 +95,15 @@ void Editor::_draw_text() {
 
             // A run is cut where the row's cells end; a wide character that would stand across
             // the edge is left out with the rest.
-            const std::u32string_view run =
-                cut_text(text.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(j - i)), right - x);
+            const std::u32string_view rest = text.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(j - i));
+            const CellFit fit = fit_in_cells(rest, right - x);
             Attr attr = ATTR_NORMAL;
             if (fmt & FMT_BOLD) attr |= ATTR_BOLD;
             if (fmt & FMT_ITALIC) attr |= ATTR_ITALIC;
             if (selected) attr |= ATTR_REVERSE;
-            if (!run.empty()) put_on_screen(stdscr, top + y, x, run, attr);
-            if (static_cast<int>(run.size()) < j - i) break;
-            x += cells_of(run);
+            if (fit.length > 0) put_on_screen(stdscr, top + y, x, rest.substr(0, fit.length), attr);
+            if (fit.length < rest.size()) break;
+            x += fit.cells;
             i = j;
         }
     };

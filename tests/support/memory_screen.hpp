@@ -8,6 +8,7 @@
 #include "core/utf8.hpp"
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,6 @@ public:
     struct Cell {
         char32_t ch = U' ';
         Attr attr = ATTR_NORMAL;
-        std::u32string marks;  // combining marks drawn over ch
     };
 
     MemoryScreen(int rows, int cols) { resize(rows, cols); }
@@ -30,6 +30,7 @@ public:
 
     void erase() override {
         for (auto& c : cells_) c = Cell{};
+        marks_.clear();
     }
     void clear() override {
         erase();
@@ -41,26 +42,22 @@ public:
             const int w = cell_width(ch);
             if (w == 0) {
                 int base = x - 1;
-                if (base >= 0 && base < cols_ && at(y, base).ch == WIDE_TAIL) --base;
-                if (base >= 0 && base < cols_) at(y, base).marks.push_back(ch);
+                if (base > 0 && base < cols_ && at(y, base).ch == WIDE_TAIL) --base;
+                if (base >= 0 && base < cols_) marks_[index(y, base)].push_back(ch);
                 continue;
             }
             // A wide character that does not fit before the edge is not drawn, nor is anything after it.
             if (x + w > cols_) break;
             if (x >= 0) {
-                clear_cell(y, x);
-                at(y, x) = Cell{ch, attr, {}};
-                if (w == 2) {
-                    clear_cell(y, x + 1);
-                    at(y, x + 1) = Cell{WIDE_TAIL, attr, {}};
-                }
+                place(y, x, Cell{ch, attr});
+                if (w == 2) place(y, x + 1, Cell{WIDE_TAIL, attr});
             }
             x += w;
         }
     }
     void clear_to_eol(int y, int x) override {
         if (y < 0 || y >= rows_) return;
-        for (int i = std::max(0, x); i < cols_; ++i) cells_[static_cast<std::size_t>(y * cols_ + i)] = Cell{};
+        for (int i = std::max(0, x); i < cols_; ++i) place(y, i, Cell{});
     }
     void move_cursor(int y, int x) override {
         cursor_y = y;
@@ -82,6 +79,7 @@ public:
         rows_ = std::max(0, rows);
         cols_ = std::max(0, cols);
         cells_.assign(static_cast<std::size_t>(rows_ * cols_), Cell{});
+        marks_.clear();
     }
     void query_size(int& rows, int& cols) override {
         rows = rows_;
@@ -93,13 +91,18 @@ public:
         for (unsigned char b : bytes) input.push_back(b);
     }
     void push(int byte) { input.push_back(byte); }
-    const Cell& cell(int y, int x) const { return cells_[static_cast<std::size_t>(y * cols_ + x)]; }
+    const Cell& cell(int y, int x) const { return cells_[index(y, x)]; }
+    // The combining marks drawn over a cell's character.
+    std::u32string marks(int y, int x) const {
+        const auto it = marks_.find(index(y, x));
+        return it == marks_.end() ? std::u32string() : it->second;
+    }
     std::string row(int y) const {
         std::u32string s;
         for (int x = 0; x < cols_; ++x) {
             if (cell(y, x).ch == WIDE_TAIL) continue;
             s.push_back(cell(y, x).ch);
-            s += cell(y, x).marks;
+            s += marks(y, x);
         }
         return utf8_encode(s);
     }
@@ -117,17 +120,22 @@ public:
     bool raw_mode = false;
 
 private:
-    Cell& at(int y, int x) { return cells_[static_cast<std::size_t>(y * cols_ + x)]; }
+    std::size_t index(int y, int x) const { return static_cast<std::size_t>(y * cols_ + x); }
+    Cell& at(int y, int x) { return cells_[index(y, x)]; }
     // Overwriting either half of a wide character blanks the other half, as terminals do.
-    void clear_cell(int y, int x) {
-        if (x >= cols_) return;
-        if (at(y, x).ch == WIDE_TAIL && x > 0) at(y, x - 1) = Cell{};
-        if (at(y, x).ch != WIDE_TAIL && x + 1 < cols_ && at(y, x + 1).ch == WIDE_TAIL) at(y, x + 1) = Cell{};
-        at(y, x) = Cell{};
+    void place(int y, int x, Cell c) {
+        if (at(y, x).ch == WIDE_TAIL) {
+            if (x > 0) at(y, x - 1) = Cell{};
+        } else if (x + 1 < cols_ && at(y, x + 1).ch == WIDE_TAIL) {
+            at(y, x + 1) = Cell{};
+        }
+        if (!marks_.empty()) marks_.erase(index(y, x));
+        at(y, x) = c;
     }
 
     int rows_ = 0, cols_ = 0;
     std::vector<Cell> cells_;
+    std::map<std::size_t, std::u32string> marks_;
 };
 
 }  // namespace quorbel::test

@@ -165,7 +165,7 @@ TEST(PromptBar, PlacesTextAndCursorInDisplayCells) {
         EXPECT_EQ(f.screen.row_trimmed(2), c.row) << c.cols << " " << c.pos;
         EXPECT_EQ(f.screen.cursor_x, c.cursor_x) << c.cols << " " << c.pos;
         const auto& cell = f.screen.cell(2, c.cursor_x);
-        EXPECT_EQ(utf8_encode(std::u32string(1, cell.ch) + cell.marks), c.under) << c.cols << " " << c.pos;
+        EXPECT_EQ(utf8_encode(std::u32string(1, cell.ch) + f.screen.marks(2, c.cursor_x)), c.under) << c.cols << " " << c.pos;
         EXPECT_TRUE(cell.attr & ATTR_REVERSE);
         EXPECT_EQ(f.screen.overflowing_writes, 0);
     }
