@@ -40,6 +40,9 @@ public:
         TextField& name = st_.name;
         if (key == KEY_ESC) return {true, std::nullopt};
         if (is_enter_key(key)) {
+            // A listed name taken unedited keeps its bytes, valid UTF-8 or not.
+            if (!st_.listed_name.empty() && name.text() == utf8_decode(st_.listed_name))
+                return {true, join_path(st_.current_dir, st_.listed_name)};
             const std::u32string typed(trim(name.text()));
             if (typed.empty()) return KEEP_GOING;
             return {true, join_path(st_.current_dir, utf8_encode(typed))};
@@ -108,6 +111,7 @@ private:
 
     void copy_name(const BrowserEntry& e) {
         st_.name.set(utf8_decode(e.name));
+        st_.listed_name = e.name;
     }
 
     void go_to_parent() {

@@ -22,6 +22,9 @@ struct FileBrowserState {
     int top = 0;  // first entry on screen; only the drawing's scroll rule moves it
     std::u32string typeahead;
     TextField name;
+    // The name of the listed file last copied into the field, byte for byte: a name that is not
+    // valid UTF-8 shows altered in the field, yet taken unedited it still names that file.
+    std::string listed_name;
     BrowserFocus focus = BrowserFocus::list;
     int list_rows = 0;  // of the frame last drawn, for Page Up and Page Down
 };

@@ -123,6 +123,23 @@ TEST_F(BrowserTest, NewNameModeCopiesFileNamesAndReturnsTheTrimmedFieldJoined) {
     EXPECT_TRUE(all_read());
 }
 
+// A listed name that is not valid UTF-8 shows with U+FFFD in the field; taken unedited it names
+// the listed file byte for byte, edited it is the text of the field.
+TEST_F(BrowserTest, ListedNameTakenUneditedKeepsItsBytes) {
+    write_file(dir / "bad\xff.md", "");
+    const std::pair<std::string, std::string> cases[] = {
+        {"\tb\r\r", dir / "bad\xff.md"},
+        {"\tb\r" + LEFT + LEFT + RIGHT + "\r", dir / "bad\xff.md"},
+        {"\tb\r\x7fx\r", dir / "bad\xEF\xBF\xBD.mx"},
+        {"\tb\r\x7f" "d\r", dir / "bad\xff.md"},
+    };
+    for (const auto& [typed, path] : cases) {
+        keys(typed);
+        EXPECT_EQ(ed._file_browser(U"Save As", true), path);
+    }
+    EXPECT_TRUE(all_read());
+}
+
 TEST_F(BrowserTest, NameFieldEditingKeys) {
     const std::string home = "\x1b[H", end = "\x1b[F", del = "\x1b[3~";
     keys("acd" + LEFT + LEFT + "b" + home + "<" + end + ">" + LEFT + "\x7f" + del + home + del + "\r");
