@@ -12,13 +12,21 @@ namespace quorbel {
 
 namespace {
 constexpr std::chrono::milliseconds SETFONT_DEADLINE{4000};
+
+// A saved value of false or 0 (the reader's reading of "no", "false" and "0") or the empty text
+// is no font name.
+bool names_a_font(const SettingValue& saved) {
+    if (const bool* b = std::get_if<bool>(&saved)) return *b;
+    if (const std::int64_t* n = std::get_if<std::int64_t>(&saved)) return *n != 0;
+    return !std::get<std::string>(saved).empty();
 }
+}  // namespace
 
 ConsoleFontCtrl::ConsoleFontCtrl(SettingsStore& settings, const FontSystem& sys) : settings_(settings), sys_(sys) {
     _fonts = scan_console_fonts(sys_.font_dirs);
     _idx = 0;
     const SettingValue* saved = settings_.find("console_font");
-    if (saved && !format_setting_value(*saved).empty()) {
+    if (saved && names_a_font(*saved)) {
         // The reader turns a name of digits into a number (and yes/no into a truth value);
         // reading each name the same way compares them as the text that was saved.
         for (std::size_t i = 0; i < _fonts.size(); ++i) {

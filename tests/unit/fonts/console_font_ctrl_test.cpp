@@ -63,7 +63,13 @@ TEST_F(ConsoleFonts, StartsAtTheSavedFontElseTheMiddle) {
         {SettingValue(std::string("removed")), "a"},
         {SettingValue(std::string("")), "c"},
         {SettingValue(std::int64_t{12}), "12"},  // the name "12" reads back as a number
-        {SettingValue(false), "a"},
+        // false and 0 (also as the reader gives "no", "false" and "0") name no font.
+        {SettingValue(false), "c"},
+        {SettingValue(std::int64_t{0}), "c"},
+        {parse_setting_value("no"), "c"},
+        {parse_setting_value("false"), "c"},
+        {parse_setting_value("0"), "c"},
+        {SettingValue(true), "a"},
     };
     for (const auto& c : cases) {
         if (c.saved) save_console_font(*c.saved);
