@@ -36,6 +36,23 @@ TEST(MidPrompt, ExitQuestionLayoutOn80x24) {
     EXPECT_EQ(f.screen.cursor_x, 59);
 }
 
+// The box is as wide as the question in cells: wide characters widen it, and its middle row
+// ends where its rules end.
+TEST(MidPrompt, WideQuestionSizesTheBoxInCells) {
+    BoxFixture f;
+    const std::u32string q = U"「名前」を上書きしますか? [y/n]:";  // 32 cells: bw 38, bx 21
+    f.screen.type("y");
+    EXPECT_EQ(f.ed._mid_prompt(q, 1, U"yn"), U"y");
+    EXPECT_EQ(f.screen.row(11), std::string(22, ' ') + utf8_encode(q) + std::string(5 + 21, ' '));
+    for (int x = 0; x < 80; ++x) {
+        const bool in_box = x >= 21 && x < 59;
+        ASSERT_EQ(f.screen.cell(10, x).attr, in_box ? attr_pair(PAIR_INPUT) : ATTR_NORMAL) << x;
+        ASSERT_EQ(f.screen.cell(11, x).attr & ~ATTR_REVERSE, in_box ? attr_pair(PAIR_INPUT) : ATTR_NORMAL) << x;
+    }
+    EXPECT_EQ(f.screen.cursor_x, 54);
+    EXPECT_EQ(f.screen.overflowing_writes, 0);
+}
+
 struct AnswerCase {
     const char* what;
     std::string keys;
