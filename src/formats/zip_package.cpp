@@ -63,22 +63,23 @@ std::vector<FlagPlaces> flag_places(std::size_t size,
     throw FormatError(why);
 }
 
+// Opens a read-only archive over src (null when making it failed, with error set), which it
+// then owns; throws libzip's words when it cannot. Releases error either way.
+zip_t* open_archive(zip_source_t* src, zip_error_t& error) {
+    zip_t* archive = src ? zip_open_from_source(src, ZIP_RDONLY, &error) : nullptr;
+    if (src && !archive) zip_source_free(src);
+    const std::string why = archive ? std::string() : zip_error_strerror(&error);
+    zip_error_fini(&error);
+    if (!archive) throw FormatError(why);
+    return archive;
+}
+
 }  // namespace
 
 ZipReader::ZipReader(std::string_view bytes) : bytes_(bytes) {
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    if (src) {
-        archive_ = zip_open_from_source(src, ZIP_RDONLY, &error);
-        if (!archive_) zip_source_free(src);
-    }
-    if (!archive_) {
-        const std::string why = zip_error_strerror(&error);
-        zip_error_fini(&error);
-        throw FormatError(why);
-    }
-    zip_error_fini(&error);
+    archive_ = open_archive(zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error), error);
 }
 
 ZipReader::ZipReader(FromFile file) {
@@ -92,18 +93,8 @@ ZipReader::ZipReader(FromFile file) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* src = zip_source_filep_create(stream, 0, -1, &error);
-    if (!src) {
-        std::fclose(stream);
-    } else {
-        archive_ = zip_open_from_source(src, ZIP_RDONLY, &error);
-        if (!archive_) zip_source_free(src);
-    }
-    if (!archive_) {
-        const std::string why = zip_error_strerror(&error);
-        zip_error_fini(&error);
-        throw FormatError(why);
-    }
-    zip_error_fini(&error);
+    if (!src) std::fclose(stream);
+    archive_ = open_archive(src, error);
     fd_ = file.fd;
 }
 
