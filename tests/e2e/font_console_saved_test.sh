@@ -3,17 +3,7 @@
 # is loaded at start and remembered, not the smallest.
 source "$(dirname "$0")/lib.sh" "$1"
 
-# Only the console may describe the terminal.
-unset KITTY_WINDOW_ID KITTY_PID FOOT_VERSION FOOT_SERVER_SOCKET VTE_VERSION WEZTERM_UNIX_SOCKET \
-  WEZTERM_PANE DISPLAY WAYLAND_DISPLAY TERM_PROGRAM COLORTERM TMUX Quorbel_FONT QUORBEL_CONSOLE_FONT_DIRS
-
-le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x00\\x00"; }
-# psf2 WIDTH HEIGHT FILE: a font of 256 blank glyphs.
-psf2() {
-  local size=$(($2 * (($1 + 7) / 8)))
-  { printf '\x72\xb5\x4a\x86'; le32 0; le32 32; le32 0; le32 256; le32 $size; le32 "$2"; le32 "$1"
-    head -c $((256 * size)) /dev/zero; } >"$3"
-}
+source "$(dirname "$0")/font_helpers.sh"
 
 fonts="$E2E_TMP/fonts"
 bin="$E2E_TMP/bin"
