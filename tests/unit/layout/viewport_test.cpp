@@ -147,48 +147,43 @@ TEST(Viewport, TypewriterToggleShowsAndRemembersItsState) {
     EXPECT_EQ(f.ed.message, U"Typewriter mode ON");
 }
 
-TEST(Viewport, CursorColumnOnWrappedRowsAndListItems) {
-    LayoutFixture f(10, 12);  // wrap width 10
-    Editor& ed = f.ed;
-    f.set_doc({U"abcd efgh ijkl", U"- abcdefghijklmnop"});
-    struct Case {
-        int ly, cx, y, x;
-    };
-    const Case cases[] = {
-        {0, 3, 1, 4}, {0, 12, 2, 3},   // the continuation row starts at offset 10
-        {1, 5, 3, 6}, {1, 14, 4, 7},   // a list item's continuation row is drawn two further right
-    };
+// Where the terminal cursor stands for a document position: screen row y, column x.
+struct CursorCase {
+    int ly, cx, y, x;
+};
+
+template <std::size_t N>
+void expect_cursor_cells(LayoutFixture& f, const CursorCase (&cases)[N]) {
     for (const auto& c : cases) {
-        ed.cy = c.ly;
-        ed.cx = c.cx;
-        ed._ensure_cursor_visible();
-        ed._place_cursor();
+        f.ed.cy = c.ly;
+        f.ed.cx = c.cx;
+        f.ed._ensure_cursor_visible();
+        f.ed._place_cursor();
         EXPECT_EQ(f.screen.cursor_y, c.y) << c.ly << "," << c.cx;
         EXPECT_EQ(f.screen.cursor_x, c.x) << c.ly << "," << c.cx;
     }
 }
 
+TEST(Viewport, CursorColumnOnWrappedRowsAndListItems) {
+    LayoutFixture f(10, 12);  // wrap width 10
+    f.set_doc({U"abcd efgh ijkl", U"- abcdefghijklmnop"});
+    const CursorCase cases[] = {
+        {0, 3, 1, 4}, {0, 12, 2, 3},   // the continuation row starts at offset 10
+        {1, 5, 3, 6}, {1, 14, 4, 7},   // a list item's continuation row is drawn two further right
+    };
+    expect_cursor_cells(f, cases);
+}
+
 TEST(Viewport, CursorStandsOnItsCharactersCell) {
     LayoutFixture f(10, 12);  // wrap width 10
-    Editor& ed = f.ed;
     // Rows: 1-2 the ideographs (five to a row), 3 the decomposed accent, 4-5 the list item.
     f.set_doc({U"一二三四五六七", U"cafe\u0301", U"- 一二三四五六"});
-    struct Case {
-        int ly, cx, y, x;
-    };
-    const Case cases[] = {
+    const CursorCase cases[] = {
         {0, 2, 1, 5}, {0, 5, 2, 1}, {0, 6, 2, 3}, {0, 7, 2, 5},  // two cells each
         {1, 3, 3, 4}, {1, 4, 3, 5}, {1, 5, 3, 5},                // the mark takes no cell
         {2, 3, 4, 5}, {2, 7, 5, 5},                              // continuation two further right
     };
-    for (const auto& c : cases) {
-        ed.cy = c.ly;
-        ed.cx = c.cx;
-        ed._ensure_cursor_visible();
-        ed._place_cursor();
-        EXPECT_EQ(f.screen.cursor_y, c.y) << c.ly << "," << c.cx;
-        EXPECT_EQ(f.screen.cursor_x, c.x) << c.ly << "," << c.cx;
-    }
+    expect_cursor_cells(f, cases);
 }
 
 // Whatever the terminal size, bar state and mode, scrolling leaves the cursor's row in the
