@@ -23,12 +23,13 @@ long long WordCounts::total(const std::vector<Line>& lines) {
     if (changes_ == Changes::reported && synced_) {
         if (!pending_ && counted_.size() == new_n) return total_;
         if (pending_) {
-            const auto [lo, old_hi, new_hi] = *pending_;
+            const LineChange p = *pending_;
+            const int new_hi = p.lo + p.count;
             pending_.reset();
-            if (lo >= 0 && lo <= old_hi && lo <= new_hi && static_cast<std::size_t>(old_hi) <= counted_.size() &&
-                static_cast<std::size_t>(new_hi) <= new_n && counted_.size() - static_cast<std::size_t>(old_hi - lo) +
-                                                                    static_cast<std::size_t>(new_hi - lo) == new_n) {
-                splice(lines, static_cast<std::size_t>(lo), static_cast<std::size_t>(old_hi), static_cast<std::size_t>(new_hi));
+            if (p.lo >= 0 && p.lo <= p.hi && p.count >= 0 && static_cast<std::size_t>(p.hi) <= counted_.size() &&
+                static_cast<std::size_t>(new_hi) <= new_n &&
+                counted_.size() - static_cast<std::size_t>(p.hi - p.lo) + static_cast<std::size_t>(p.count) == new_n) {
+                splice(lines, static_cast<std::size_t>(p.lo), static_cast<std::size_t>(p.hi), static_cast<std::size_t>(new_hi));
                 return total_;
             }
         }
@@ -81,17 +82,8 @@ void WordCounts::replaced(int lo, int hi, int new_count) {
         synced_ = false;
         return;
     }
-    if (!pending_) {
-        pending_ = Pending{lo, hi, lo + new_count};
-        return;
-    }
-    // Merge with what is pending: lines past its new end stand old_hi - new_hi further on in
-    // the old numbering.
-    Pending& p = *pending_;
-    const int d = new_count - (hi - lo);
-    p.old_hi += std::max(0, hi - p.new_hi);
-    p.new_hi = std::max(p.new_hi, hi) + d;
-    p.lo = std::min(p.lo, lo);
+    const LineChange change{lo, hi, new_count};
+    pending_ = pending_ ? merged(*pending_, change) : change;
 }
 
 std::u32string group_thousands(long long n) {

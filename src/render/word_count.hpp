@@ -1,6 +1,7 @@
 // Words of the document for the status bar: a word is a run of characters that are not white space.
 #pragma once
 
+#include "editor/document.hpp"
 #include "editor/shared.hpp"
 
 #include <optional>
@@ -30,15 +31,9 @@ private:
     // Counts of counted_[first..old_last) give way to those of lines[first..new_last).
     void splice(const std::vector<Line>& lines, std::size_t first, std::size_t old_last, std::size_t new_last);
 
-    // What changed since the last total, in the old (counted_) and the new line numbers; it
-    // starts at the same line in both.
-    struct Pending {
-        int lo, old_hi, new_hi;
-    };
-
     Changes changes_;
     bool synced_ = false;  // reported mode: counted_ plus pending_ describe the lines
-    std::optional<Pending> pending_;
+    std::optional<LineChange> pending_;  // what changed since the last total
     std::vector<Line> counted_;  // the handles behind counts_; held so that none is reused meanwhile
     std::vector<int> counts_;
     long long total_ = 0;
