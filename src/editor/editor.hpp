@@ -127,7 +127,6 @@ public:
     std::set<int> _folded_chapters;  // header lines of folded chapters
 
     ScreenMap _map;  // follows the changes that _apply_change notes to it
-    static std::vector<std::u32string> _wrap_line(const std::u32string& line, int width);
     static std::vector<LineChunk> _chunks_for_line(const Line& line, int width);
 
     // The current map, patched for the changes since it was last asked for or rebuilt.

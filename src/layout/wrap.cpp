@@ -9,7 +9,7 @@ namespace quorbel {
 
 namespace {
 
-// Where _wrap_line cuts `text`, without copying any of it: calls piece(start, length) for each
+// Where soft wrap cuts `text` at `width` cells, without copying any of it: calls piece(start, length) for each
 // piece in order. Rows hold `width` cells; ASCII text takes the short road, one cell per code
 // point.
 template <class OnPiece>
@@ -49,12 +49,6 @@ void wrap_pieces(std::u32string_view text, int width, OnPiece piece) {
 }
 
 }  // namespace
-
-std::vector<std::u32string> Editor::_wrap_line(const std::u32string& line, int width) {
-    std::vector<std::u32string> out;
-    wrap_pieces(line, width, [&](std::size_t start, std::size_t length) { out.push_back(line.substr(start, length)); });
-    return out;
-}
 
 // The positions in the line follow from the pieces directly: a piece of a list item's body
 // starts two code points further into the line than into the body. The chunks share the line.
