@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <clocale>
+#include <malloc.h>
 #include <string>
 
 namespace {
@@ -51,7 +52,7 @@ void BM_WrapParagraph(benchmark::State& state) {
         para += state.range(0) == 0 ? U"It was a bright cold day in April, and the clocks were striking. "
                                     : U"四月晴れた寒い日で、時計が十三時を打っていた。 Caf\u00E9 na\u0308ive. ";
     const quorbel::Line line(para);
-    for (auto _ : state) benchmark::DoNotOptimize(Editor::_chunks_for_line(line, 78).size());
+    for (auto _ : state) benchmark::DoNotOptimize(Editor::_chunks_for_line(line.get(), 78).size());
 }
 BENCHMARK(BM_WrapParagraph)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -103,6 +104,28 @@ void BM_SplitJoinAndPatch100k(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SplitJoinAndPatch100k)->Unit(benchmark::kMicrosecond);
+
+// What the screen map and the word count hold for each line of a document of 1,000,000 short
+// lines: heap bytes in use after building both, less those before, per line.
+void BM_MapAndWordCountBytesPerLine(benchmark::State& state) {
+    quorbel::bench::quiet_surroundings();
+    constexpr int n = 1'000'000;
+    for (auto _ : state) {
+        SizedScreen screen;
+        Editor ed{screen, std::nullopt};
+        quorbel::LineBlock text;
+        text.lines.reserve(n);
+        for (int i = 0; i < n; ++i) text.lines.emplace_back(std::u32string(U"w") + static_cast<char32_t>(U'a' + i % 26) + U"rd");
+        ed._doc.replace(0, 1, std::move(text));
+        malloc_trim(0);
+        const auto before = mallinfo2().uordblks;
+        benchmark::DoNotOptimize(ed._build_screen_map().first.size());
+        benchmark::DoNotOptimize(ed._word_counts.total(ed.lines));
+        const auto after = mallinfo2().uordblks;
+        state.counters["bytes_per_line"] = (static_cast<double>(after) - static_cast<double>(before)) / n;
+    }
+}
+BENCHMARK(BM_MapAndWordCountBytesPerLine)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Scrolling and the row lookup that every key press costs.
 void BM_EnsureCursorVisible100k(benchmark::State& state) {

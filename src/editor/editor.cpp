@@ -61,7 +61,11 @@ Editor::Editor(Screen& screen, std::optional<std::string> path) : stdscr(screen)
 
 Editor::~Editor() = default;
 
-void Editor::_take_document(DocumentContent doc) { _doc = Document(std::move(doc)); }
+void Editor::_take_document(DocumentContent doc) {
+    _doc = Document(std::move(doc));
+    _map.invalidate();
+    _word_counts.invalidate();
+}
 
 void Editor::_load_startup_document() {
     if (!filepath || filepath->empty()) return;

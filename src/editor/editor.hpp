@@ -127,18 +127,15 @@ public:
     std::set<int> _folded_chapters;  // header lines of folded chapters
 
     ScreenMap _map;  // follows the changes that _apply_change notes to it
-    static std::vector<LineChunk> _chunks_for_line(const Line& line, int width);
+    static std::vector<LineChunk> _chunks_for_line(std::u32string_view line, int width);
 
     // The current map, patched for the changes since it was last asked for or rebuilt.
     ScreenMapRef _build_screen_map() {
         return {_map.update(lines, _folded_chapters, pagebreak_lines, cols()), NO_LOGICAL_TO_SCREEN};
     }
-    // The map and the word count follow every change of lines; this one says that anything may
-    // have changed.
-    void _invalidate_map() {
-        _map.invalidate();
-        _word_counts.invalidate();
-    }
+    // The map follows every change of lines; this one says that anything else that it shows
+    // may have changed (folds, width, bars).
+    void _invalidate_map() { _map.invalidate(); }
     // Lines [lo, hi) were replaced by new_count lines, or laid out anew when folds changed
     // which of them show.
     void _update_map_lines(int lo, int hi, int new_count) { _map.note({lo, hi, new_count}); }
@@ -180,7 +177,7 @@ public:
     // What the status bar names the terminal: "console tty2" on the Linux console, else the kind.
     std::u32string _terminal_kind_label() const;
 
-    WordCounts _word_counts{WordCounts::Changes::reported};
+    WordCounts _word_counts;
     std::string _power_supply_dir = POWER_SUPPLY_DIR;  // tests point it at a fake folder
 
     // ===== Keyboard input and main loop (src/input) =====

@@ -64,7 +64,7 @@ void Editor::move(int key) {
         const ScreenRow& row = map[target];
         // A row that ends at a hard cut has no position of its own after its last character:
         // that position is the next row's first, so the cursor stops one short of it.
-        int row_end = row.offset + static_cast<int>(row.text().size());
+        int row_end = row.offset + row.length;
         if (target + 1 < n && map[target + 1].line_index == row.line_index)
             row_end = std::min(row_end, map[target + 1].offset - 1);
         cy = row.line_index;

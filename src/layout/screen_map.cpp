@@ -2,18 +2,17 @@
 
 #include "core/cells.hpp"
 #include "core/text.hpp"
-#include "editor/editor.hpp"
 #include "layout/chapters.hpp"
 
 #include <algorithm>
 
 namespace quorbel {
 
-std::u32string folded_display_text(const std::u32string& line, int w) {
+std::u32string folded_display_text(std::u32string_view line, int w) {
     const int width = std::max(1, w);
     std::size_t end = line.size();
     while (end > 0 && is_white_space(line[end - 1])) --end;
-    std::u32string text = fit_text(std::u32string_view(line).substr(0, end), width - cells_of(FOLDED_LABEL));
+    std::u32string text = fit_text(line.substr(0, end), width - cells_of(FOLDED_LABEL));
     text += FOLDED_LABEL;
     return fit_text(text, width);
 }
@@ -43,10 +42,14 @@ private:
     bool hiding_;
 };
 
-std::vector<LineChunk> line_layout(int i, const Line& line, bool hidden, const std::set<int>& folds, int w) {
-    if (hidden) return {};
-    if (folds.count(i)) return {LineChunk(0, folded_display_text(line, w))};
-    return Editor::_chunks_for_line(line, w);
+// Appends the rows of line i: none when hidden, the folded header's one row, or its chunks.
+void lay_out(std::vector<ScreenRow>& rows, int i, std::u32string_view line, bool hidden, const std::set<int>& folds, int w) {
+    if (hidden) return;
+    if (folds.count(i)) {
+        rows.push_back({i, 0, static_cast<int>(folded_display_text(line, w).size()), true});
+        return;
+    }
+    for_each_chunk(line, w, [&](LineChunk c) { rows.push_back({i, c.offset, c.length, false}); });
 }
 
 bool has_separator(const ScreenRow& row, const std::set<int>& pagebreaks, const std::set<int>& folds) {
@@ -80,19 +83,15 @@ void ScreenMap::rebuild(const std::vector<Line>& lines, const std::set<int>& fol
     const int w = wrap_width(cols);
     const bool any_folds = !folds.empty();
     FoldWalk walk(folds, false);
-    chunks_.clear();
     starts_.clear();
     rows_.clear();
-    chunks_.reserve(static_cast<std::size_t>(n));
     starts_.reserve(static_cast<std::size_t>(n));
     rows_.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        const Line& line = lines[static_cast<std::size_t>(i)];
+        const std::u32string& line = lines[static_cast<std::size_t>(i)];
         const bool hidden = any_folds && walk.hidden(i, line);
         starts_.push_back(static_cast<int>(rows_.size()));
-        std::vector<LineChunk> chunks = line_layout(i, line, hidden, folds, w);
-        for (const LineChunk& ch : chunks) rows_.emplace_back(i, ch);
-        chunks_.push_back(std::move(chunks));
+        lay_out(rows_, i, line, hidden, folds, w);
     }
     sep_prefix_.assign(rows_.size() + 1, 0);
     for (std::size_t k = 0; k < rows_.size(); ++k)
@@ -132,28 +131,22 @@ bool ScreenMap::patch(const std::vector<Line>& lines, const std::set<int>& folds
     const int e = hi < nstarts ? starts_[static_cast<std::size_t>(hi)] : map_len;
 
     FoldWalk walk(folds, hiding);
-    std::vector<std::vector<LineChunk>> new_chunks;
     std::vector<int> new_starts;
     std::vector<ScreenRow> new_rows;
-    new_chunks.reserve(static_cast<std::size_t>(new_count));
     new_starts.reserve(static_cast<std::size_t>(new_count));
     for (int line = lo; line < new_end; ++line) {
-        const Line& text = lines[static_cast<std::size_t>(line)];
+        const std::u32string& text = lines[static_cast<std::size_t>(line)];
         const bool hidden = any_folds && walk.hidden(line, text);
         new_starts.push_back(s + static_cast<int>(new_rows.size()));
-        std::vector<LineChunk> chunks = line_layout(line, text, hidden, folds, w);
-        for (const LineChunk& ch : chunks) new_rows.emplace_back(line, ch);
-        new_chunks.push_back(std::move(chunks));
+        lay_out(new_rows, line, text, hidden, folds, w);
     }
     const int m = static_cast<int>(new_rows.size());
 
     // Rows: overwrite in place where the counts agree, so typing inside a line moves nothing else.
     const int common = std::min(m, e - s);
-    // The rows are moved out; the separator count below reads only their lines and offsets.
-    std::move(new_rows.begin(), new_rows.begin() + common, rows_.begin() + s);
+    std::copy(new_rows.begin(), new_rows.begin() + common, rows_.begin() + s);
     if (m > common)
-        rows_.insert(rows_.begin() + s + common, std::make_move_iterator(new_rows.begin() + common),
-                     std::make_move_iterator(new_rows.end()));
+        rows_.insert(rows_.begin() + s + common, new_rows.begin() + common, new_rows.end());
     else if (e - s > common)
         rows_.erase(rows_.begin() + s + common, rows_.begin() + e);
     if (d != 0)
@@ -161,16 +154,11 @@ bool ScreenMap::patch(const std::vector<Line>& lines, const std::set<int>& folds
 
     const int old_count = hi - lo;
     const int common_lines = std::min(new_count, old_count);
-    std::move(new_chunks.begin(), new_chunks.begin() + common_lines, chunks_.begin() + lo);
     std::copy(new_starts.begin(), new_starts.begin() + common_lines, starts_.begin() + lo);
-    if (new_count > old_count) {
-        chunks_.insert(chunks_.begin() + lo + common_lines, std::make_move_iterator(new_chunks.begin() + common_lines),
-                       std::make_move_iterator(new_chunks.end()));
+    if (new_count > old_count)
         starts_.insert(starts_.begin() + lo + common_lines, new_starts.begin() + common_lines, new_starts.end());
-    } else if (old_count > new_count) {
-        chunks_.erase(chunks_.begin() + lo + common_lines, chunks_.begin() + hi);
+    else if (old_count > new_count)
         starts_.erase(starts_.begin() + lo + common_lines, starts_.begin() + hi);
-    }
     if (const int r = m - (e - s); r != 0)
         for (auto it = starts_.begin() + lo + new_count; it != starts_.end(); ++it) *it += r;
 
@@ -179,7 +167,7 @@ bool ScreenMap::patch(const std::vector<Line>& lines, const std::set<int>& folds
     return true;
 }
 
-void ScreenMap::splice_sep_prefix(int first_row, int removed, const std::vector<ScreenRow>& new_rows,
+void ScreenMap::splice_sep_prefix(int first_row, int removed, std::span<const ScreenRow> new_rows,
                                   const std::set<int>& pagebreaks, const std::set<int>& folds) {
     const auto fs = static_cast<std::size_t>(first_row);
     const std::size_t end = fs + static_cast<std::size_t>(removed);
@@ -222,17 +210,37 @@ int ScreenMap::separators(int from, int to) const {
     return sep_prefix_[static_cast<std::size_t>(std::min(t, last))] - sep_prefix_[static_cast<std::size_t>(std::min(f, last))];
 }
 
+std::span<const ScreenRow> ScreenMap::line_rows(int i) const {
+    if (i < 0 || i >= line_count()) return {};
+    const auto from = static_cast<std::size_t>(starts_[static_cast<std::size_t>(i)]);
+    const auto to = i + 1 < line_count() ? static_cast<std::size_t>(starts_[static_cast<std::size_t>(i) + 1]) : rows_.size();
+    return std::span<const ScreenRow>(rows_).subspan(from, to - from);
+}
+
+RowText ScreenMap::row_text(const std::vector<Line>& lines, const ScreenRow& row) const {
+    if (row.line_index < 0 || static_cast<std::size_t>(row.line_index) >= lines.size()) return RowText(std::u32string_view());
+    const std::u32string_view line = lines[static_cast<std::size_t>(row.line_index)].get();
+    if (row.folded) return RowText(folded_display_text(line, wrap_width(cols_)));
+    return RowText(line.substr(std::min(static_cast<std::size_t>(row.offset), line.size()), static_cast<std::size_t>(row.length)));
+}
+
+// Every line owns the rows from its start to the next line's start, in the order of their
+// offsets; the separator counts have one entry more than there are rows.
 bool ScreenMap::check_invariant() const {
-    if (chunks_.size() != starts_.size() || sep_prefix_.size() != rows_.size() + 1) return false;
-    std::size_t row = 0;
-    for (std::size_t i = 0; i < chunks_.size(); ++i) {
-        if (starts_[i] != static_cast<int>(row)) return false;
-        for (const LineChunk& ch : chunks_[i]) {
-            if (row >= rows_.size() || rows_[row].line_index != static_cast<int>(i) || rows_[row].offset != ch.offset) return false;
-            ++row;
+    if (sep_prefix_.size() != rows_.size() + 1 || sep_prefix_[0] != 0) return false;
+    const std::size_t n = starts_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const int from = starts_[i];
+        const int to = i + 1 < n ? starts_[i + 1] : static_cast<int>(rows_.size());
+        if ((i == 0 && from != 0) || to < from || to > static_cast<int>(rows_.size())) return false;
+        for (int k = from; k < to; ++k) {
+            const ScreenRow& r = rows_[static_cast<std::size_t>(k)];
+            if (r.line_index != static_cast<int>(i) || r.length < 0 || (k > from && r.offset <= rows_[static_cast<std::size_t>(k) - 1].offset))
+                return false;
+            if (r.folded && (to - from != 1 || r.offset != 0)) return false;
         }
     }
-    return row == rows_.size();
+    return n > 0 || rows_.empty();
 }
 
 }  // namespace quorbel

@@ -8,28 +8,38 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quorbel {
 
-// One text row: which line it comes from, where in that line it starts, and what it shows.
-// For a folded chapter header the offset is 0 and the text is the folded display text.
+// One text row, as plain numbers: which line it comes from, where in that line it starts and
+// how many code points it shows. Its text is read from the line when it is needed (row_text).
+// A folded chapter header's row starts at 0 and shows the folded display text, `length` long.
 struct ScreenRow {
-    ScreenRow() = default;
-    ScreenRow(int line_index, const LineChunk& chunk) : line_index(line_index), offset(chunk.offset), slice(chunk.slice) {}
-    ScreenRow(int line_index, int offset, std::u32string text)
-        : line_index(line_index), offset(offset), slice(std::move(text)) {}
-
-    std::u32string_view text() const { return slice.view(); }
-    friend bool operator==(const ScreenRow& a, const ScreenRow& b) {
-        return a.line_index == b.line_index && a.offset == b.offset && a.text() == b.text();
-    }
-
     int line_index = 0;
     int offset = 0;
-    TextSlice slice;
+    int length : 31 = 0;
+    bool folded : 1 = false;
+
+    friend bool operator==(const ScreenRow&, const ScreenRow&) = default;
+};
+static_assert(sizeof(ScreenRow) == 3 * sizeof(int), "a row is three numbers");
+
+// The text a row shows: a view of its line, or a folded header's display text made for it.
+class RowText {
+public:
+    explicit RowText(std::u32string_view piece) : piece_(piece) {}
+    explicit RowText(std::u32string made) : made_(std::move(made)), is_made_(true) {}
+    std::u32string_view view() const { return is_made_ ? std::u32string_view(made_) : piece_; }
+    operator std::u32string_view() const { return view(); }
+
+private:
+    std::u32string_view piece_;
+    std::u32string made_;
+    bool is_made_ = false;
 };
 
 // Kept for the shape of the map's result; nothing fills or reads it.
@@ -44,9 +54,10 @@ struct ScreenMapRef {
     operator const std::vector<ScreenRow>&() const { return first; }
 };
 
-// The wrapped rows of the whole document with what looking them up needs: the chunks of each
-// line, the first row of each line and the page-break separators above each row. The map
-// catches up on the line changes noted since it was last asked for, or builds itself anew.
+// The wrapped rows of the whole document with what looking them up needs: the first row of
+// each line (a line's chunks are the rows from there to the next line's first row) and the
+// page-break separators above each row. The map catches up on the line changes noted since it
+// was last asked for, or builds itself anew.
 class ScreenMap {
 public:
     // The rows for the document as it stands, after the noted changes or a rebuild.
@@ -58,9 +69,12 @@ public:
     void invalidate() { stale_ = true; }
 
     const std::vector<ScreenRow>& rows() const { return rows_; }
-    const std::vector<std::vector<LineChunk>>& chunks() const { return chunks_; }  // empty for a hidden line
-    const std::vector<int>& line_starts() const { return starts_; }                // index of each line's first row
-    const std::vector<int>& separator_prefix() const { return sep_prefix_; }       // separators above rows 0..k-1
+    const std::vector<int>& line_starts() const { return starts_; }           // index of each line's first row
+    const std::vector<int>& separator_prefix() const { return sep_prefix_; }  // separators above rows 0..k-1
+    // The rows of line i, its chunks as placed in the map; none for a hidden line.
+    std::span<const ScreenRow> line_rows(int i) const;
+    // What `row` shows of the document `lines` that the map was last brought up to date with.
+    RowText row_text(const std::vector<Line>& lines, const ScreenRow& row) const;
     bool stale() const { return stale_; }
     int cols() const { return cols_; }
     int line_count() const { return static_cast<int>(starts_.size()); }
@@ -79,11 +93,10 @@ private:
     void rebuild(const std::vector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks, int cols);
     // Lays out the noted stretch again; false when the map cannot follow it and must be rebuilt.
     bool patch(const std::vector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks);
-    void splice_sep_prefix(int first_row, int removed, const std::vector<ScreenRow>& new_rows, const std::set<int>& pagebreaks,
+    void splice_sep_prefix(int first_row, int removed, std::span<const ScreenRow> new_rows, const std::set<int>& pagebreaks,
                            const std::set<int>& folds);
 
     std::vector<ScreenRow> rows_;
-    std::vector<std::vector<LineChunk>> chunks_;
     std::vector<int> starts_;
     std::vector<int> sep_prefix_{0};
     std::optional<LineChange> pending_;
@@ -96,7 +109,7 @@ private:
 // What a folded chapter header shows at the end of its row.
 inline constexpr std::u32string_view FOLDED_LABEL = U" \u2500\u2500 Folded (ESC # to unfold)";
 
-// The single row of a folded header at wrap width w: exactly w code points, the label at the right.
-std::u32string folded_display_text(const std::u32string& line, int w);
+// The single row of a folded header at wrap width w: w cells, the label at the right.
+std::u32string folded_display_text(std::u32string_view line, int w);
 
 }  // namespace quorbel

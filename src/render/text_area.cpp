@@ -53,7 +53,8 @@ void Editor::_draw_text() {
     const std::optional<SelectionRange> sel = _sel_range();
     std::vector<RowSpan> row_spans;
     const auto draw_row = [&](int y, const ScreenRow& r) {
-        const std::u32string_view text = r.text();
+        const RowText shown = _map.row_text(lines, r);
+        const std::u32string_view text = shown.view();
         const int len = static_cast<int>(text.size());
         const auto ly = static_cast<std::size_t>(r.line_index);
 
@@ -75,7 +76,7 @@ void Editor::_draw_text() {
             sel_end = (r.line_index == sel->end_line ? sel->end_col : line_len) - r.offset;
         }
 
-        const bool continuation = r.offset > 0 && ly < lines.size() && is_list_item(lines[ly]);
+        const bool continuation = r.offset > 0 && ly < lines.size() && is_list_item(lines[ly].get());
         int x = TEXT_MARGIN + (continuation ? LIST_INDENT : 0);
         int i = 0;
         while (i < len && x < right) {

@@ -12,29 +12,24 @@ namespace quorbel {
 
 int count_words(std::u32string_view line);
 
-// The document's word count, kept between frames per line handle. Comparing handles makes a
-// frame cost a pass over them, not over the text; a keeper that is told of every change
-// (`reported`) recounts only the reported lines and touches nothing else.
+// The document's word count, kept between frames as one count per line. It is told of every
+// change of lines and recounts only the reported lines; anything unreported (another
+// document) is announced with invalidate, and the next total counts every line.
 class WordCounts {
 public:
-    enum class Changes { compared, reported };
-    explicit WordCounts(Changes changes = Changes::compared) : changes_(changes) {}
-
     long long total(const std::vector<Line>& lines);
 
     // Lines lo..hi-1 were replaced by new_count lines now at lo.
     void replaced(int lo, int hi, int new_count);
-    // The lines may have changed anywhere: the next total compares every handle.
+    // The lines may have changed anywhere: the next total counts them all.
     void invalidate() { synced_ = false; }
 
 private:
-    // Counts of counted_[first..old_last) give way to those of lines[first..new_last).
+    // Counts of counts_[first..old_last) give way to those of lines[first..new_last).
     void splice(const std::vector<Line>& lines, std::size_t first, std::size_t old_last, std::size_t new_last);
 
-    Changes changes_;
-    bool synced_ = false;  // reported mode: counted_ plus pending_ describe the lines
+    bool synced_ = false;                // counts_ plus pending_ describe the lines
     std::optional<LineChange> pending_;  // what changed since the last total
-    std::vector<Line> counted_;  // the handles behind counts_; held so that none is reused meanwhile
     std::vector<int> counts_;
     long long total_ = 0;
 };

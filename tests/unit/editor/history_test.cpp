@@ -52,13 +52,11 @@ protected:
     void expect_map_as_rebuilt(const std::string& where) {
         ed._build_screen_map();
         const std::vector<ScreenRow> rows = ed._map.rows();
-        const auto chunks = ed._map.chunks();
         const std::vector<int> starts = ed._map.line_starts(), seps = ed._map.separator_prefix();
         ASSERT_TRUE(ed._map.check_invariant()) << where;
         ed._invalidate_map();
         ed._build_screen_map();
         ASSERT_EQ(ed._map.rows(), rows) << where;
-        ASSERT_EQ(ed._map.chunks(), chunks) << where;
         ASSERT_EQ(ed._map.line_starts(), starts) << where;
         ASSERT_EQ(ed._map.separator_prefix(), seps) << where;
     }

@@ -213,7 +213,7 @@ TEST_F(DocumentTest, EditsAfterAnUndoThatInvalidatedTheMapKeepItSound) {
     const std::vector<ScreenRow> patched = ed._build_screen_map().first;
     ed._invalidate_map();
     EXPECT_EQ(patched, ed._build_screen_map().first);
-    EXPECT_EQ(ed._map.chunks().size(), ed.lines.size());
+    EXPECT_EQ(ed._map.line_count(), ed._doc.size());
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST_F(Fold, AFoldLeavesALineThatStopsBeingAHeader) {
     ASSERT_EQ(map().size(), 1u);
     ed._apply_change(0, 1, LineBlock{{Line(U"#"), Line(U" T")}, {}, {}});
     EXPECT_TRUE(ed._folded_chapters.empty());
-    EXPECT_EQ(map(), (std::vector<ScreenRow>{{0, 0, U"#"}, {1, 0, U" T"}, {2, 0, U"body"}}));
+    EXPECT_EQ(shown(), (std::vector<test::ShownRow>{{0, 0, U"#"}, {1, 0, U" T"}, {2, 0, U"body"}}));
 }
 
 TEST_F(Fold, FoldingScrollsTheCursorIntoView) {

@@ -1,3 +1,4 @@
+#include "input/key_codes.hpp"
 #include "layout/chapters.hpp"
 #include "support/document_setup.hpp"
 #include "layout_fixture.hpp"
@@ -10,6 +11,7 @@ namespace quorbel {
 namespace {
 
 using test::LayoutFixture;
+using test::ShownRow;
 using test::change_line;
 using test::set_line;
 using test::set_pagebreaks;
@@ -18,11 +20,11 @@ class ScreenMap : public ::testing::Test, public LayoutFixture {};  // wrap widt
 
 TEST_F(ScreenMap, BuildsRowsLineStartsAndSeparatorCounts) {
     set_doc({U"abcd efgh ijkl", U"", U"0123456789", U"abcdefghijklmnopqrstuvwxy"}, {1, 3});
-    const std::vector<ScreenRow> expect = {
+    const std::vector<ShownRow> expect = {
         {0, 0, U"abcd efgh"}, {0, 10, U"ijkl"}, {1, 0, U""}, {2, 0, U"0123456789"},
         {3, 0, U"abcdefghij"}, {3, 10, U"klmnopqrst"}, {3, 20, U"uvwxy"},
     };
-    EXPECT_EQ(map(), expect);
+    EXPECT_EQ(shown(), expect);
     EXPECT_EQ(ed._map.line_starts(), (std::vector<int>{0, 2, 3, 4}));
     // Separators stand above the first row of lines 1 and 3 only, not above their later rows.
     EXPECT_EQ(ed._map.separator_prefix(), (std::vector<int>{0, 0, 0, 1, 1, 2, 2, 2}));
@@ -30,25 +32,50 @@ TEST_F(ScreenMap, BuildsRowsLineStartsAndSeparatorCounts) {
     EXPECT_EQ(ed._map.cols(), 12);
 }
 
-// A 100,000-line document would otherwise hold every character twice more: rows and chunks
-// show the line's own characters, and a copy of the map keeps them after the line is replaced.
-TEST_F(ScreenMap, RowsAndChunksShareTheLinesText) {
-    set_doc({U"abcd efgh ijkl", U"- item with more words"});
-    const std::u32string_view first_line = ed.lines[0].get();
-    const std::vector<ScreenRow> kept = map();
-    ASSERT_EQ(kept.size(), 6u);
-    EXPECT_EQ(kept[1].text().data(), first_line.data() + 10);
-    EXPECT_EQ(ed._map.chunks()[1][1].text().data(), ed.lines[1].get().data() + kept[3].offset);
+// A row is numbers only; what it shows is read from the line itself, never copied, while a
+// folded header's display text is made when it is asked for.
+TEST_F(ScreenMap, RowTextIsReadFromTheLine) {
+    set_doc({U"abcd efgh ijkl", U"- item with more words", U"# Folded", U"body"});
+    ed._folded_chapters = {2};
+    const std::vector<ScreenRow> rows = map();
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_EQ(rows[1], (ScreenRow{0, 10, 4, false}));
+    EXPECT_EQ(ed._map.row_text(ed.lines, rows[1]).view().data(), ed.lines[0].get().data() + 10);
+    EXPECT_EQ(ed._map.row_text(ed.lines, rows[3]).view().data(), ed.lines[1].get().data() + rows[3].offset);
+    EXPECT_EQ(rows[6], (ScreenRow{2, 0, 10, true}));
+    EXPECT_EQ(ed._map.row_text(ed.lines, rows[6]).view(), folded_display_text(U"# Folded", 10));
+    EXPECT_EQ(ed._map.line_rows(0).size(), 2u);
+    EXPECT_EQ(ed._map.line_rows(1).size(), 4u);
+    EXPECT_EQ(ed._map.line_rows(2).size(), 1u);
+    EXPECT_TRUE(ed._map.line_rows(3).empty());
 
     change_line(ed, 0, U"x");
-    EXPECT_EQ(map()[0].text(), U"x");
-    EXPECT_EQ(kept[0].text(), U"abcd efgh");
+    EXPECT_EQ(shown()[0], (ShownRow{0, 0, U"x"}));
+    EXPECT_TRUE(ed._map.check_invariant());
+}
+
+// The folded row's length is that of its display text, which wide characters make shorter in
+// code points than the row is in cells; moving up onto it stops within that text.
+TEST_F(ScreenMap, AFoldedRowOfWideCharactersIsAsLongAsItsText) {
+    screen.resize(24, 40);  // wrap width 38: ten cells of header before the label
+    set_doc({U"# 一二三四" + std::u32string(40, U'x'), U"body", U"# " + std::u32string(35, U'a')});
+    ed._folded_chapters = {0};
+    const std::u32string text = folded_display_text(ed.lines[0].get(), 38);
+    ASSERT_EQ(text.size(), 34u);
+    ASSERT_EQ(map().size(), 2u);
+    EXPECT_EQ(map()[0], (ScreenRow{0, 0, 34, true}));
+    EXPECT_EQ(shown()[0], (ShownRow{0, 0, text}));
+
+    ed.cy = 2;
+    ed.cx = 36;
+    ed.move(KEY_UP);
+    EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(0, 34));
 }
 
 TEST_F(ScreenMap, OneEmptyLine) {
     set_doc({U""}, {0});
-    EXPECT_EQ(map(), (std::vector<ScreenRow>{{0, 0, U""}}));
-    EXPECT_EQ(ed._map.chunks(), (std::vector<std::vector<LineChunk>>{{{0, U""}}}));
+    EXPECT_EQ(map(), (std::vector<ScreenRow>{{0, 0, 0, false}}));
+    EXPECT_EQ(ed._map.line_rows(0).size(), 1u);
     EXPECT_EQ(ed._map.separator_prefix(), (std::vector<int>{0, 1}));
 }
 
@@ -57,19 +84,19 @@ TEST_F(ScreenMap, CachesUntilWidthOrLineCountChanges) {
     const auto* first = &map();
     set_line(ed, 1, std::u32string(U"changed"));  // nobody patched: the map stays stale
     EXPECT_EQ(&map(), first);
-    EXPECT_EQ(map()[1].text(), U"two");
+    EXPECT_EQ(map()[1], (ScreenRow{1, 0, 3, false}));
 
     screen.resize(24, 5);  // width change alone forces a rebuild
-    EXPECT_EQ(map()[1].text(), U"cha");
+    EXPECT_EQ(shown()[1], (ShownRow{1, 0, U"cha"}));
     ed._doc.replace(2, 2, LineBlock{{Line(U"x")}, {}, {}});
-    EXPECT_EQ(map().back().text(), U"x");
+    EXPECT_EQ(shown().back(), (ShownRow{2, 0, U"x"}));
 }
 
 TEST_F(ScreenMap, NarrowTerminalsWrapToOneColumn) {
     set_doc({U"ab"});
     for (int width : {0, 1, 2, 3}) {
         screen.resize(5, width);
-        EXPECT_EQ(map(), (std::vector<ScreenRow>{{0, 0, U"a"}, {0, 1, U"b"}})) << "width " << width;
+        EXPECT_EQ(shown(), (std::vector<ShownRow>{{0, 0, U"a"}, {0, 1, U"b"}})) << "width " << width;
         EXPECT_EQ(ed._map.cols(), std::max(1, width));
     }
 }
@@ -90,10 +117,11 @@ TEST_F(ScreenMap, FoldedChapterShowsOneLabelledRowAndHidesItsBody) {
     ed._folded_chapters = {1};
     const auto& sm = map();
     ASSERT_EQ(sm.size(), 4u);
-    EXPECT_EQ(sm[1], (ScreenRow{1, 0, folded_display_text(U"# One", 38)}));
+    EXPECT_EQ(sm[1], (ScreenRow{1, 0, 38, true}));
+    EXPECT_EQ(shown()[1], (ShownRow{1, 0, folded_display_text(U"# One", 38)}));
     EXPECT_EQ(sm[2].line_index, 4);
     EXPECT_EQ(ed._map.line_starts(), (std::vector<int>{0, 1, 2, 2, 2, 3}));
-    EXPECT_TRUE(ed._map.chunks()[2].empty());
+    EXPECT_TRUE(ed._map.line_rows(2).empty());
     // The break before hidden line 2 is not drawn; those before lines 4 and 5 are.
     EXPECT_EQ(ed._map.separator_prefix(), (std::vector<int>{0, 0, 0, 1, 2}));
 
@@ -175,7 +203,7 @@ TEST(ScreenMapPatch, EqualsFullRebuildAfterRandomEdits) {
                 full.ed._folded_chapters = ed._folded_chapters;
                 const auto& rebuilt = full.map();
                 ASSERT_EQ(ed._map.rows(), rebuilt) << "seed " << seed << " step " << step;
-                ASSERT_EQ(ed._map.chunks(), full.ed._map.chunks()) << "seed " << seed << " step " << step;
+                ASSERT_TRUE(ed._map.check_invariant()) << "seed " << seed << " step " << step;
                 ASSERT_EQ(ed._map.line_starts(), full.ed._map.line_starts()) << "seed " << seed << " step " << step;
                 ASSERT_EQ(ed._map.separator_prefix(), full.ed._map.separator_prefix()) << "seed " << seed << " step " << step;
                 ASSERT_EQ(ed._map.line_count(), full.ed._map.line_count());
@@ -202,7 +230,7 @@ TEST_F(ScreenMap, AMapThatCannotFollowTheChangesIsRebuilt) {
     // A change that does not fit the map (the document was replaced behind its back).
     ed._doc = Document(DocumentContent{{U"one line, once three"}, {}, {}});
     ed._update_map_lines(0, 2, 1);
-    EXPECT_EQ(map(), (std::vector<ScreenRow>{{0, 0, U"one line, once three"}}));
+    EXPECT_EQ(shown(), (std::vector<ShownRow>{{0, 0, U"one line, once three"}}));
     EXPECT_EQ(ed._map.rebuilds(), builds + 2);
 }
 
@@ -217,10 +245,10 @@ TEST_F(ScreenMap, PatchWithFoldsRelaysTheRestOfTheChapter) {
     ed._update_map_lines(2, 3, 1);
     map();
     EXPECT_EQ(ed._map.rebuilds(), builds);
-    const std::vector<ScreenRow> expect = {
+    const std::vector<ShownRow> expect = {
         {0, 0, folded_display_text(U"# One", 10)}, {2, 0, U"# b"}, {3, 0, U"c"}, {4, 0, U"# Two"}, {5, 0, U"d"},
     };
-    EXPECT_EQ(ed._map.rows(), expect);
+    EXPECT_EQ(shown(), expect);
     EXPECT_EQ(ed._map.line_starts(), (std::vector<int>{0, 1, 1, 2, 3, 4}));
     EXPECT_EQ(ed._map.separator_prefix(), (std::vector<int>{0, 0, 0, 1, 1, 1}));
 }
@@ -233,7 +261,7 @@ TEST_F(ScreenMap, PatchTouchesOnlyWhatTheEditChanged) {
     set_line(ed, 1, std::u32string(U"bbbb"));
     const int builds = ed._map.rebuilds();
     ed._update_map_lines(1, 2, 1);
-    EXPECT_EQ(map()[1].text(), U"bbbb");
+    EXPECT_EQ(shown()[1], (ShownRow{1, 0, U"bbbb"}));
     EXPECT_EQ(ed._map.line_starts(), starts);
     EXPECT_EQ(ed._map.separator_prefix(), seps);
     EXPECT_EQ(ed._map.rebuilds(), builds);
@@ -241,7 +269,7 @@ TEST_F(ScreenMap, PatchTouchesOnlyWhatTheEditChanged) {
     // An appended line: the patch adds at the end; a break set on it is counted.
     ed._doc.replace(3, 3, LineBlock{{Line()}, {}, {0}});
     ed._update_map_lines(3, 3, 1);
-    EXPECT_EQ(map().back(), (ScreenRow{3, 0, U""}));
+    EXPECT_EQ(map().back(), (ScreenRow{3, 0, 0, false}));
     EXPECT_EQ(ed._map.rebuilds(), builds);
     EXPECT_TRUE(ed._map.check_invariant());
     EXPECT_EQ(ed._map.separator_prefix(), (std::vector<int>{0, 0, 0, 1, 2}));

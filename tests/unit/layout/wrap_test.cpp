@@ -6,18 +6,31 @@
 namespace quorbel {
 namespace {
 
+// A chunk as the reader sees it: where it starts and the text it shows.
+struct Piece {
+    int offset;
+    std::u32string text;
+    friend bool operator==(const Piece&, const Piece&) = default;
+};
+
 struct WrapCase {
     const char* what;
     std::u32string line;
     int width;
-    std::vector<LineChunk> chunks;
+    std::vector<Piece> chunks;
 };
 
-std::string show(const std::vector<LineChunk>& chunks) {
+std::vector<Piece> pieces(std::u32string_view line, const std::vector<LineChunk>& chunks) {
+    std::vector<Piece> out;
+    for (const LineChunk& c : chunks) out.push_back({c.offset, std::u32string(c.text_in(line))});
+    return out;
+}
+
+std::string show(const std::vector<Piece>& chunks) {
     std::string out;
     for (const auto& c : chunks) {
         out += "(" + std::to_string(c.offset) + ",\"";
-        for (char32_t ch : c.text()) out += ch < 128 ? static_cast<char>(ch) : '?';
+        for (char32_t ch : c.text) out += ch < 128 ? static_cast<char>(ch) : '?';
         out += "\") ";
     }
     return out;
@@ -56,7 +69,7 @@ TEST(Wrap, CutsAtTheLastSpaceInTheWindowAndHardCutsLongWords) {
         {"list item of ideographs", U"- 一二三四五", 8, {{0, U"- 一二三"}, {5, U"四五"}}},
     };
     for (const auto& c : cases) {
-        const auto got = Editor::_chunks_for_line(c.line, c.width);
+        const auto got = pieces(c.line, Editor::_chunks_for_line(c.line, c.width));
         EXPECT_EQ(got, c.chunks) << c.what << ": " << show(got);
     }
 }
@@ -74,7 +87,9 @@ TEST(Wrap, ChunksTileTheLineAtEveryWidth) {
     };
     for (const auto& line : lines) {
         for (int w = 1; w <= 50; ++w) {
-            const auto chunks = Editor::_chunks_for_line(line, w);
+            const auto raw = Editor::_chunks_for_line(line, w);
+            for (const LineChunk& c : raw) ASSERT_LE(static_cast<std::size_t>(c.offset + c.length), line.size()) << "width " << w;
+            const auto chunks = pieces(line, raw);
             ASSERT_FALSE(chunks.empty());
             EXPECT_EQ(chunks[0].offset, 0);
             std::size_t expect = 0;
@@ -84,17 +99,17 @@ TEST(Wrap, ChunksTileTheLineAtEveryWidth) {
                     ASSERT_TRUE(c.offset == static_cast<int>(expect) ||
                                 (c.offset == static_cast<int>(expect) + 1 && line[expect] == U' '))
                         << "width " << w << " chunk " << k;
-                    EXPECT_FALSE(chunks[k - 1].text().empty());
+                    EXPECT_FALSE(chunks[k - 1].text.empty());
                 }
                 const bool first_of_item = k == 0 && is_list_item(line);
                 if (!first_of_item) {
-                    EXPECT_EQ(line.substr(static_cast<std::size_t>(c.offset), c.text().size()), c.text());
+                    EXPECT_EQ(line.substr(static_cast<std::size_t>(c.offset), c.text.size()), c.text);
                     // In cells; only a character wider than the row may exceed it, alone.
                     const int cap = is_list_item(line) ? std::max(1, w - 2) : w;
-                    if (cells_of(c.text()) > cap) EXPECT_EQ(cells_of(c.text().substr(0, 1)), cells_of(c.text()));
-                    else EXPECT_LE(cells_of(c.text()), cap) << "width " << w;
+                    if (cells_of(c.text) > cap) EXPECT_EQ(cells_of(c.text.substr(0, 1)), cells_of(c.text));
+                    else EXPECT_LE(cells_of(c.text), cap) << "width " << w;
                 }
-                expect = static_cast<std::size_t>(c.offset) + c.text().size();
+                expect = static_cast<std::size_t>(c.offset) + c.text.size();
             }
             EXPECT_EQ(expect, line.size()) << "width " << w;
         }

@@ -44,30 +44,6 @@ long long recount(const std::vector<Line>& lines) {
     return n;
 }
 
-// Kept counts must equal a fresh count after any change of handles: inserts, deletions,
-// replacements, a whole-document swap, and equal texts in new handles.
-TEST(WordCount, KeptCountsMatchAFullRecount) {
-    std::mt19937 rng(7);
-    const std::u32string texts[] = {U"", U"one", U"two words", U"a b c", U"  ", U"four of these words"};
-    auto pick = [&] { return Line(texts[rng() % std::size(texts)]); };
-    std::vector<Line> lines{Line()};
-    WordCounts counts;
-    for (int step = 0; step < 2000; ++step) {
-        const std::size_t at = rng() % lines.size();
-        switch (rng() % 5) {
-        case 0: lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), pick()); break;
-        case 1:
-            if (lines.size() > 1) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
-            break;
-        case 2: lines[at] = pick(); break;
-        case 3: lines[at] = Line(lines[at].get()); break;
-        default:
-            if (step % 100 == 0) lines.assign(1 + rng() % 8, pick());
-        }
-        ASSERT_EQ(counts.total(lines), recount(lines)) << "step " << step;
-    }
-}
-
 // A keeper that is told of every change must agree with a fresh count, also when several
 // reports, before, after or overlapping each other, arrive between two totals.
 TEST(WordCount, ReportedChangesMatchAFullRecount) {
@@ -75,7 +51,7 @@ TEST(WordCount, ReportedChangesMatchAFullRecount) {
     const std::u32string texts[] = {U"", U"one", U"two words", U"a b c", U"  ", U"four of these words"};
     auto pick = [&] { return Line(texts[rng() % std::size(texts)]); };
     std::vector<Line> lines{Line()};
-    WordCounts counts(WordCounts::Changes::reported);
+    WordCounts counts;
     for (int step = 0; step < 3000; ++step) {
         const int n = static_cast<int>(lines.size());
         const int lo = static_cast<int>(rng() % static_cast<unsigned>(n + 1));
@@ -127,6 +103,19 @@ TEST_F(EditorWordCount, FollowsEveryEdit) {
             ASSERT_EQ(ed._word_counts.total(ed.lines), recount(ed.lines)) << "step " << step;
         }
     }
+}
+
+// Another document of as many lines is no change the keeper was told of line by line; folding
+// and a new terminal width change no words, so they leave the count as it stands.
+TEST_F(EditorWordCount, ANewDocumentIsCountedAnew) {
+    set_doc({U"one", U"two", U"three"});
+    ASSERT_EQ(ed._word_counts.total(ed.lines), 3);
+    set_doc({U"four five", U"six seven eight", U"# nine"});
+    EXPECT_EQ(ed._word_counts.total(ed.lines), 7);
+    ed._folded_chapters = {2};
+    ed._invalidate_map();
+    resize(10, 30);
+    EXPECT_EQ(ed._word_counts.total(ed.lines), 7);
 }
 
 }  // namespace

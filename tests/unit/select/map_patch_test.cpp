@@ -116,11 +116,9 @@ TEST_F(MapPatchTest, SelectionCommandsLeaveTheMapAFullBuildWouldGive) {
                 ++patched;
                 if (!ed._folded_chapters.empty()) ++patched_with_folds;
                 const std::vector<ScreenRow> map = ed._map.rows();
-                const auto chunks = ed._map.chunks();
                 const std::vector<int> starts = ed._map.line_starts(), seps = ed._map.separator_prefix();
                 ed._invalidate_map();
                 ASSERT_EQ(ed._build_screen_map().first, map) << "seed " << seed << " step " << step;
-                ASSERT_EQ(ed._map.chunks(), chunks) << "seed " << seed << " step " << step;
                 ASSERT_EQ(ed._map.line_starts(), starts) << "seed " << seed << " step " << step;
                 ASSERT_EQ(ed._map.separator_prefix(), seps) << "seed " << seed << " step " << step;
             }
