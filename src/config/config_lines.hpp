@@ -1,5 +1,5 @@
-// The line handling that the settings file and the keys file share: line breaks, the
-// white space that is stripped, and the "name: value" / "name = value" split.
+// The line handling that the settings file and the keys file share: line breaks and the
+// "name: value" / "name = value" split; both strip white space with the shared trim.
 #pragma once
 
 #include <optional>
@@ -14,10 +14,6 @@ std::vector<std::string_view> split_config_lines(std::string_view text);
 
 // Whether `bytes` is well-formed UTF-8.
 bool is_valid_utf8(std::string_view bytes);
-
-// Removes white space (tab to carriage return, U+001C..U+001F, space, U+0085, U+00A0 and
-// the Unicode space separators) from both ends of UTF-8 text.
-std::string_view strip_config_text(std::string_view text);
 
 // Splits a stripped line at its first ":" or, when it has none, at its first "=".
 // Both parts come back stripped; a line with neither separator gives nothing.

@@ -5,6 +5,7 @@
 #include "config/constants.hpp"
 #include "config/shortcuts.hpp"
 #include "core/atomic_write.hpp"
+#include "core/text.hpp"
 #include "core/utf8.hpp"
 
 #include <cstdio>
@@ -121,7 +122,7 @@ void read_keys_lines(std::string_view text, ReadState& state, KeysWarnings* warn
             warn(warnings, "quorbel: could not read keys.conf: invalid UTF-8 in line " + number);
             return;
         }
-        const std::string_view line = strip_config_text(lines[i]);
+        const std::string_view line = trim(lines[i]);
         if (line.empty() || line[0] == '#' || line[0] == ';' || line[0] == '[') continue;
         const auto nv = split_name_value(line);
         if (!nv) continue;
@@ -224,12 +225,12 @@ std::optional<KeyMap> keys_from_legacy_text(std::string_view text) {
     if (!is_valid_utf8(text)) return std::nullopt;
     KeyMap converted = default_bindings();
     for (const std::string_view raw : split_config_lines(text)) {
-        const std::string_view line = strip_config_text(raw);
+        const std::string_view line = trim(raw);
         if (line.empty() || line[0] == '#') continue;
         const std::size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;
-        const std::string_view name = strip_config_text(line.substr(0, eq));
-        const std::string_view value = strip_quotes(strip_config_text(line.substr(eq + 1)));
+        const std::string_view name = trim(line.substr(0, eq));
+        const std::string_view value = strip_quotes(trim(line.substr(eq + 1)));
         if (!is_action(name)) continue;
         if (const auto code = key_name_code(value)) converted.set(name, *code);
     }
@@ -265,7 +266,7 @@ KeyMap load_keys(KeysWarnings* warnings) {
 }
 
 std::optional<int> parse_special_key(std::string_view value) {
-    std::u32string text = utf8_decode(strip_config_text(value));
+    std::u32string text = utf8_decode(trim(value));
     for (char32_t& c : text) c = static_cast<char32_t>(u_toupper(static_cast<UChar32>(c)));
     if (text == U"ESC") return ESC_KEY;
     if (text == U"CTRL_SPACE") return KEY_CTRL_SPACE;

@@ -4,6 +4,7 @@
 #include "config/config_lines.hpp"
 #include "config/constants.hpp"
 #include "core/atomic_write.hpp"
+#include "core/text.hpp"
 #include "core/utf8.hpp"
 
 #include <algorithm>
@@ -196,7 +197,7 @@ Settings parse_settings_text(std::string_view text) {
     Settings cfg;
     for (const std::string_view raw_line : split_config_lines(text)) {
         if (!is_valid_utf8(raw_line)) continue;
-        const std::string_view line = strip_config_text(raw_line);
+        const std::string_view line = trim(raw_line);
         if (line.empty() || line[0] == '#' || line[0] == ';' || line[0] == '[') continue;
         const auto nv = split_name_value(line);
         if (!nv) continue;

@@ -1,5 +1,9 @@
 #include "core/text.hpp"
 
+#include "core/utf8.hpp"
+
+#include <algorithm>
+
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -14,6 +18,35 @@ std::u32string_view trim(std::u32string_view text) {
     while (!text.empty() && is_white_space(text.front())) text.remove_prefix(1);
     while (!text.empty() && is_white_space(text.back())) text.remove_suffix(1);
     return text;
+}
+
+namespace {
+
+// Whether the bytes decode to exactly one white-space character.
+bool white_space_char(std::string_view bytes) {
+    const std::u32string cp = utf8_decode(bytes);
+    return cp.size() == 1 && cp[0] != REPLACEMENT_CHAR && is_white_space(cp[0]);
+}
+
+bool continuation_byte(char b) { return (static_cast<unsigned char>(b) & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::string_view trim(std::string_view utf8) {
+    for (;;) {
+        if (utf8.empty()) return utf8;
+        const std::size_t len = std::max(1, utf8_sequence_length(static_cast<unsigned char>(utf8.front())));
+        if (len > utf8.size() || !white_space_char(utf8.substr(0, len))) break;
+        utf8.remove_prefix(len);
+    }
+    for (;;) {
+        std::size_t start = utf8.size() - 1;
+        while (start > 0 && utf8.size() - start < 4 && continuation_byte(utf8[start])) --start;
+        if (!white_space_char(utf8.substr(start))) break;
+        utf8.remove_suffix(utf8.size() - start);
+        if (utf8.empty()) break;
+    }
+    return utf8;
 }
 
 std::u32string lower_case(std::u32string_view text) {

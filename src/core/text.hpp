@@ -13,6 +13,8 @@ bool is_white_space(char32_t c);
 
 // The text without white space at either end.
 std::u32string_view trim(std::u32string_view text);
+// The same for UTF-8 bytes; a byte that is not part of a valid character is no white space.
+std::string_view trim(std::string_view utf8);
 
 // The full Unicode lower-case mapping of each character (one may become several), by which
 // names and settings are compared without regard to letter case.

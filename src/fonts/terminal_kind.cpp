@@ -1,5 +1,7 @@
 #include "fonts/terminal_kind.hpp"
 
+#include "core/text.hpp"
+
 #include <unicode/unistr.h>
 
 #include <cctype>
@@ -16,19 +18,20 @@ namespace {
 
 // VTE_VERSION as a number compared with 6000, without overflow on long values.
 // Blanks around it and a sign are allowed; anything unreadable counts as 0 (too old).
-bool vte_at_least_6000(const std::string& value) {
-    std::size_t b = 0, e = value.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(value[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(value[e - 1]))) --e;
+bool vte_at_least_6000(const std::string& text) {
+    std::string_view value = trim(text);
     bool negative = false;
-    if (b < e && (value[b] == '+' || value[b] == '-')) negative = value[b++] == '-';
-    if (b == e) return false;
-    for (std::size_t i = b; i < e; ++i)
-        if (!std::isdigit(static_cast<unsigned char>(value[i]))) return false;
-    while (b + 1 < e && value[b] == '0') ++b;
+    if (!value.empty() && (value.front() == '+' || value.front() == '-')) {
+        negative = value.front() == '-';
+        value.remove_prefix(1);
+    }
+    if (value.empty()) return false;
+    for (char c : value)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    while (value.size() > 1 && value.front() == '0') value.remove_prefix(1);
     if (negative) return false;
-    if (e - b > 4) return true;
-    return std::stoi(value.substr(b, e - b)) >= 6000;
+    if (value.size() > 4) return true;
+    return std::stoi(std::string(value)) >= 6000;
 }
 
 bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }

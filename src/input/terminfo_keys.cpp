@@ -1,5 +1,6 @@
 #include "input/terminfo_keys.hpp"
 
+#include "core/text.hpp"
 #include "editor/editor.hpp"
 #include "input/key_codes.hpp"
 
@@ -22,14 +23,6 @@ const std::array<std::pair<std::string_view, int>, 8> TERMINFO_KEY_CAPS = {{
 namespace {
 
 constexpr auto INFOCMP_TIMEOUT = std::chrono::milliseconds(2000);
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 bool is_octal(char c) { return c >= '0' && c <= '7'; }
 

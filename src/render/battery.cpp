@@ -22,12 +22,7 @@ std::optional<std::string> read_trimmed(const fs::path& file) {
     if (!in) return std::nullopt;
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return std::nullopt;
-    const auto blank = [](unsigned char c) { return c < 0x80 && is_white_space(c); };
-    std::size_t b = 0;
-    std::size_t e = text.size();
-    while (b < e && blank(static_cast<unsigned char>(text[b]))) ++b;
-    while (e > b && blank(static_cast<unsigned char>(text[e - 1]))) --e;
-    return text.substr(b, e - b);
+    return std::string(trim(text));
 }
 
 }  // namespace

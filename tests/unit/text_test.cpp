@@ -27,6 +27,23 @@ TEST(Text, TrimTakesWhiteSpaceFromBothEndsOnly) {
     for (const auto& c : cases) EXPECT_EQ(trim(c.in), c.out);
 }
 
+TEST(Text, TrimOfUtf8KeepsInvalidBytesAndWholeCharacters) {
+    const struct {
+        std::string_view in, out;
+    } cases[] = {
+        {"  yes\t", "yes"},
+        {"\xC2\xA0\xE3\x80\x80two words\xE2\x80\xA8\x1F", "two words"},  // U+00A0, U+3000, U+2028
+        {" \r\n ", ""},
+        {"", ""},
+        {"\xC2", "\xC2"},                    // a lone lead byte
+        {"\xA0 x \x85", "\xA0 x \x85"},      // continuation bytes alone are no U+00A0 or U+0085
+        {"x\xC3\xA0", "x\xC3\xA0"},          // a letter whose last byte is that of U+00A0
+        {"\x80\xC2\xA0", "\x80"},            // a stray byte before a real U+00A0
+        {"\xE2\x80\x8Bword", "\xE2\x80\x8Bword"},  // a zero-width space is no white space
+    };
+    for (const auto& c : cases) EXPECT_EQ(trim(c.in), c.out) << c.in;
+}
+
 TEST(Text, LowerCaseIsTheFullMappingOfEachCharacter) {
     EXPECT_EQ(lower_case(U"ABC\u00C9\u0130\u03A3"), U"abc\u00e9i\u0307\u03c3");
     EXPECT_EQ(lower_case(U"Block 1-2"), U"block 1-2");
