@@ -66,6 +66,8 @@ std::u32string lower_case(std::u32string_view text) {
     return out;
 }
 
+std::string lower_case(std::string_view utf8) { return utf8_encode(lower_case(utf8_decode(utf8))); }
+
 std::u32string number_text(long long n) {
     const std::string digits = std::to_string(n);
     return {digits.begin(), digits.end()};

@@ -19,6 +19,8 @@ std::string_view trim(std::string_view utf8);
 // The full Unicode lower-case mapping of each character (one may become several), by which
 // names and settings are compared without regard to letter case.
 std::u32string lower_case(std::u32string_view text);
+// The same for UTF-8 bytes; invalid bytes become U+FFFD.
+std::string lower_case(std::string_view utf8);
 
 // The number in decimal digits, with a leading "-" when negative.
 std::u32string number_text(long long n);

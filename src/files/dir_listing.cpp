@@ -1,7 +1,6 @@
 #include "files/dir_listing.hpp"
 
 #include "core/text.hpp"
-#include "core/utf8.hpp"
 #include "files/path_names.hpp"
 
 #include <sys/stat.h>
@@ -86,7 +85,7 @@ std::vector<BrowserEntry> list_dir_entries(const std::string& directory, bool hi
             if (!dir) entry.size_text = human_size(static_cast<std::uintmax_t>(st.st_size));
             entry.mtime_text = local_minutes(st.st_mtime);
         }
-        found.push_back({!dir, utf8_encode(lower_case(utf8_decode(name))), std::move(entry)});
+        found.push_back({!dir, lower_case(name), std::move(entry)});
     }
     std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
         return std::tie(a.not_dir, a.sort_name) < std::tie(b.not_dir, b.sort_name);

@@ -1,7 +1,6 @@
 #include "files/path_names.hpp"
 
 #include "core/text.hpp"
-#include "core/utf8.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -19,13 +18,13 @@ std::string file_extension(std::string_view path) {
     if (first == std::string::npos) return "";
     const auto dot = name.rfind('.');
     if (dot == std::string::npos || dot < first) return "";
-    return utf8_encode(lower_case(utf8_decode(std::string_view(name).substr(dot))));
+    return lower_case(std::string_view(name).substr(dot));
 }
 
 bool is_plain_text_extension(std::string_view ext) { return ext == ".txt" || ext == ".md" || ext == ".fountain"; }
 
 bool has_document_suffix(std::string_view name) {
-    const std::string lower = utf8_encode(lower_case(utf8_decode(name)));
+    const std::string lower = lower_case(name);
     return std::any_of(DOCUMENT_EXTENSIONS.begin(), DOCUMENT_EXTENSIONS.end(),
                        [&](std::string_view ext) { return std::string_view(lower).ends_with(ext); });
 }

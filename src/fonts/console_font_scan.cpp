@@ -1,7 +1,7 @@
 #include "fonts/console_font_scan.hpp"
 
+#include "core/text.hpp"
 #include "fonts/psf.hpp"
-#include "fonts/terminal_kind.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -17,7 +17,7 @@ const std::vector<std::string> CONSOLE_FONT_DIRS{
 };
 
 int font_family_rank(const std::string& name) {
-    std::string lower = lower_utf8(name);
+    std::string lower = lower_case(name);
     if (lower.rfind("ter-", 0) == 0) return 0;
     if (lower.rfind("spleen", 0) == 0) return 1;
     return 2;

@@ -2,17 +2,9 @@
 
 #include "core/text.hpp"
 
-#include <unicode/unistr.h>
-
 #include <cctype>
 
 namespace quorbel {
-
-std::string lower_utf8(const std::string& s) {
-    std::string out;
-    icu::UnicodeString::fromUTF8(s).toLower().toUTF8String(out);
-    return out;
-}
 
 namespace {
 
@@ -51,12 +43,12 @@ TerminalKind detect_terminal(const Env& env) {
     if (set("WEZTERM_UNIX_SOCKET") || set("WEZTERM_PANE"))
         return {"foot", "WEZTERM_UNIX_SOCKET/WEZTERM_PANE env var (OSC 710)"};
 
-    std::string program = lower_utf8(env("TERM_PROGRAM").value_or(""));
+    std::string program = lower_case(env("TERM_PROGRAM").value_or(""));
     if (contains(program, "wezterm")) return {"foot", "TERM_PROGRAM=" + program + " (OSC 710)"};
     if (contains(program, "iterm")) return {"xterm", "TERM_PROGRAM=" + program + " (OSC 50 fallback)"};
 
     std::optional<std::string> term = env("TERM");
-    std::string lterm = lower_utf8(term.value_or(""));
+    std::string lterm = lower_case(term.value_or(""));
     if (contains(lterm, "kitty")) return {"kitty", "TERM=" + lterm};
     if (lterm == "foot" || starts_with(lterm, "foot-")) return {"foot", "TERM=" + lterm};
     if (starts_with(lterm, "xterm")) return {"xterm", "TERM=" + lterm};

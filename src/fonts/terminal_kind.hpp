@@ -15,7 +15,4 @@ struct TerminalKind {
 
 TerminalKind detect_terminal(const Env& env);
 
-// Lower-cases UTF-8 text by Unicode rules.
-std::string lower_utf8(const std::string& s);
-
 }  // namespace quorbel

@@ -47,6 +47,7 @@ TEST(Text, TrimOfUtf8KeepsInvalidBytesAndWholeCharacters) {
 TEST(Text, LowerCaseIsTheFullMappingOfEachCharacter) {
     EXPECT_EQ(lower_case(U"ABC\u00C9\u0130\u03A3"), U"abc\u00e9i\u0307\u03c3");
     EXPECT_EQ(lower_case(U"Block 1-2"), U"block 1-2");
+    EXPECT_EQ(lower_case(std::string_view("Ter-\xC3\x89T\xFF")), "ter-\xC3\xA9t\xEF\xBF\xBD");  // É; a bad byte is U+FFFD
 }
 
 TEST(Text, NumberTextWritesDecimalDigits) {
