@@ -73,4 +73,15 @@ std::u32string number_text(long long n) {
     return {digits.begin(), digits.end()};
 }
 
+std::u32string group_thousands(long long n) {
+    const std::u32string text = number_text(n);
+    const std::size_t sign = n < 0 ? 1 : 0;
+    std::u32string out = text.substr(0, sign);
+    for (std::size_t i = sign; i < text.size(); ++i) {
+        if (i > sign && (text.size() - i) % 3 == 0) out.push_back(U',');
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
 }  // namespace quorbel

@@ -24,5 +24,7 @@ std::string lower_case(std::string_view utf8);
 
 // The number in decimal digits, with a leading "-" when negative.
 std::u32string number_text(long long n);
+// The same with a comma between groups of three digits: 1234567 as "1,234,567".
+std::u32string group_thousands(long long n);
 
 }  // namespace quorbel

@@ -1,3 +1,4 @@
+#include "core/text.hpp"
 #include "editor/editor.hpp"
 
 #include <string>
@@ -6,12 +7,8 @@ namespace quorbel {
 
 namespace {
 
-std::u32string count_message(const char* what, std::size_t left) {
-    std::u32string msg;
-    for (const char* p = what; *p; ++p) msg.push_back(static_cast<char32_t>(*p));
-    for (char c : std::to_string(left)) msg.push_back(static_cast<char32_t>(c));
-    msg += U" left)";
-    return msg;
+std::u32string count_message(std::u32string_view what, std::size_t left) {
+    return std::u32string(what) + number_text(static_cast<long long>(left)) + U" left)";
 }
 
 }  // namespace
@@ -43,7 +40,7 @@ void Editor::_replay(const UndoSnapshot& record, bool forward) {
     _set_cursor(put.cy, put.cx);
     modified = true;
     _sync_cur_fmt();
-    _show_message(forward ? count_message("Redo. (", _redo_stack.size()) : count_message("Undo. (", _undo_stack.size()));
+    _show_message(forward ? count_message(U"Redo. (", _redo_stack.size()) : count_message(U"Undo. (", _undo_stack.size()));
 }
 
 }  // namespace quorbel

@@ -46,7 +46,7 @@ std::optional<std::vector<std::string>> read_names(const std::string& directory)
 }  // namespace
 
 std::u32string human_size(std::uintmax_t bytes) {
-    if (bytes < 1024) return ascii_text((std::to_string(bytes) + "B").c_str());
+    if (bytes < 1024) return number_text(static_cast<long long>(bytes)) + U"B";
     double value = static_cast<double>(bytes);
     char unit = 'T';
     for (char u : {'K', 'M', 'G'}) {

@@ -1,24 +1,13 @@
 #include "formats/line_sink.hpp"
 
+#include "core/text.hpp"
+#include "core/utf8.hpp"
 #include "formats/format_error.hpp"
 
 namespace quorbel {
 
-namespace {
-
-std::string grouped(std::size_t n) {
-    std::string digits = std::to_string(n), out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
-
-}  // namespace
-
 void throw_document_too_large(std::size_t limit) {
-    throw FormatError("the document is larger than " + grouped(limit) + " characters");
+    throw FormatError("the document is larger than " + utf8_encode(group_thousands(static_cast<long long>(limit))) + " characters");
 }
 
 LineSink::LineSink(std::size_t limit) : limit_(limit), left_(limit) {

@@ -14,8 +14,7 @@ namespace quorbel {
 namespace {
 
 std::u32string count_text(std::size_t n, bool filtered) {
-    std::u32string digits;
-    for (char c : std::to_string(n)) digits.push_back(static_cast<char32_t>(c));
+    const std::u32string digits = number_text(static_cast<long long>(n));
     if (!filtered) return digits + U" characters";
     return digits + (n == 1 ? U" match" : U" matches");
 }

@@ -73,14 +73,4 @@ void WordCounts::replaced(int lo, int hi, int new_count) {
     pending_ = pending_ ? merged(*pending_, change) : change;
 }
 
-std::u32string group_thousands(long long n) {
-    const std::string digits = std::to_string(n < 0 ? -n : n);
-    std::u32string out = n < 0 ? U"-" : U"";
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(U',');
-        out.push_back(static_cast<char32_t>(digits[i]));
-    }
-    return out;
-}
-
 }  // namespace quorbel

@@ -34,7 +34,4 @@ private:
     long long total_ = 0;
 };
 
-// 1234567 as "1,234,567".
-std::u32string group_thousands(long long n);
-
 }  // namespace quorbel

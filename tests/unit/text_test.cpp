@@ -57,5 +57,17 @@ TEST(Text, NumberTextWritesDecimalDigits) {
     EXPECT_EQ(number_text(LLONG_MIN), U"-9223372036854775808");
 }
 
+TEST(Text, ThousandsAreGrouped) {
+    const struct {
+        long long n;
+        std::u32string text;
+    } cases[] = {
+        {0, U"0"},           {999, U"999"},          {1000, U"1,000"},    {123456, U"123,456"},
+        {1234567, U"1,234,567"}, {-1234, U"-1,234"}, {-999, U"-999"},
+        {LLONG_MIN, U"-9,223,372,036,854,775,808"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(group_thousands(c.n), c.text) << c.n;
+}
+
 }  // namespace
 }  // namespace quorbel

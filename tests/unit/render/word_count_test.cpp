@@ -30,14 +30,6 @@ TEST(WordCount, WhiteSpaceTable) {
     for (const auto& c : cases) EXPECT_EQ(count_words(c.line), c.words) << std::string(c.line.begin(), c.line.end());
 }
 
-TEST(WordCount, ThousandsAreGrouped) {
-    const struct {
-        long long n;
-        std::u32string text;
-    } cases[] = {{0, U"0"}, {999, U"999"}, {1000, U"1,000"}, {123456, U"123,456"}, {1234567, U"1,234,567"}};
-    for (const auto& c : cases) EXPECT_EQ(group_thousands(c.n), c.text) << c.n;
-}
-
 long long recount(const std::vector<Line>& lines) {
     long long n = 0;
     for (const Line& l : lines) n += count_words(l.get());
