@@ -100,7 +100,6 @@ std::string ConsoleFontCtrl::reset() {
 std::string ConsoleFontCtrl::_apply() { return _apply_from(_idx); }
 
 std::string ConsoleFontCtrl::_apply_from(int previous) {
-    if (_fonts.empty()) return "No fonts available";
     const ConsoleFontEntry f = _fonts[static_cast<std::size_t>(_idx)];
     if (!_setfont(f.path) && !_ioctl(f.path)) {
         _idx = previous;

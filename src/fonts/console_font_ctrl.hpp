@@ -46,7 +46,8 @@ private:
     std::string _apply();
     bool _setfont(const std::string& path);
     bool _ioctl(const std::string& path);
-    // Loads the font at _idx; on failure _idx goes back to previous.
+    // Loads the font at _idx; on failure _idx goes back to previous. Only called with fonts to
+    // choose from: every caller answers an empty list itself.
     std::string _apply_from(int previous);
     int middle() const { return static_cast<int>(_fonts.size() / 2); }
 
