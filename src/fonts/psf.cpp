@@ -1,44 +1,24 @@
 #include "fonts/psf.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "core/regular_file.hpp"
+
 #include <zlib.h>
 
 #include <cstring>
+#include <system_error>
 
 namespace quorbel {
 
 namespace {
 
-// Reads a regular file whole, refusing more than limit bytes. O_NONBLOCK keeps a FIFO that
-// happens to carry a font's name from blocking the scan.
-std::optional<std::string> read_regular_file(const std::string& path, std::size_t limit) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
-    std::optional<std::string> result;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        std::string data;
-        char buf[16384];
-        bool ok = true;
-        for (;;) {
-            ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n == 0) break;
-            if (n < 0) {
-                ok = false;
-                break;
-            }
-            if (data.size() + static_cast<std::size_t>(n) > limit) {
-                ok = false;
-                break;
-            }
-            data.append(buf, static_cast<std::size_t>(n));
-        }
-        if (ok) result = std::move(data);
+// The file whole, or nothing when it is not a regular file, cannot be read or holds more than
+// limit bytes: a font that cannot be read is one the scan passes over.
+std::optional<std::string> read_font_bytes(const std::string& path, std::size_t limit) {
+    try {
+        return read_regular_file(path, limit);
+    } catch (const std::system_error&) {
+        return std::nullopt;
     }
-    ::close(fd);
-    return result;
 }
 
 // Decompresses gzip data (one member or several in a row), refusing output beyond limit.
@@ -100,8 +80,8 @@ bool valid(const PsfHeaderInfo& h, std::size_t content_size) {
 }  // namespace
 
 std::optional<std::string> open_font_file(const std::string& path) {
-    if (!ends_with(path, ".gz")) return read_regular_file(path, FONT_FILE_MAX_BYTES);
-    auto packed = read_regular_file(path, FONT_FILE_MAX_BYTES);
+    if (!ends_with(path, ".gz")) return read_font_bytes(path, FONT_FILE_MAX_BYTES);
+    auto packed = read_font_bytes(path, FONT_FILE_MAX_BYTES);
     if (!packed) return std::nullopt;
     return gunzip(*packed, FONT_FILE_MAX_BYTES);
 }

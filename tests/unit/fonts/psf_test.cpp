@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace quorbel {
 namespace {
 
@@ -65,6 +67,7 @@ TEST(OpenFontFile, DecompressesByNameAndCapsTheSize) {
     testing::write_file(dir / "huge.psf", font + std::string(FONT_FILE_MAX_BYTES, '\0'));
     testing::write_file(dir / "two.psf.gz", test::gzip(font.substr(0, 100)) + test::gzip(font.substr(100)));
     testing::write_file(dir / "empty.psf", "");
+    ASSERT_EQ(::mkfifo((dir / "pipe.psf").c_str(), 0600), 0);  // reading it would wait for a writer
 
     EXPECT_EQ(open_font_file(dir / "a.psf.gz"), font);
     EXPECT_EQ(psf_font_size(dir / "a.psf.gz"), psf_font_size(dir / "a.psf"));
@@ -75,7 +78,7 @@ TEST(OpenFontFile, DecompressesByNameAndCapsTheSize) {
     // Capital suffix: read as it is, and gzip bytes are no font.
     EXPECT_TRUE(open_font_file(dir / "A.PSF.GZ"));
     EXPECT_FALSE(psf_font_size(dir / "A.PSF.GZ"));
-    for (const char* bad : {"plain.psf.gz", "cut.psf.gz", "bomb.psf.gz", "huge.psf", "missing.psf"}) {
+    for (const char* bad : {"plain.psf.gz", "cut.psf.gz", "bomb.psf.gz", "huge.psf", "missing.psf", "pipe.psf"}) {
         EXPECT_FALSE(open_font_file(dir / bad)) << bad;
         EXPECT_FALSE(psf_font_size(dir / bad)) << bad;
     }
