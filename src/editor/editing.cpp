@@ -41,6 +41,17 @@ void Editor::_replace_lines(int lo, int hi, LineBlock with) {
     modified = true;
 }
 
+void Editor::_replace_more_lines(int lo, int hi, LineBlock with) {
+    if (!_edit_open || _undo_stack.empty()) {
+        _replace_lines(lo, hi, std::move(with));
+        return;
+    }
+    UndoStretch stretch{lo, _doc.block(lo, hi), {}};
+    const LineChange change = _apply_change(lo, hi, std::move(with));
+    stretch.after = _doc.block(change.lo, change.lo + change.count);
+    _undo_stack.back().more.push_back(std::move(stretch));
+}
+
 LineChange Editor::_apply_change(int lo, int hi, LineBlock with) {
     const LineChange change = _doc.replace(lo, hi, std::move(with));
     // A fold stays on a line of the range only where a chapter header still stands.

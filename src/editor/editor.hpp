@@ -72,6 +72,8 @@ public:
     // Every edit is: compute the new lines, replace, set the cursor. Lines [lo, hi) give way to
     // `with` as one undo step; the cursor setter that follows completes the step.
     void _replace_lines(int lo, int hi, LineBlock with);
+    // One more range of the step that _replace_lines opened, before its cursor is set.
+    void _replace_more_lines(int lo, int hi, LineBlock with);
     // A change without a record, as undo and redo make it: folds, the screen map and the word
     // count follow it. A fold stays on a replaced line only where a header still stands.
     LineChange _apply_change(int lo, int hi, LineBlock with);

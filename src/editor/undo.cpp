@@ -36,7 +36,17 @@ void Editor::_replay(const UndoSnapshot& record, bool forward) {
     const UndoHalf& taken = forward ? record.before : record.after;
     const int lo = record.lo;
     _edit_open = false;
-    _apply_change(lo, lo + static_cast<int>(taken.block.lines.size()), put.block);
+    const auto apply = [this](int at, const LineBlock& from, const LineBlock& to) {
+        _apply_change(at, at + static_cast<int>(from.lines.size()), to);
+    };
+    // Later ranges were numbered after the earlier ones: undo takes them back last first.
+    if (forward) {
+        apply(lo, taken.block, put.block);
+        for (const UndoStretch& s : record.more) apply(s.lo, s.before, s.after);
+    } else {
+        for (auto s = record.more.rbegin(); s != record.more.rend(); ++s) apply(s->lo, s->after, s->before);
+        apply(lo, taken.block, put.block);
+    }
     _set_cursor(put.cy, put.cx);
     modified = true;
     _sync_cur_fmt();

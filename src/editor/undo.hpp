@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <vector>
 
 namespace quorbel {
 
@@ -18,11 +19,21 @@ struct UndoHalf {
     int cy = 0;
 };
 
+// A further range of the same change, numbered as the document stood when its turn came.
+struct UndoStretch {
+    int lo = 0;
+    LineBlock before;
+    LineBlock after;
+};
+
 // The range began at lo and held before.block's lines before the change, after.block's after it.
+// A change of scattered lines (replace all) keeps its later ranges in `more`, in the order they
+// were made, so that the lines between them are not held.
 struct UndoSnapshot {
     int lo = 0;
     UndoHalf before;
     UndoHalf after;
+    std::vector<UndoStretch> more;
 };
 
 // A stack that forgets its oldest record when a record is pushed onto a full stack.

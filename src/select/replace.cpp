@@ -31,15 +31,25 @@ void Editor::do_replace() {
         return;
     }
 
-    // One change from the first to the last line that holds the term; the lines between keep
-    // their handles.
-    const int first = static_cast<int>(rebuilt.front().first), last = static_cast<int>(rebuilt.back().first);
-    LineBlock b = _doc.block(first, last + 1);
-    for (auto& [i, r] : rebuilt) {
-        b.lines[i - static_cast<std::size_t>(first)] = std::move(r.text);
-        b.spans[i - static_cast<std::size_t>(first)] = std::move(r.spans);
+    // One undo step of as many ranges as there are runs of changed lines, so that its record
+    // holds the changed lines and not those between; lines replaced one for one keep every
+    // number. Runs closer than a range's own cost in held lines are taken together.
+    constexpr std::size_t JOIN_GAP = 4;
+    bool opened = false;
+    for (std::size_t k = 0; k < rebuilt.size();) {
+        std::size_t end = k + 1;
+        while (end < rebuilt.size() && rebuilt[end].first - rebuilt[end - 1].first <= JOIN_GAP) ++end;
+        const int first = static_cast<int>(rebuilt[k].first), last = static_cast<int>(rebuilt[end - 1].first);
+        LineBlock b = _doc.block(first, last + 1);
+        for (; k < end; ++k) {
+            auto& [i, r] = rebuilt[k];
+            b.lines[i - static_cast<std::size_t>(first)] = std::move(r.text);
+            b.spans[i - static_cast<std::size_t>(first)] = std::move(r.spans);
+        }
+        if (opened) _replace_more_lines(first, last + 1, std::move(b));
+        else _replace_lines(first, last + 1, std::move(b));
+        opened = true;
     }
-    _replace_lines(first, last + 1, std::move(b));
     _set_cursor(cy, cx);
 
     _show_message(U"Replaced " + number_text(count) + U" occurrence(s).");

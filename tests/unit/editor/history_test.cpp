@@ -110,6 +110,40 @@ TEST_F(HistoryTest, UndoOfEachCommandRestoresTheWholeState) {
     }
 }
 
+// Replace all changes scattered lines: its record holds those lines, runs of near ones
+// together, and none of the lines between; undo and redo still give back every state exactly.
+TEST_F(HistoryTest, ReplaceAllHoldsOnlyTheLinesItChanged) {
+    std::vector<std::u32string> text(40, U"plain line");
+    text[2] = U"a cat here";
+    text[4] = U"cat";
+    text[30] = U"# cat chapter";
+    text[35] = U"# End";
+    text[38] = U"hidden cat";
+    set_document(ed, text, {{}, {}, {{0, 5, FMT_BOLD}}}, {3, 20, 31});
+    ed._folded_chapters = {35};
+    ed._set_cursor(10, 3);
+    ed._build_screen_map();
+    const State before = state();
+    screen.type("\x7f" "cat\rdog\r");
+    ed.do_replace();
+    ASSERT_EQ(ed.message, U"Replaced 4 occurrence(s).");
+    const State after = state();
+
+    ASSERT_EQ(ed._undo_stack.size(), 1u);
+    const UndoSnapshot& record = ed._undo_stack.back();
+    std::vector<std::pair<int, std::size_t>> ranges{{record.lo, record.before.block.lines.size()}};
+    for (const UndoStretch& s : record.more) ranges.emplace_back(s.lo, s.before.lines.size());
+    EXPECT_EQ(ranges, (std::vector<std::pair<int, std::size_t>>{{2, 3}, {30, 1}, {38, 1}}));
+    EXPECT_EQ(ed.lines[4], std::u32string(U"dog"));
+
+    ed.do_undo();
+    EXPECT_EQ(state(), before);
+    expect_map_as_rebuilt("undo");
+    ed.do_redo();
+    EXPECT_EQ(state(), after);
+    expect_map_as_rebuilt("redo");
+}
+
 // Random sessions over chapters, folds, page breaks and formats: after every step the map
 // equals a rebuilt one; undoing everything gives back the starting document exactly.
 TEST_F(HistoryTest, RandomSessionsUndoToTheStartAndKeepTheMapAsRebuilt) {
