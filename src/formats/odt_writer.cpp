@@ -12,6 +12,7 @@
 #include "core/atomic_write.hpp"
 #include "core/utf8.hpp"
 #include "formats/format_error.hpp"
+#include "formats/odt_content_frame.hpp"
 #include "formats/odt_package.hpp"
 #include "formats/odt_templates.hpp"
 #include "formats/text_runs.hpp"
@@ -48,8 +49,7 @@ XmlDocument base_content(std::unique_ptr<ZipReader>& source, bool afresh) {
     if (source) {
         try {
             if (const auto index = source->find(CONTENT_MEMBER))
-                content = parse_member(*source, *index, ODT_MAX_CONTENT_SIZE,
-                                       XmlParser::Options{{{NS_OFFICE, "body"}, {NS_OFFICE, "text"}}});
+                content = read_content_frame(*source, *index);
         } catch (const FormatError&) {
             if (afresh) source.reset();
             content.reset();
