@@ -47,6 +47,14 @@ const Expected FIXTURES[] = {
       U"After the table."},
      {{}, {{9, 16, 1}}, {}, {}, {}, {}},
      {}},
+    // Bold and italic that character styles take from their parents, over two generations, and
+    // a child that turns its parent's bold off. Direct italic inside a span of a child style is
+    // an inner span whose automatic style, like every style the map knows, decides both flags.
+    {"character-styles.odt",
+     {U"Bold through its parent.", U"Italic through its parent.", U"Both through two generations.",
+      U"Plain again: the child turns bold off.", U"Direct italic on a bold child."},
+     {{{0, 4, 1}}, {{0, 6, 2}}, {{0, 4, 3}}, {}, {{19, 29, 2}}},
+     {}},
     // What an office program makes of a web page: a text-web package.
     {"web.odt",
      {U"Web heading", U"A web page with bold and italic words, and caf\u00E9.", U"one", U"two"},
