@@ -95,7 +95,7 @@ void inflate_and_parse(const std::string& path) {
 }
 
 // Deflates the bytes at zlib's level 6, as the writer does: what any writer pays.
-std::size_t deflate_level6(const std::string& data) {
+std::string deflate_level6(const std::string& data) {
     z_stream z{};
     deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
     std::string out(deflateBound(&z, data.size()), '\0');
@@ -105,7 +105,17 @@ std::size_t deflate_level6(const std::string& data) {
     z.avail_out = static_cast<uInt>(out.size());
     deflate(&z, Z_FINISH);
     deflateEnd(&z);
-    return z.total_out;
+    out.resize(z.total_out);
+    return out;
+}
+
+// The same, then written to disk durably, as a save must: what any writer pays on this disk.
+void deflate_and_write(const std::string& data, const std::string& path) {
+    const std::string packed = deflate_level6(data);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    benchmark::DoNotOptimize(::write(fd, packed.data(), packed.size()));
+    ::fsync(fd);
+    ::close(fd);
 }
 
 void BM_OpenOdt(benchmark::State& state) {
@@ -124,21 +134,26 @@ BENCHMARK(BM_OpenOdt)->Arg(100'000)->Arg(500'000)->Arg(1'000'000)->Unit(benchmar
 void BM_SaveOdt(benchmark::State& state) {
     Novel& n = novel(static_cast<int>(state.range(0)));
     const std::string content = testing::member(testing::read_file(n.path), "content.xml");
-    const std::string dest = n.path + ".saved.odt";
-    double base = 0, fresh = 0, resave = 0;
+    const std::string dest = n.path + ".saved.odt", plain = n.path + ".deflated";
+    double base = 0, durable = 0, fresh = 0, resave = 0;
     for (auto _ : state) {
         base += seconds([&] { benchmark::DoNotOptimize(deflate_level6(content)); });
+        durable += seconds([&] { deflate_and_write(content, plain); });
         std::remove(dest.c_str());
         fresh += seconds([&] { write_odt(n.doc.lines, dest, "", &n.doc.fmt_lines, &n.doc.pagebreak_lines); });
         resave += seconds([&] { write_odt(n.doc.lines, dest, dest, &n.doc.fmt_lines, &n.doc.pagebreak_lines); });
     }
     std::remove(dest.c_str());
+    std::remove(plain.c_str());
     const auto per = [&](double s) { return s * 1e3 / static_cast<double>(state.iterations()); };
     state.counters["baseline_ms"] = per(base);
+    state.counters["durable_baseline_ms"] = per(durable);
     state.counters["save_ms"] = per(fresh);
     state.counters["resave_ms"] = per(resave);
     state.counters["ratio"] = fresh / base;
     state.counters["resave_ratio"] = resave / base;
+    state.counters["durable_ratio"] = fresh / durable;
+    state.counters["durable_resave_ratio"] = resave / durable;
 }
 BENCHMARK(BM_SaveOdt)->Arg(100'000)->Arg(500'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -2,8 +2,13 @@
 
 #include <expat.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -27,6 +32,21 @@ constexpr std::array<bool, 256> PLAIN = [] {
     plain['\t'] = plain['\n'] = plain['\r'] = true;
     return plain;
 }();
+
+#ifdef __SSE2__
+// Where among the next sixteen bytes the first one that is not PLAIN (or a tab or line end)
+// stands, or 16.
+int first_unplain(const unsigned char* s) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const auto is = [&](char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+    // Compared as signed bytes, those from 0x80 up are negative.
+    const __m128i printable =
+        _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(0x1F)), _mm_cmplt_epi8(x, _mm_set1_epi8(0x7F)));
+    const __m128i markup = _mm_or_si128(is('<'), _mm_or_si128(is('&'), is('>')));
+    const int plain = _mm_movemask_epi8(_mm_andnot_si128(markup, printable));
+    return std::countr_one(static_cast<unsigned>(plain));
+}
+#endif
 
 std::size_t utf8_length(unsigned char lead) {
     if (lead >= 0xC2 && lead <= 0xDF) return 2;
@@ -71,47 +91,60 @@ bool valid_reference(std::string_view ref) {
     return is_xml_char(value);
 }
 
-// `tag` is `start` + a style name + `"` + ">" or "/>"; whether it stays open.
-std::optional<bool> styled_start_tag(std::string_view tag, std::string_view start) {
-    if (!tag.starts_with(start)) return std::nullopt;
-    tag.remove_prefix(start.size());
-    const auto quote = tag.find('"');
-    if (quote == 0 || quote == std::string_view::npos) return std::nullopt;
-    for (const char c : tag.substr(0, quote))
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-              c == '.'))
-            return std::nullopt;
-    const std::string_view end = tag.substr(quote + 1);
-    if (end == ">") return true;
-    if (end == "/>") return false;
+// Characters of the style names this program writes.
+constexpr std::array<bool, 256> NAME_CHAR = [] {
+    std::array<bool, 256> name{};
+    for (int c = 0; c < 256; ++c)
+        name[static_cast<std::size_t>(c)] =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+    return name;
+}();
+
+// `rest` is ` text:style-name="`, a style name, `"` and ">" or "/>"; whether it stays open.
+std::optional<bool> style_name_ending(std::string_view rest) {
+    constexpr std::string_view ATTRIBUTE = " text:style-name=\"";
+    if (!rest.starts_with(ATTRIBUTE)) return std::nullopt;
+    rest.remove_prefix(ATTRIBUTE.size());
+    std::size_t len = 0;
+    while (len < rest.size() && NAME_CHAR[static_cast<unsigned char>(rest[len])]) ++len;
+    if (len == 0) return std::nullopt;
+    rest.remove_prefix(len);
+    if (rest == "\">") return true;
+    if (rest == "\"/>") return false;
     return std::nullopt;
 }
 
 }  // namespace
 
 bool WrittenBodyScan::take_tag(std::string_view tag) {
-    if (tag == "</text:p>" || tag == "</text:span>") {
-        if (depth_ != (tag == "</text:p>" ? 1 : 2)) return false;
+    if (tag[1] == '/') {
+        const int depth = tag == "</text:p>" ? 1 : tag == "</text:span>" ? 2 : 0;
+        if (depth == 0 || depth_ != depth) return false;
         --depth_;
         return true;
     }
-    if (tag == "<text:s/>" || tag == "<text:tab/>") return depth_ > 0;
-    constexpr std::string_view count_start = "<text:s text:c=\"", count_end = "\"/>";
-    if (tag.starts_with(count_start) && tag.ends_with(count_end) && tag.size() > count_start.size() + count_end.size()) {
-        const std::string_view digits = tag.substr(count_start.size(), tag.size() - count_start.size() - count_end.size());
-        return depth_ > 0 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-    }
-    if (const auto open = styled_start_tag(tag, "<text:p text:style-name=\"")) {
-        if (depth_ != 0) return false;
-        depth_ = *open ? 1 : 0;
-        return true;
-    }
-    if (const auto open = styled_start_tag(tag, "<text:span text:style-name=\"")) {
-        if (depth_ != 1) return false;
+    constexpr std::string_view OPEN = "<text:";
+    if (!tag.starts_with(OPEN)) return false;
+    const std::string_view rest = tag.substr(OPEN.size());
+    if (rest.starts_with("span")) {
+        const auto open = style_name_ending(rest.substr(4));
+        if (!open || depth_ != 1) return false;
         depth_ = *open ? 2 : 1;
         return true;
     }
-    return false;
+    if (rest.starts_with('p')) {
+        const auto open = style_name_ending(rest.substr(1));
+        if (!open || depth_ != 0) return false;
+        depth_ = *open ? 1 : 0;
+        return true;
+    }
+    if (depth_ == 0) return false;
+    if (rest == "s/>" || rest == "tab/>") return true;
+    constexpr std::string_view COUNT = "s text:c=\"", COUNT_END = "\"/>";
+    if (!rest.starts_with(COUNT) || !rest.ends_with(COUNT_END) || rest.size() == COUNT.size() + COUNT_END.size())
+        return false;
+    const std::string_view digits = rest.substr(COUNT.size(), rest.size() - COUNT.size() - COUNT_END.size());
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::size_t WrittenBodyScan::scan(std::string_view data) {
@@ -123,6 +156,13 @@ std::size_t WrittenBodyScan::scan(std::string_view data) {
         return i;
     };
     while (i < n) {
+#ifdef __SSE2__
+        if (n - i >= 16) {
+            const int plain = first_unplain(s + i);
+            i += static_cast<std::size_t>(plain);
+            if (plain == 16) continue;
+        }
+#endif
         const unsigned char c = s[i];
         if (PLAIN[c]) {
             ++i;

@@ -3,9 +3,14 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <array>
+#include <cstring>
 #include <functional>
 #include <memory>
-
 #include <optional>
 #include <stdexcept>
 
@@ -150,10 +155,47 @@ private:
     z_stream z_{};
 };
 
-// A character written as itself, needing neither escaping nor markup.
-bool is_plain_ascii(char32_t c) {
-    return c > U' ' && c < 0x7F && c != U'&' && c != U'<' && c != U'>';
-}
+// Characters written as themselves, needing neither escaping nor markup, by code point.
+constexpr std::array<bool, 0x80> PLAIN_ASCII = [] {
+    std::array<bool, 0x80> plain{};
+    for (char32_t c = U'!'; c < 0x7F; ++c) plain[c] = c != U'&' && c != U'<' && c != U'>';
+    return plain;
+}();
+
+bool is_plain_ascii(char32_t c) { return c < 0x80 && PLAIN_ASCII[c]; }
+
+// content.xml's bytes gathered in a block of their own, each full block handed to the deflate
+// stream, so that the text is written once and copied only by zlib.
+class OutputBlock {
+public:
+    static constexpr std::size_t SIZE = 1 << 18;
+
+    explicit OutputBlock(DeflateStream& deflated) : deflated_(deflated), block_(SIZE, '\0') {}
+
+    // Where at least `n` more bytes fit (n is at most SIZE).
+    char* room(std::size_t n) {
+        if (SIZE - used_ < n) flush();
+        return block_.data() + used_;
+    }
+    // What was written into the room ends before `end`.
+    void commit(const char* end) { used_ = static_cast<std::size_t>(end - block_.data()); }
+
+    void put(char c) { *room(1) = c, ++used_; }
+    void put(std::string_view s) {
+        std::memcpy(room(s.size()), s.data(), s.size());
+        used_ += s.size();
+    }
+
+    void flush() {
+        deflated_.take(std::string_view(block_.data(), used_));
+        used_ = 0;
+    }
+
+private:
+    DeflateStream& deflated_;
+    std::string block_;
+    std::size_t used_ = 0;
+};
 
 // Writes one line's characters so that a reader that collapses white space gets them back:
 // a space stays literal only between a non-blank character and more text; every other
@@ -161,15 +203,7 @@ bool is_plain_ascii(char32_t c) {
 // tag stays open until content follows, so that an empty element closes as "/>".
 class ParagraphWriter {
 public:
-    ParagraphWriter(std::string& out, std::string_view text_prefix, DeflateStream& deflated)
-        : out_(out), prefix_(text_prefix), deflated_(deflated) {}
-
-    // Hands what was written on once it fills a block, also in the middle of a long line.
-    void spill() {
-        if (out_.size() < BLOCK) return;
-        deflated_.take(out_);
-        out_.clear();
-    }
+    ParagraphWriter(OutputBlock& out, std::string_view text_prefix) : out_(out), prefix_(text_prefix) {}
 
     void write_line(std::u32string_view line, const SpanList& spans, bool page_break) {
         last_ = std::u32string_view::npos;
@@ -181,10 +215,10 @@ public:
         }
         prev_ = 0;
         open_tag("p");
-        out_ += prefix_;
-        out_ += ":style-name=\"";
-        out_ += page_break ? STYLE_PAGE_BREAK : STYLE_STANDARD;
-        out_ += '"';
+        out_.put(prefix_);
+        out_.put(":style-name=\"");
+        out_.put(page_break ? STYLE_PAGE_BREAK : STYLE_STANDARD);
+        out_.put('"');
         const bool p_empty = spans.empty() ? write_run(line, 0, 0) : write_runs(line, spans);
         close_tag("p", p_empty);
     }
@@ -226,49 +260,75 @@ private:
         if (fmt != 0) {
             begin_content();
             open_tag("span");
-            out_ += prefix_;
-            out_ += ":style-name=\"";
-            out_ += span_style_name(fmt);
-            out_ += '"';
+            out_.put(prefix_);
+            out_.put(":style-name=\"");
+            out_.put(span_style_name(fmt));
+            out_.put('"');
         }
         spaces_ = 0;
-        for (std::size_t k = 0; k < text.size(); ++k) {
+        // Where in this run the line's last character stands: a space there is never literal.
+        const std::size_t last =
+            last_ != std::u32string_view::npos && last_ >= start ? last_ - start : std::u32string_view::npos;
+        for (std::size_t k = 0; k < text.size();) {
             const char32_t c = text[k];
             if (is_plain_ascii(c)) {
                 // A stretch of words goes out at once, with the single spaces between them that
                 // stay literal: most text is nothing else.
-                std::size_t j = k + 1;
-                while (j < text.size()) {
-                    if (is_plain_ascii(text[j])) ++j;
-                    else if (text[j] == U' ' && is_plain_ascii(text[j - 1]) && start + j != last_) ++j;
-                    else break;
-                }
                 flush_spaces();
                 begin_content();
-                const std::size_t at = out_.size();
-                out_.resize(at + (j - k));
-                char* dst = out_.data() + at;
-                for (std::size_t m = k; m < j; ++m) *dst++ = static_cast<char>(text[m]);
-                prev_ = text[j - 1];
-                k = j - 1;
-                spill();
+                char* out = out_.room(STRETCH);
+                const char* const limit = out + STRETCH;
+                *out++ = static_cast<char>(c);
+                bool after_plain = true;
+                ++k;
+#ifdef __SSE2__
+                // Four characters at a time, short of the line's last character.
+                for (const std::size_t end = std::min(text.size(), last); k + 4 <= end && out + 4 <= limit;) {
+                    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + k));
+                    const auto is = [&](char c) { return _mm_cmpeq_epi32(d, _mm_set1_epi32(c)); };
+                    const __m128i printable =
+                        _mm_and_si128(_mm_cmpgt_epi32(d, _mm_set1_epi32(' ')), _mm_cmplt_epi32(d, _mm_set1_epi32(0x7F)));
+                    const __m128i markup = _mm_or_si128(is('&'), _mm_or_si128(is('<'), is('>')));
+                    const int plain = _mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(markup, printable)));
+                    const int space = _mm_movemask_ps(_mm_castsi128_ps(is(' ')));
+                    const int literal = space & ((plain << 1) | (after_plain ? 1 : 0));
+                    if ((plain | literal) != 0xF) break;
+                    const __m128i words = _mm_packs_epi32(d, d);
+                    const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+                    std::memcpy(out, &bytes, 4);
+                    out += 4;
+                    k += 4;
+                    after_plain = (plain & 0x8) != 0;
+                }
+#endif
+                for (; k < text.size() && out < limit; ++k) {
+                    // Without branches on the kind of character, which would be mispredicted at
+                    // every space.
+                    const char32_t d = text[k];
+                    const bool plain = PLAIN_ASCII[d < 0x80 ? d : 0];
+                    if (!(plain | ((d == U' ') & after_plain & (k != last)))) break;
+                    *out++ = static_cast<char>(d);
+                    after_plain = plain;
+                }
+                out_.commit(out);
+                prev_ = text[k - 1];
                 continue;
             }
+            ++k;
             if (!is_xml_char(c)) continue;
-            const bool literal_space = c == U' ' && prev_ != 0 && prev_ != U' ' && prev_ != U'\t' && start + k != last_;
+            const bool literal_space = c == U' ' && prev_ != 0 && prev_ != U' ' && prev_ != U'\t' && k - 1 != last;
             if (c == U' ' && !literal_space) {
                 ++spaces_;  // neighbouring spaces share one text:s
             } else {
                 flush_spaces();
                 begin_content();
                 if (c == U'\t') {
-                    out_ += '<';
-                    out_ += prefix_;
-                    out_ += ":tab/>";
+                    out_.put('<');
+                    out_.put(prefix_);
+                    out_.put(":tab/>");
                 } else {
                     append_char(c);
                 }
-                spill();
             }
             prev_ = c;
         }
@@ -283,67 +343,68 @@ private:
     }
 
     void open_tag(std::string_view local) {
-        out_ += '<';
-        out_ += prefix_;
-        out_ += ':';
-        out_ += local;
-        out_ += ' ';
+        out_.put('<');
+        out_.put(prefix_);
+        out_.put(':');
+        out_.put(local);
+        out_.put(' ');
         content_ = false;
     }
 
     // Ends the open start tag: content follows.
     void begin_content() {
         if (content_) return;
-        out_ += '>';
+        out_.put('>');
         content_ = true;
     }
 
     void close_tag(std::string_view local, bool empty) {
         if (empty) {
-            out_ += "/>";
+            out_.put("/>");
             return;
         }
-        out_ += "</";
-        out_ += prefix_;
-        out_ += ':';
-        out_ += local;
-        out_ += '>';
+        out_.put("</");
+        out_.put(prefix_);
+        out_.put(':');
+        out_.put(local);
+        out_.put('>');
     }
 
     void flush_spaces() {
         if (spaces_ == 0) return;
         begin_content();
-        out_ += '<';
-        out_ += prefix_;
-        out_ += ":s";
+        out_.put('<');
+        out_.put(prefix_);
+        out_.put(":s");
         if (spaces_ > 1) {
-            out_ += ' ';
-            out_ += prefix_;
-            out_ += ":c=\"";
-            out_ += std::to_string(spaces_);
-            out_ += '"';
+            out_.put(' ');
+            out_.put(prefix_);
+            out_.put(":c=\"");
+            out_.put(std::to_string(spaces_));
+            out_.put('"');
         }
-        out_ += "/>";
+        out_.put("/>");
         spaces_ = 0;
     }
 
     void append_char(char32_t c) {
         switch (c) {
-            case U'&': out_ += "&amp;"; return;
-            case U'<': out_ += "&lt;"; return;
-            case U'>': out_ += "&gt;"; return;
-            case U'\r': out_ += "&#13;"; return;
+            case U'&': out_.put("&amp;"); return;
+            case U'<': out_.put("&lt;"); return;
+            case U'>': out_.put("&gt;"); return;
+            case U'\r': out_.put("&#13;"); return;
             default: break;
         }
-        if (c < 0x80) out_ += static_cast<char>(c);
-        else utf8_append(out_, c);
+        std::string utf8;  // short enough never to leave the stack
+        utf8_append(utf8, c);
+        out_.put(utf8);
     }
 
-    static constexpr std::size_t BLOCK = 1 << 16;
+    // The most bytes a stretch of plain text takes at once.
+    static constexpr std::size_t STRETCH = 4096;
 
-    std::string& out_;
+    OutputBlock& out_;
     std::string_view prefix_;
-    DeflateStream& deflated_;
     std::size_t last_ = std::u32string_view::npos;
     char32_t prev_ = 0;
     long spaces_ = 0;
@@ -366,13 +427,16 @@ void write_content(DeflateStream& deflated, XmlDocument doc, const LineSource& l
     XmlSerializer serializer(doc, ODF_NAMESPACES, paragraph_namespaces);
     std::string out(XML_DECLARATION);
     out += '\n';
-    const std::function<void(std::string&)> paragraphs = [&](std::string& buf) {
-        ParagraphWriter writer(buf, serializer.prefix(NS_TEXT), deflated);
-        for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::function<void(std::string&)> paragraphs = [&](std::string& frame) {
+        // The frame so far goes first; the serializer goes on in the emptied string.
+        deflated.take(frame);
+        frame.clear();
+        OutputBlock block(deflated);
+        ParagraphWriter writer(block, serializer.prefix(NS_TEXT));
+        for (std::size_t i = 0; i < lines.size(); ++i)
             writer.write_line(lines.text(i), lines.spans(i),
                               pagebreak_lines && pagebreak_lines->count(static_cast<int>(i)));
-            writer.spill();
-        }
+        block.flush();
     };
     serializer.write(out, lines.size() > 0 || !text->text.empty() ? text : nullptr, paragraphs);
     deflated.take(out);

@@ -84,6 +84,14 @@ TEST(OdtWriter, ParagraphMarkup) {
     const std::vector<SpanList> whole{{{0, 4, 1}}};
     const std::set<int> beyond{5};
     const std::set<int> first{0};
+    // Long enough to be cut into several stretches of plain text.
+    std::u32string long_line;
+    std::string long_body = R"(<text:p text:style-name="Standard">)";
+    for (int i = 0; i < 800; ++i) {
+        long_line += U"four five  ";
+        long_body += "four five <text:s/>";
+    }
+    long_body += "</text:p>";
     const struct {
         Lines lines;
         const std::vector<SpanList>* spans;
@@ -103,6 +111,14 @@ TEST(OdtWriter, ParagraphMarkup) {
         {{U"x", U"y"}, nullptr, &first,
          R"(<text:p text:style-name="P_PageBreak">x</text:p><text:p text:style-name="Standard">y</text:p>)"},
         {{U"x"}, nullptr, &beyond, R"(<text:p text:style-name="Standard">x</text:p>)"},
+        {{U"abcd efgh  ijkl mnop "}, nullptr, nullptr,
+         R"(<text:p text:style-name="Standard">abcd efgh <text:s/>ijkl mnop<text:s/></text:p>)"},
+        {{U"abc def\tghi jk  l", U"mnopq r"}, nullptr, nullptr,
+         R"(<text:p text:style-name="Standard">abc def<text:tab/>ghi jk <text:s/>l</text:p>)"
+         R"(<text:p text:style-name="Standard">mnopq r</text:p>)"},
+        {{U"word&more<x>ab cd d\u00E9j\u00E0 vu the end"}, nullptr, nullptr,
+         "<text:p text:style-name=\"Standard\">word&amp;more&lt;x&gt;ab cd d\u00E9j\u00E0 vu the end</text:p>"},
+        {{long_line}, nullptr, nullptr, long_body},
     };
     for (const auto& c : cases) EXPECT_EQ(body_of(content_of(c.lines, c.spans, c.breaks)), c.body);
 }
