@@ -28,13 +28,13 @@ struct ScreenRow {
 };
 static_assert(sizeof(ScreenRow) == 3 * sizeof(int), "a row is three numbers");
 
-// The text a row shows: a view of its line, or a folded header's display text made for it.
+// The text a row shows: a view of its line, or a folded header's display text made for it,
+// which lives as long as this object.
 class RowText {
 public:
     explicit RowText(std::u32string_view piece) : piece_(piece) {}
     explicit RowText(std::u32string made) : made_(std::move(made)), is_made_(true) {}
     std::u32string_view view() const { return is_made_ ? std::u32string_view(made_) : piece_; }
-    operator std::u32string_view() const { return view(); }
 
 private:
     std::u32string_view piece_;
