@@ -36,7 +36,7 @@ public:
         }
         if (!line.empty()) text.lines.push_back(std::move(line));
         const std::size_t target = text.lines.size() - 5;
-        text.lines[target] = U"and the lighthouse keeper " + text.lines[target];
+        text.lines[target] = U"and the lighthouse keeper " + text.lines[target].str();
         ed->_take_document(std::move(text));
         ed->search_term = U"lighthouse";
         ed->_invalidate_map();
@@ -68,7 +68,7 @@ void BM_FindNearEndBaseline(benchmark::State& state) {
     for (auto _ : state) {
         long long found = -1;
         for (std::size_t r = 0; r < ed.lines.size() && found < 0; ++r) {
-            const std::u32string& line = ed.lines[r];
+            const std::u32string_view line = ed.lines[r];
             const std::size_t col = r == 0 ? 1 : 0;
             for (std::size_t c = col; c + term.size() <= line.size(); ++c)
                 if (line[c] == term[0] && std::u32string_view(line).substr(c, term.size()) == term) {

@@ -52,7 +52,7 @@ void BM_WrapParagraph(benchmark::State& state) {
         para += state.range(0) == 0 ? U"It was a bright cold day in April, and the clocks were striking. "
                                     : U"四月晴れた寒い日で、時計が十三時を打っていた。 Caf\u00E9 na\u0308ive. ";
     const quorbel::Line line(para);
-    for (auto _ : state) benchmark::DoNotOptimize(Editor::_chunks_for_line(line.get(), 78).size());
+    for (auto _ : state) benchmark::DoNotOptimize(Editor::_chunks_for_line(line, 78).size());
 }
 BENCHMARK(BM_WrapParagraph)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -60,14 +60,14 @@ BENCHMARK(BM_WrapParagraph)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // followed by the map that the next frame asks for.
 void type_in_the_middle(Novel& doc, benchmark::State& state) {
     const int y = 50002;  // a paragraph line
-    const std::u32string original = doc.ed.lines[y];
+    const quorbel::Line original = doc.ed.lines[y];
     for (auto _ : state) {
-        std::u32string text = doc.ed.lines[y];
+        std::u32string text = doc.ed.lines[y].str();
         text.insert(text.begin() + 10, U'x');
         doc.ed._apply_change(y, y + 1, {{quorbel::Line(std::move(text))}, {}, {}});
         benchmark::DoNotOptimize(doc.ed._build_screen_map().first.size());
         if (doc.ed.lines[y].size() > 400) {
-            doc.ed._apply_change(y, y + 1, {{quorbel::Line(original)}, {}, {}});
+            doc.ed._apply_change(y, y + 1, {{original}, {}, {}});
         }
     }
 }
@@ -96,7 +96,7 @@ void BM_SplitJoinAndPatch100k(benchmark::State& state) {
     Novel doc(100000);
     const int y = 50002;  // a paragraph line
     for (auto _ : state) {
-        const std::u32string text = doc.ed.lines[y];
+        const std::u32string text = doc.ed.lines[y].str();
         doc.ed._apply_change(y, y + 1, {{quorbel::Line(text.substr(0, 30)), quorbel::Line(text.substr(30))}, {}, {}});
         benchmark::DoNotOptimize(doc.ed._build_screen_map().first.size());
         doc.ed._apply_change(y, y + 2, {{quorbel::Line(text)}, {}, {}});

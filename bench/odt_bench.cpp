@@ -2,6 +2,7 @@
 // inflate-and-parse or deflate that no reader or writer can beat, and for memory the text
 // itself. Figures are ratios, reported as counters.
 #include "bench_editor.hpp"
+#include "in_child.hpp"
 #include "editor/editor.hpp"
 #include "formats/odt_package.hpp"
 #include "formats/odt_reader.hpp"
@@ -14,12 +15,10 @@
 #include <benchmark/benchmark.h>
 #include <expat.h>
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <chrono>
-#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -62,7 +61,7 @@ struct Novel {
         char tmpl[] = "/tmp/quorbel-bench-XXXXXX.odt";
         ::close(::mkstemps(tmpl, 4));
         path = tmpl;
-        write_odt(doc.lines, path, "", &doc.fmt_lines, &doc.pagebreak_lines);
+        write_odt(DocumentLines(doc.lines, &doc.fmt_lines), path, "", &doc.pagebreak_lines);
         for (const auto& line : doc.lines) text_bytes += utf8_encode(line).size() + 1;
     }
     ~Novel() { std::remove(path.c_str()); }
@@ -140,8 +139,8 @@ void BM_SaveOdt(benchmark::State& state) {
         base += seconds([&] { benchmark::DoNotOptimize(deflate_level6(content)); });
         durable += seconds([&] { deflate_and_write(content, plain); });
         std::remove(dest.c_str());
-        fresh += seconds([&] { write_odt(n.doc.lines, dest, "", &n.doc.fmt_lines, &n.doc.pagebreak_lines); });
-        resave += seconds([&] { write_odt(n.doc.lines, dest, dest, &n.doc.fmt_lines, &n.doc.pagebreak_lines); });
+        fresh += seconds([&] { write_odt(DocumentLines(n.doc.lines, &n.doc.fmt_lines), dest, "", &n.doc.pagebreak_lines); });
+        resave += seconds([&] { write_odt(DocumentLines(n.doc.lines, &n.doc.fmt_lines), dest, dest, &n.doc.pagebreak_lines); });
     }
     std::remove(dest.c_str());
     std::remove(plain.c_str());
@@ -174,7 +173,7 @@ void BM_SaveTxt(benchmark::State& state) {
             ::fsync(fd);
             ::close(fd);
         });
-        save += seconds([&] { write_text_file(n.doc.lines, dest); });
+        save += seconds([&] { write_text_file(DocumentLines(n.doc.lines), dest); });
     }
     std::remove(dest.c_str());
     std::remove(plain.c_str());
@@ -183,37 +182,6 @@ void BM_SaveTxt(benchmark::State& state) {
     state.counters["ratio"] = save / base;
 }
 BENCHMARK(BM_SaveTxt)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Runs `measure` in a child process, so that one program's memory is measured from its
-// start of work, and returns what it reports.
-std::map<std::string, double> in_child(const std::function<std::map<std::string, double>()>& measure) {
-    int fds[2];
-    if (::pipe(fds) != 0) return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        std::string out;
-        for (const auto& [k, v] : measure()) out += k + " " + std::to_string(v) + "\n";
-        if (::write(fds[1], out.data(), out.size()) < 0) _exit(1);
-        _exit(0);
-    }
-    ::close(fds[1]);
-    std::string got;
-    char buf[4096];
-    for (ssize_t r; (r = ::read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(r));
-    ::close(fds[0]);
-    ::waitpid(pid, nullptr, 0);
-    std::map<std::string, double> out;
-    char key[64];
-    double value = 0;
-    for (const char* p = got.c_str(); std::sscanf(p, "%63s %lf", key, &value) == 2;) {
-        out[key] = value;
-        p = std::strchr(p, '\n');
-        if (!p) break;
-        ++p;
-    }
-    return out;
-}
 
 // The editor opening the novel (lines, spans, screen map, word count, first frame), then
 // saving it: its peak memory after opening against the text's size in UTF-8, and its peak
@@ -224,7 +192,7 @@ void BM_OdtMemory(benchmark::State& state) {
     const double text = static_cast<double>(n.text_bytes);
     std::map<std::string, double> got;
     for (auto _ : state) {
-        got = in_child([&] {
+        got = bench::in_child([&] {
             bench::quiet_surroundings();
             bench::SizedScreen screen{40, 100};
             const double start = static_cast<double>(testing::reset_peak_memory());

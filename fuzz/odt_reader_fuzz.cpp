@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (doc.lines.empty() || doc.fmt_lines.size() != doc.lines.size()) std::abort();
     if (joined_length(doc.lines) > DOCUMENT_MAX_CHARS) std::abort();
     for (std::size_t i = 0; i < doc.lines.size(); ++i) {
-        if (doc.lines[i].find(U'\n') != std::u32string::npos) std::abort();
+        if (doc.lines[i].view().find(U'\n') != std::u32string::npos) std::abort();
         int end = 0;
         for (const FormatSpan& s : doc.fmt_lines[i]) {
             // Canonical: sorted, apart, not empty, inside the line, of a real format.

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (i > 0) saved += '\n';
         saved += utf8_encode(doc.lines[i]);
     }
-    std::vector<std::u32string> expected = doc.lines;
+    std::vector<Line> expected = doc.lines;
     if (expected.size() > 1 && expected.back().empty()) expected.pop_back();
     if (decode_text(saved).lines != expected) std::abort();
     return 0;

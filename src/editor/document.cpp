@@ -44,15 +44,11 @@ void follow_change(std::set<int>& indices, const LineChange& change) {
 
 Document::Document() : lines_(1), spans_(1) {}
 
-Document::Document(DocumentContent content) {
-    lines_.reserve(content.lines.size());
-    for (std::u32string& line : content.lines) lines_.emplace_back(std::move(line));
-    spans_.reserve(lines_.size());
-    for (SpanList& spans : content.fmt_lines) spans_.emplace_back(std::move(spans));
+Document::Document(DocumentContent content)
+    : lines_(std::move(content.lines)), spans_(std::move(content.fmt_lines)), breaks_(std::move(content.pagebreak_lines)) {
     // The document keeps its shape whatever a reader handed over.
     if (lines_.empty()) lines_.emplace_back();
     spans_.resize(lines_.size());
-    breaks_ = std::move(content.pagebreak_lines);
     breaks_.erase(breaks_.lower_bound(size()), breaks_.end());
     breaks_.erase(breaks_.begin(), breaks_.lower_bound(0));
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "editor/format_span.hpp"
-#include "editor/shared.hpp"
 
 #include <set>
 #include <vector>

@@ -14,7 +14,7 @@ constexpr char32_t PAGE_BREAK_ADDED[] = U"Page break added (ODT only)";
 
 int length(const Line& line) { return static_cast<int>(line.size()); }
 
-bool starts_list_item(const std::u32string& line) { return line == U"-" || line.starts_with(U"- "); }
+bool starts_list_item(std::u32string_view line) { return line == U"-" || line.starts_with(U"- "); }
 
 }  // namespace
 
@@ -92,7 +92,7 @@ std::optional<int> Editor::_folded_header_above(int ly) const {
 
 void Editor::insert_char(char32_t ch) {
     LineBlock b = _doc.block(cy, cy + 1);
-    std::u32string text = lines[cy];
+    std::u32string text = lines[cy].str();
     text.insert(text.begin() + cx, ch);
     b.lines[0] = std::move(text);
     b.spans[0] = _fmt_insert_char(cy, cx, _cur_fmt);
@@ -102,7 +102,7 @@ void Editor::insert_char(char32_t ch) {
 }
 
 LineBlock Editor::_split_line(int k, int col) const {
-    const std::u32string& old = lines[k];
+    const std::u32string_view old = lines[k];
     auto [left, right] = _fmt_split_line(k, col);
     LineBlock b{{Line(old.substr(0, static_cast<std::size_t>(col))), Line(old.substr(static_cast<std::size_t>(col)))},
                 {std::move(left), std::move(right)},
@@ -112,7 +112,7 @@ LineBlock Editor::_split_line(int k, int col) const {
 }
 
 LineBlock Editor::_join_with_next(int k) const {
-    LineBlock b{{Line(lines[k].get() + lines[k + 1].get())}, {_fmt_join_lines(k, length(lines[k]))}, {}};
+    LineBlock b{{Line(lines[k].str().append(lines[k + 1].view()))}, {_fmt_join_lines(k, length(lines[k]))}, {}};
     if (pagebreak_lines.contains(k)) b.breaks.insert(0);
     return b;
 }
@@ -122,7 +122,7 @@ void Editor::insert_newline() {
     LineBlock b = _split_line(k, cx);
     int x = 0;
     if (starts_list_item(b.lines[0])) {
-        b.lines[1] = U"- " + b.lines[1].get();
+        b.lines[1] = U"- " + b.lines[1].str();
         b.spans[1] = shift_spans(b.spans[1], 2);
         x = 2;
     }
@@ -153,7 +153,7 @@ void Editor::insert_pagebreak() {
 
 void Editor::backspace() {
     if (cx > 0) {
-        const std::u32string& t = lines[cy];
+        const std::u32string_view t = lines[cy];
         LineBlock b = _doc.block(cy, cy + 1);
         int x = cx - 1;
         if (cx == 2 && t == U"- ") {
@@ -161,7 +161,7 @@ void Editor::backspace() {
             b.spans[0] = erase_spans(fmt_lines[cy], 0, 2);
             x = 0;
         } else {
-            std::u32string text = t;
+            std::u32string text(t);
             text.erase(static_cast<std::size_t>(cx - 1), 1);
             b.lines[0] = std::move(text);
             b.spans[0] = _fmt_delete_char(cy, cx - 1);
@@ -181,7 +181,7 @@ void Editor::backspace() {
 void Editor::delete_char() {
     if (cx < length(lines[cy])) {
         LineBlock b = _doc.block(cy, cy + 1);
-        std::u32string text = lines[cy];
+        std::u32string text = lines[cy].str();
         text.erase(static_cast<std::size_t>(cx), 1);
         b.lines[0] = std::move(text);
         b.spans[0] = _fmt_delete_char(cy, cx);

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <set>
-#include <string>
 #include <vector>
+
+#include "editor/line.hpp"
+#include "editor/shared.hpp"
 
 namespace quorbel {
 
@@ -20,12 +22,15 @@ struct FormatSpan {
 };
 
 using SpanList = std::vector<FormatSpan>;
+// The format spans of one line.
+using LineSpans = Shared<SpanList>;
 
 // A document as files hold it: at least one line, one span list per line, and the indices
-// of lines that a page break stands before.
+// of lines that a page break stands before. A reader stores each line once, here, and the
+// document takes them over as they are.
 struct DocumentContent {
-    std::vector<std::u32string> lines{std::u32string()};
-    std::vector<SpanList> fmt_lines{SpanList()};
+    std::vector<Line> lines{Line()};
+    std::vector<LineSpans> fmt_lines{LineSpans()};
     std::set<int> pagebreak_lines;
 };
 

@@ -1,12 +1,9 @@
-// A handle to an immutable value that many holders share: the document keeps its lines and
-// span lists this way, so an undo snapshot or a clipboard copies handles, never characters.
+// A handle to an immutable value that many holders share: the document keeps its span lists
+// this way, so an undo snapshot or a clipboard copies a pointer, never the value. An empty
+// value allocates nothing.
 #pragma once
 
-#include "editor/format_span.hpp"
-
 #include <cstddef>
-#include <memory>
-#include <string>
 #include <utility>
 
 namespace quorbel {
@@ -14,40 +11,54 @@ namespace quorbel {
 template <class T>
 class Shared {
 public:
-    // The empty value is one allocation shared by every default handle.
-    Shared() : p_(empty_value()) {}
-    Shared(T value) : p_(std::make_shared<const T>(std::move(value))) {}
+    Shared() noexcept = default;
+    Shared(T value) {
+        if (!value.empty()) node_ = new Node{1, std::move(value)};
+    }
+    Shared(const Shared& other) noexcept : node_(other.node_) {
+        if (node_) ++node_->holders;
+    }
+    Shared(Shared&& other) noexcept : node_(std::exchange(other.node_, nullptr)) {}
+    Shared& operator=(const Shared& other) noexcept {
+        Shared(other).swap(*this);
+        return *this;
+    }
+    Shared& operator=(Shared&& other) noexcept {
+        Shared(std::move(other)).swap(*this);
+        return *this;
+    }
+    ~Shared() {
+        // Values never leave the one thread that edits, so a plain count suffices.
+        if (node_ && --node_->holders == 0) delete node_;
+    }
+    void swap(Shared& other) noexcept { std::swap(node_, other.node_); }
 
-    const T& get() const { return *p_; }
-    operator const T&() const { return *p_; }
-    const T& operator*() const { return *p_; }
-    const T* operator->() const { return p_.get(); }
+    const T& get() const noexcept { return node_ ? node_->value : empty_value; }
+    operator const T&() const noexcept { return get(); }
+    const T& operator*() const noexcept { return get(); }
+    const T* operator->() const noexcept { return &get(); }
 
     // Read access most callers want, without spelling get().
-    std::size_t size() const { return p_->size(); }
-    bool empty() const { return p_->empty(); }
-    auto begin() const { return p_->begin(); }
-    auto end() const { return p_->end(); }
-    const auto& operator[](std::size_t i) const { return (*p_)[i]; }
+    std::size_t size() const noexcept { return get().size(); }
+    bool empty() const noexcept { return node_ == nullptr; }
+    auto begin() const noexcept { return get().begin(); }
+    auto end() const noexcept { return get().end(); }
+    const auto& operator[](std::size_t i) const { return get()[i]; }
 
     // True when both handles hold the very same value, not merely an equal one.
-    bool same(const Shared& other) const { return p_ == other.p_; }
+    bool same(const Shared& other) const noexcept { return node_ == other.node_; }
 
-    friend bool operator==(const Shared& a, const Shared& b) { return a.p_ == b.p_ || *a.p_ == *b.p_; }
-    friend bool operator==(const Shared& a, const T& b) { return *a.p_ == b; }
+    friend bool operator==(const Shared& a, const Shared& b) { return a.node_ == b.node_ || a.get() == b.get(); }
+    friend bool operator==(const Shared& a, const T& b) { return a.get() == b; }
 
 private:
-    static const std::shared_ptr<const T>& empty_value() {
-        static const std::shared_ptr<const T> e = std::make_shared<const T>();
-        return e;
-    }
+    struct Node {
+        std::size_t holders;
+        const T value;
+    };
+    inline static const T empty_value{};
 
-    std::shared_ptr<const T> p_;
+    Node* node_ = nullptr;  // null for the empty value
 };
-
-// One line of the document, never containing a line break.
-using Line = Shared<std::u32string>;
-// The format spans of one line.
-using LineSpans = Shared<SpanList>;
 
 }  // namespace quorbel

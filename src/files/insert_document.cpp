@@ -50,9 +50,9 @@ void Editor::do_insert_document() {
     const int y = cy;
     const int x = cx;
     const int n = static_cast<int>(doc.lines.size());
-    const std::u32string& s = lines[static_cast<std::size_t>(y)].get();
-    const std::u32string left = s.substr(0, static_cast<std::size_t>(x));
-    const std::u32string right = s.substr(static_cast<std::size_t>(x));
+    const std::u32string_view s = lines[static_cast<std::size_t>(y)];
+    const std::u32string left(s.substr(0, static_cast<std::size_t>(x)));
+    const std::u32string right(s.substr(static_cast<std::size_t>(x)));
     auto [left_spans, right_spans] = _fmt_split_line(y, x);
 
     // A break before the cursor's line stays there, in front of the inserted text, as does one
@@ -63,8 +63,14 @@ void Editor::do_insert_document() {
     b.breaks = std::move(doc.pagebreak_lines);
     if (pagebreak_lines.contains(y)) b.breaks.insert(0);
     for (int i = 0; i < n; ++i) {
-        std::u32string text = std::move(doc.lines[static_cast<std::size_t>(i)]);
-        SpanList spans = std::move(doc.fmt_lines[static_cast<std::size_t>(i)]);
+        const auto k = static_cast<std::size_t>(i);
+        if (i > 0 && i < n - 1) {
+            b.lines.push_back(std::move(doc.lines[k]));
+            b.spans.push_back(std::move(doc.fmt_lines[k]));
+            continue;
+        }
+        std::u32string text = doc.lines[k].str();
+        SpanList spans = doc.fmt_lines[k];
         if (i == 0) {
             text.insert(0, left);
             SpanList first = std::move(left_spans);

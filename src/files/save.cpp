@@ -30,22 +30,6 @@ std::u32string upper_ascii(std::string_view s) {
     return out;
 }
 
-// The editor's lines as the writers read them, without a copy.
-class EditorLines : public LineSource {
-public:
-    EditorLines(const std::vector<Line>& lines, const std::vector<LineSpans>& spans) : lines_(lines), spans_(spans) {}
-    std::size_t size() const override { return lines_.size(); }
-    std::u32string_view text(std::size_t i) const override { return lines_[i].get(); }
-    const SpanList& spans(std::size_t i) const override {
-        static const SpanList none;
-        return i < spans_.size() ? spans_[i].get() : none;
-    }
-
-private:
-    const std::vector<Line>& lines_;
-    const std::vector<LineSpans>& spans_;
-};
-
 bool confirmed(const std::optional<std::u32string>& answer) { return answer && (*answer == U"y" || *answer == U"Y"); }
 
 }  // namespace
@@ -84,7 +68,7 @@ void Editor::_save_to(const std::string& path) {
                 return;
             }
             if (!_confirm_overwrite(path)) return;
-            write_text_file(EditorLines(lines, fmt_lines), path);
+            write_text_file(DocumentLines(lines, &fmt_lines), path);
             _saved_as(path, U"Saved (" + upper_ascii(ext.substr(1)) + U"): " + utf8_decode(base_name(path)));
             return;
         }
@@ -92,7 +76,7 @@ void Editor::_save_to(const std::string& path) {
         if (!_confirm_overwrite(target)) return;
         // A file there that is no package whose content reads (a damaged one the user chose to
         // overwrite) is replaced by a fresh package instead of failing every save over it.
-        write_odt(EditorLines(lines, fmt_lines), target, something_at(target) ? target : std::string(), &pagebreak_lines,
+        write_odt(DocumentLines(lines, &fmt_lines), target, something_at(target) ? target : std::string(), &pagebreak_lines,
                   true);
         const std::u32string name = utf8_decode(base_name(target));
         _saved_as(target, ext.empty() || ext == ".odt"

@@ -49,4 +49,22 @@ private:
     const std::vector<SpanList>* spans_;
 };
 
+// The lines and span lists as the document and the readers hold them; span lists may be
+// missing (null) or fewer than the lines.
+class DocumentLines : public LineSource {
+public:
+    explicit DocumentLines(const std::vector<Line>& lines, const std::vector<LineSpans>* spans = nullptr)
+        : lines_(lines), spans_(spans) {}
+    std::size_t size() const override { return lines_.size(); }
+    std::u32string_view text(std::size_t i) const override { return lines_[i]; }
+    const SpanList& spans(std::size_t i) const override {
+        static const SpanList none;
+        return spans_ && i < spans_->size() ? (*spans_)[i].get() : none;
+    }
+
+private:
+    const std::vector<Line>& lines_;
+    const std::vector<LineSpans>* spans_;
+};
+
 }  // namespace quorbel

@@ -336,6 +336,12 @@ DocumentContent read_odt_package(std::string_view bytes) {
     return read_zip(zip);
 }
 
-std::vector<std::u32string> read_odt_lines(const std::string& path) { return read_odt_body(path).lines; }
+std::vector<std::u32string> read_odt_lines(const std::string& path) {
+    const DocumentContent doc = read_odt_body(path);
+    std::vector<std::u32string> out;
+    out.reserve(doc.lines.size());
+    for (const Line& line : doc.lines) out.push_back(line.str());
+    return out;
+}
 
 }  // namespace quorbel

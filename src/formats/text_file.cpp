@@ -65,19 +65,29 @@ private:
         carry_.assign(bytes.substr(bytes.size() - keep));
     }
 
+    // A line that lies whole within the block goes to the sink from the block itself.
     void add(std::u32string_view text) {
         std::size_t start = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
             const char32_t c = text[i];
             if (!is_line_boundary(c)) continue;
-            append(text.substr(start, i - start));
+            const std::u32string_view piece = text.substr(start, i - start);
             start = i + 1;
+            if (!piece.empty()) {
+                sink_.charge(piece.size());
+                after_cr_ = false;
+            }
             if (c == U'\n' && after_cr_) {
                 after_cr_ = false;
                 continue;
             }
-            sink_.add_line(line_);
-            line_.clear();
+            if (line_.empty()) {
+                sink_.add_line(piece);
+            } else {
+                line_.append(piece);
+                sink_.add_line(line_);
+                line_.clear();
+            }
             after_cr_ = c == U'\r';
         }
         append(text.substr(start));

@@ -217,8 +217,11 @@ ParagraphLines read_paragraph(const XmlElement& elem, bool bold, bool italic, co
         }
         reader.finish();
     }
-    DocumentContent doc = sink.finish();
-    return {std::move(doc.lines), std::move(doc.fmt_lines)};
+    const DocumentContent doc = sink.finish();
+    ParagraphLines out;
+    for (const Line& line : doc.lines) out.lines.push_back(line.str());
+    for (const LineSpans& spans : doc.fmt_lines) out.spans.push_back(spans);
+    return out;
 }
 
 std::vector<TextRun> split_by_spans(std::u32string_view line, const SpanList& fmt_list) {

@@ -2,14 +2,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace quorbel {
 
-inline bool is_chapter_header(const std::u32string& line) {
+inline bool is_chapter_header(std::u32string_view line) {
     return line.size() >= 2 && line[0] == U'#' && line[1] == U' ';
 }
 
 // The header without "# " and without surrounding white space; "(untitled)" when nothing is left.
-std::u32string chapter_title(const std::u32string& header);
+std::u32string chapter_title(std::u32string_view header);
 
 }  // namespace quorbel

@@ -26,7 +26,7 @@ class FoldWalk {
 public:
     FoldWalk(const std::set<int>& folds, bool hiding) : folds_(folds), hiding_(hiding) {}
 
-    bool hidden(int i, const std::u32string& text) {
+    bool hidden(int i, std::u32string_view text) {
         const bool folded = folds_.count(i) > 0;
         if (is_chapter_header(text)) {
             hiding_ = folded;
@@ -88,7 +88,7 @@ void ScreenMap::rebuild(const std::vector<Line>& lines, const std::set<int>& fol
     starts_.reserve(static_cast<std::size_t>(n));
     rows_.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        const std::u32string& line = lines[static_cast<std::size_t>(i)];
+        const std::u32string_view line = lines[static_cast<std::size_t>(i)];
         const bool hidden = any_folds && walk.hidden(i, line);
         starts_.push_back(static_cast<int>(rows_.size()));
         lay_out(rows_, i, line, hidden, folds, w);
@@ -135,7 +135,7 @@ bool ScreenMap::patch(const std::vector<Line>& lines, const std::set<int>& folds
     std::vector<ScreenRow> new_rows;
     new_starts.reserve(static_cast<std::size_t>(new_count));
     for (int line = lo; line < new_end; ++line) {
-        const std::u32string& text = lines[static_cast<std::size_t>(line)];
+        const std::u32string_view text = lines[static_cast<std::size_t>(line)];
         const bool hidden = any_folds && walk.hidden(line, text);
         new_starts.push_back(s + static_cast<int>(new_rows.size()));
         lay_out(new_rows, line, text, hidden, folds, w);
@@ -219,7 +219,7 @@ std::span<const ScreenRow> ScreenMap::line_rows(int i) const {
 
 RowText ScreenMap::row_text(const std::vector<Line>& lines, const ScreenRow& row) const {
     if (row.line_index < 0 || static_cast<std::size_t>(row.line_index) >= lines.size()) return RowText(std::u32string_view());
-    const std::u32string_view line = lines[static_cast<std::size_t>(row.line_index)].get();
+    const std::u32string_view line = lines[static_cast<std::size_t>(row.line_index)].view();
     if (row.folded) return RowText(folded_display_text(line, wrap_width(cols_)));
     return RowText(line.substr(std::min(static_cast<std::size_t>(row.offset), line.size()), static_cast<std::size_t>(row.length)));
 }

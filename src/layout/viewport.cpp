@@ -53,7 +53,7 @@ void Editor::_place_cursor() {
     int x = cx - o + TEXT_MARGIN;
     if (cy >= 0 && cy < static_cast<int>(lines.size())) {
         // The cursor stands on its character's cell: the row's text before it is counted in cells.
-        const std::u32string& line = lines[static_cast<std::size_t>(cy)];
+        const std::u32string_view line = lines[static_cast<std::size_t>(cy)];
         const std::size_t from = std::min(static_cast<std::size_t>(std::max(0, o)), line.size());
         const std::size_t to = std::clamp(static_cast<std::size_t>(std::max(0, cx)), from, line.size());
         x = TEXT_MARGIN + cells_of(std::u32string_view(line).substr(from, to - from));

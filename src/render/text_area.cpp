@@ -76,7 +76,7 @@ void Editor::_draw_text() {
             sel_end = (r.line_index == sel->end_line ? sel->end_col : line_len) - r.offset;
         }
 
-        const bool continuation = r.offset > 0 && ly < lines.size() && is_list_item(lines[ly].get());
+        const bool continuation = r.offset > 0 && ly < lines.size() && is_list_item(lines[ly]);
         int x = TEXT_MARGIN + (continuation ? LIST_INDENT : 0);
         int i = 0;
         while (i < len && x < right) {

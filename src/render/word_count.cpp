@@ -45,7 +45,7 @@ void WordCounts::splice(const std::vector<Line>& lines, std::size_t first, std::
     // Where the stretch keeps its length, counts are replaced in place, so that nothing moves.
     const std::size_t common = first + std::min(old_last - first, new_last - first);
     for (std::size_t i = first; i < common; ++i) {
-        const int c = count_words(lines[i].get());
+        const int c = count_words(lines[i]);
         total_ += c - counts_[i];
         counts_[i] = c;
     }
@@ -57,7 +57,7 @@ void WordCounts::splice(const std::vector<Line>& lines, std::size_t first, std::
     } else if (new_last > common) {
         counts_.insert(counts_.begin() + at, new_last - common, 0);
         for (std::size_t i = common; i < new_last; ++i) {
-            counts_[i] = count_words(lines[i].get());
+            counts_[i] = count_words(lines[i]);
             total_ += counts_[i];
         }
     }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "editor/document.hpp"
-#include "editor/shared.hpp"
 
 #include <optional>
 #include <string_view>

@@ -63,7 +63,7 @@ SpanList toggle_spans(const SpanList& spans, int len, int a, int b, int bit, boo
     return merge_spans(parts);
 }
 
-std::optional<ReplacedLine> replace_in_line(const std::u32string& line, const SpanList& spans,
+std::optional<ReplacedLine> replace_in_line(std::u32string_view line, const SpanList& spans,
                                             const std::u32string& term, const std::u32string& replacement) {
     if (term.empty()) return std::nullopt;
     // Reused from line to line, as a replace all rebuilds many.

@@ -26,7 +26,7 @@ struct ReplacedLine {
 
 // The line with every occurrence (left to right, without overlap) of term replaced by plain
 // replacement text; nothing when the line holds no occurrence.
-std::optional<ReplacedLine> replace_in_line(const std::u32string& line, const SpanList& spans,
+std::optional<ReplacedLine> replace_in_line(std::u32string_view line, const SpanList& spans,
                                             const std::u32string& term, const std::u32string& replacement);
 
 }  // namespace quorbel

@@ -37,7 +37,7 @@ DocumentContent at_limit(std::size_t width, std::u32string_view pattern) {
         doc.lines.push_back(std::move(line));
         doc.fmt_lines.push_back(std::move(spans));
     }
-    if (left == 1) doc.lines.back() += U'z';  // no room for another line: the last one takes it
+    if (left == 1) doc.lines.back() = doc.lines.back().str() + U'z';  // no room for another line: the last one takes it
     return doc;
 }
 
@@ -62,14 +62,14 @@ TEST(DocumentLimit, AMillionShortLinesAtTheLimitRoundTrip) {
     ASSERT_EQ(joined_length(doc.lines), DOCUMENT_MAX_CHARS);
     TempDir dir;
     const std::string odt = dir / "limit.odt";
-    write_odt(doc.lines, odt, "", &doc.fmt_lines, &doc.pagebreak_lines);
+    write_odt(DocumentLines(doc.lines, &doc.fmt_lines), odt, "", &doc.pagebreak_lines);
     expect_same(read_odt_body(odt), doc);
     // A re-save reads the old body only to skip it, however many elements it holds.
-    write_odt(doc.lines, odt, odt, &doc.fmt_lines, &doc.pagebreak_lines);
+    write_odt(DocumentLines(doc.lines, &doc.fmt_lines), odt, odt, &doc.pagebreak_lines);
     expect_same(read_odt_body(odt), doc);
 
     const std::string txt = dir / "limit.txt";
-    write_text_file(doc.lines, txt);
+    write_text_file(DocumentLines(doc.lines), txt);
     EXPECT_TRUE(read_text_file(txt).lines == doc.lines);
     testing::append_file(txt, "y");
     expect_too_large(txt, false);
@@ -80,11 +80,11 @@ TEST(DocumentLimit, LongParagraphsAtTheLimitRoundTripAndOneCharacterMoreIsRefuse
     ASSERT_EQ(joined_length(doc.lines), DOCUMENT_MAX_CHARS);
     TempDir dir;
     const std::string odt = dir / "limit.odt";
-    write_odt(doc.lines, odt, "", &doc.fmt_lines, &doc.pagebreak_lines);
+    write_odt(DocumentLines(doc.lines, &doc.fmt_lines), odt, "", &doc.pagebreak_lines);
     expect_same(read_odt_body(odt), doc);
 
-    doc.lines.back() += U'y';
-    write_odt(doc.lines, odt, "", &doc.fmt_lines, &doc.pagebreak_lines);
+    doc.lines.back() = doc.lines.back().str() + U'y';
+    write_odt(DocumentLines(doc.lines, &doc.fmt_lines), odt, "", &doc.pagebreak_lines);
     expect_too_large(odt, true);
 }
 

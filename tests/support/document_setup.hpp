@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/editor.hpp"
+#include "support/line_texts.hpp"
 
 #include <set>
 #include <string>
@@ -12,9 +13,7 @@ namespace quorbel::test {
 // The whole document: folds cleared, cursor at the start, screen map and word count out of date.
 inline void set_document(Editor& ed, const std::vector<std::u32string>& text, const std::vector<SpanList>& spans = {},
                          std::set<int> breaks = {}) {
-    DocumentContent content{text, spans, std::move(breaks)};
-    content.fmt_lines.resize(text.size());
-    ed._take_document(std::move(content));
+    ed._take_document(testing::content_of(text, spans, std::move(breaks)));
     ed._folded_chapters.clear();
     ed.cx = ed.cy = 0;
     ed._invalidate_map();

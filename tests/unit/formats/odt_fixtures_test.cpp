@@ -8,11 +8,14 @@
 #include "formats/odt_templates.hpp"
 #include "formats/odt_writer.hpp"
 #include "odt_fixture.hpp"
+#include "support/line_texts.hpp"
 
 namespace quorbel {
 namespace {
 
+using testing::span_lists;
 using testing::TempDir;
+using testing::texts;
 using Lines = std::vector<std::u32string>;
 
 struct Expected {
@@ -63,8 +66,8 @@ const Expected FIXTURES[] = {
 };
 
 void expect_document(const DocumentContent& doc, const Expected& e, const char* when) {
-    EXPECT_EQ(doc.lines, e.lines) << e.file << when;
-    EXPECT_EQ(doc.fmt_lines, e.spans) << e.file << when;
+    EXPECT_EQ(texts(doc.lines), e.lines) << e.file << when;
+    EXPECT_EQ(span_lists(doc.fmt_lines), e.spans) << e.file << when;
     EXPECT_EQ(doc.pagebreak_lines, e.breaks) << e.file << when;
 }
 
@@ -77,7 +80,7 @@ TEST(OdtFixtures, ReadSavedAndReadAgain) {
         TempDir dir;
         const std::string copy = dir / e.file;
         std::filesystem::copy_file(source, copy);
-        write_odt(doc.lines, copy, copy, &doc.fmt_lines, &doc.pagebreak_lines);
+        write_odt(DocumentLines(doc.lines, &doc.fmt_lines), copy, copy, &doc.pagebreak_lines);
         expect_document(read_odt_body(copy), e, " after a re-save");
 
         // The members other programs need are all still there, their names marked as UTF-8

@@ -8,6 +8,7 @@
 
 #include "formats/format_error.hpp"
 #include "odt_fixture.hpp"
+#include "support/line_texts.hpp"
 #include "support/peak_memory.hpp"
 
 namespace quorbel {
@@ -16,7 +17,9 @@ namespace {
 using testing::content_xml;
 using testing::make_odt;
 using testing::styles_xml;
+using testing::span_lists;
 using testing::TempDir;
+using testing::texts;
 using testing::write_file;
 using Lines = std::vector<std::u32string>;
 
@@ -56,7 +59,7 @@ TEST(OdtReader, ParagraphsInsideContainersAreReadInDocumentOrder) {
         R"(<draw:frame><draw:text-box><text:p>boxed</text:p></draw:text-box></draw:frame>)"
         R"(<text:p>last</text:p>)";
     const DocumentContent doc = read_package(make_odt(content_xml(body, BOLD_AUTO + BREAK_AUTO)));
-    EXPECT_EQ(doc.lines, (Lines{U"Title", U"one", U"nested", U"in section", U"a1", U"b1", U"b1 again", U"boxed", U"last"}));
+    EXPECT_EQ(texts(doc.lines), (Lines{U"Title", U"one", U"nested", U"in section", U"a1", U"b1", U"b1 again", U"boxed", U"last"}));
     EXPECT_EQ(doc.fmt_lines[2], (SpanList{{0, 6, FMT_BOLD}}));
     EXPECT_TRUE(doc.fmt_lines[0].empty());
     EXPECT_EQ(doc.pagebreak_lines, (std::set<int>{3}));
@@ -66,7 +69,7 @@ TEST(OdtReader, PageBreaksMarkTheFirstLineOfTheirParagraph) {
     const std::string body = R"(<text:p text:style-name="PB">a<text:line-break/>b<text:line-break/>c</text:p>)"
                              R"(<text:p text:style-name="PB">d</text:p><text:soft-page-break/><text:p>e</text:p>)";
     const DocumentContent doc = read_package(make_odt(content_xml(body, BREAK_AUTO)));
-    EXPECT_EQ(doc.lines, (Lines{U"a", U"b", U"c", U"d", U"e"}));
+    EXPECT_EQ(texts(doc.lines), (Lines{U"a", U"b", U"c", U"d", U"e"}));
     EXPECT_EQ(doc.pagebreak_lines, (std::set<int>{0, 3}));
 }
 
@@ -101,12 +104,12 @@ TEST(OdtReader, StylesXmlProblemsOnlyLoseItsStyles) {
     const Lines expected{U"text"};
     for (const auto& styles : {std::string("<not-closed>"), std::string("")}) {
         const DocumentContent doc = read_package(make_odt(content_xml(body, BOLD_AUTO), styles));
-        EXPECT_EQ(doc.lines, expected);
+        EXPECT_EQ(texts(doc.lines), expected);
         EXPECT_EQ(doc.fmt_lines[0], (SpanList{{0, 4, FMT_BOLD}}));
     }
-    EXPECT_EQ(read_package(testing::make_zip({{"content.xml", content_xml(body)},
-                                              {"styles.xml", testing::make_zip_bomb("x", 1)}}))
-                  .lines,
+    EXPECT_EQ(texts(read_package(testing::make_zip({{"content.xml", content_xml(body)},
+                                                    {"styles.xml", testing::make_zip_bomb("x", 1)}}))
+                        .lines),
               expected);
 }
 
@@ -117,8 +120,8 @@ TEST(OdtReader, BodiesWithoutTextAreOneEmptyLine) {
                               R"(><office:body><office:spreadsheet><table:table/></office:spreadsheet></office:body></office:document-content>)";
     for (const std::string& content : {content_xml(""), content_xml("<table:table/>"), sheet, other_ns}) {
         const DocumentContent doc = read_package(make_odt(content));
-        EXPECT_EQ(doc.lines, Lines{U""});
-        EXPECT_EQ(doc.fmt_lines, std::vector<SpanList>{{}});
+        EXPECT_EQ(texts(doc.lines), Lines{U""});
+        EXPECT_EQ(span_lists(doc.fmt_lines), std::vector<SpanList>{{}});
         EXPECT_TRUE(doc.pagebreak_lines.empty());
     }
 }
@@ -130,7 +133,7 @@ TEST(OdtReader, PrefixesOfTheSourceDoNotMatter) {
                                 R"(<s:style s:name="I"><s:text-properties f:font-style="italic"/></s:style></o:automatic-styles>)"
                                 R"(<o:body><o:text><t:p>a<t:span t:style-name="I">b</t:span></t:p></o:text></o:body></o:document-content>)";
     const DocumentContent doc = read_package(make_odt(content));
-    EXPECT_EQ(doc.lines, Lines{U"ab"});
+    EXPECT_EQ(texts(doc.lines), Lines{U"ab"});
     EXPECT_EQ(doc.fmt_lines[0], (SpanList{{1, 2, FMT_ITALIC}}));
 }
 

@@ -10,6 +10,7 @@
 #include "formats/odt_reader.hpp"
 #include "formats/odt_templates.hpp"
 #include "odt_fixture.hpp"
+#include "support/line_texts.hpp"
 #include "support/unprivileged.hpp"
 
 namespace quorbel {
@@ -18,6 +19,8 @@ namespace {
 using testing::content_xml;
 using testing::member;
 using testing::read_file;
+using testing::span_lists;
+using testing::texts;
 using testing::TempDir;
 using testing::write_file;
 using Lines = std::vector<std::u32string>;
@@ -54,15 +57,15 @@ TEST(OdtWriter, RoundTrips) {
     };
     for (const auto& c : cases) {
         const DocumentContent back = save_and_read(c.doc);
-        EXPECT_EQ(back.lines, c.doc.lines) << c.what;
-        EXPECT_EQ(back.fmt_lines, c.spans_back) << c.what;
+        EXPECT_EQ(texts(back.lines), c.doc.lines) << c.what;
+        EXPECT_EQ(span_lists(back.fmt_lines), c.spans_back) << c.what;
         EXPECT_EQ(back.pagebreak_lines, c.doc.breaks) << c.what;
     }
 }
 
 TEST(OdtWriter, CharactersXmlForbidsAreDropped) {
     const DocumentContent back = save_and_read({{U"a\x01 b\uFFFE\x1F" "c\uFFFF"}, {{}}, {}});
-    EXPECT_EQ(back.lines, Lines{U"a bc"});
+    EXPECT_EQ(texts(back.lines), Lines{U"a bc"});
 }
 
 // The paragraphs, after the white space that the template keeps before them.
@@ -266,7 +269,7 @@ TEST(OdtWriter, ResaveOverAnArchiveWithoutContentUsesTheTemplate) {
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[1].name, "extra.txt");
     EXPECT_EQ(entries[1].data, "kept");
-    EXPECT_EQ(read_odt_body(path).lines, Lines{U"x"});
+    EXPECT_EQ(texts(read_odt_body(path).lines), Lines{U"x"});
 }
 
 TEST(OdtWriter, FailedSavesKeepTheOldFile) {

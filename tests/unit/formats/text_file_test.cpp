@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "formats/format_error.hpp"
+#include "support/line_texts.hpp"
 #include "support/temp_dir.hpp"
 #include "support/unprivileged.hpp"
 
@@ -24,7 +25,7 @@ std::vector<std::u32string> lines_of(const std::string& bytes) {
     EXPECT_EQ(doc.fmt_lines.size(), doc.lines.size());
     for (const auto& spans : doc.fmt_lines) EXPECT_TRUE(spans.empty());
     EXPECT_TRUE(doc.pagebreak_lines.empty());
-    return doc.lines;
+    return testing::texts(doc.lines);
 }
 
 using Lines = std::vector<std::u32string>;
@@ -100,7 +101,7 @@ TEST(TextFileWrite, JoinsWithLineFeedsAndRoundTrips) {
         EXPECT_EQ(read_file(path), c.bytes);
     }
     write_file(path, "one\r\ntwo\r\n");
-    write_text_file(read_text_file(path).lines, path);
+    write_text_file(DocumentLines(read_text_file(path).lines), path);
     EXPECT_EQ(read_file(path), "one\ntwo");
 }
 

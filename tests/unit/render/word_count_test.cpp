@@ -32,7 +32,7 @@ TEST(WordCount, WhiteSpaceTable) {
 
 long long recount(const std::vector<Line>& lines) {
     long long n = 0;
-    for (const Line& l : lines) n += count_words(l.get());
+    for (const Line& l : lines) n += count_words(l);
     return n;
 }
 

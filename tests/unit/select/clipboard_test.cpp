@@ -145,7 +145,7 @@ TEST_F(ClipboardTest, OneLinePastePaths) {
         at(0, c.x);
         ed._cur_fmt = c.typing;
         ed.do_paste();
-        EXPECT_EQ(ed.lines[0].get().size(), c.line.size() + 2) << c.what;
+        EXPECT_EQ(ed.lines[0].size(), c.line.size() + 2) << c.what;
         EXPECT_EQ(spans(0), c.want) << c.what;
         EXPECT_EQ(ed.cx, c.x + 2) << c.what;
         EXPECT_TRUE(ed.pagebreak_lines.empty()) << c.what;  // a one-line paste adds no break
@@ -184,7 +184,7 @@ TEST_F(ClipboardTest, PageBreaksAndFoldsBelowMoveWithTheirLines) {
     ed.do_paste();
     EXPECT_EQ(ed.pagebreak_lines, (std::set<int>{1, 4, 8}));
     EXPECT_EQ(ed._folded_chapters, (std::set<int>{5}));
-    EXPECT_EQ(ed.lines[5].get(), U"# H");
+    EXPECT_EQ(ed.lines[5], U"# H");
 }
 
 TEST_F(ClipboardTest, CarriageReturnsStayInTheLine) {

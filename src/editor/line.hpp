@@ -1,0 +1,80 @@
+// One line of the document, never containing a line break: immutable code points that many
+// holders share, so an undo snapshot or a clipboard copies a pointer, never characters. A line
+// is one allocation of its exact size (holder count, length, code points); the empty line
+// allocates nothing.
+#pragma once
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace quorbel {
+
+class Line {
+public:
+    using value_type = char32_t;
+    using const_iterator = std::u32string_view::const_iterator;
+    using iterator = const_iterator;
+
+    Line() noexcept = default;
+    Line(std::u32string_view text);
+    Line(const std::u32string& text) : Line(std::u32string_view(text)) {}
+    Line(const char32_t* text) : Line(std::u32string_view(text)) {}
+
+    Line(const Line& other) noexcept : rep_(other.rep_) {
+        if (rep_) ++rep_->holders;
+    }
+    Line(Line&& other) noexcept : rep_(std::exchange(other.rep_, nullptr)) {}
+    Line& operator=(const Line& other) noexcept {
+        Line(other).swap(*this);
+        return *this;
+    }
+    Line& operator=(Line&& other) noexcept {
+        Line(std::move(other)).swap(*this);
+        return *this;
+    }
+    ~Line() {
+        // Lines never leave the one thread that edits, so a plain count suffices.
+        if (rep_ && --rep_->holders == 0) release(rep_);
+    }
+    void swap(Line& other) noexcept { std::swap(rep_, other.rep_); }
+
+    std::u32string_view view() const noexcept { return {data(), size()}; }
+    operator std::u32string_view() const noexcept { return view(); }
+    std::u32string str() const { return std::u32string(view()); }
+
+    const char32_t* data() const noexcept { return rep_ ? reinterpret_cast<const char32_t*>(rep_ + 1) : U""; }
+    std::size_t size() const noexcept { return rep_ ? rep_->size : 0; }
+    bool empty() const noexcept { return rep_ == nullptr; }
+    const_iterator begin() const noexcept { return view().begin(); }
+    const_iterator end() const noexcept { return view().end(); }
+    char32_t operator[](std::size_t i) const noexcept { return data()[i]; }
+    char32_t front() const noexcept { return data()[0]; }
+    char32_t back() const noexcept { return data()[size() - 1]; }
+    std::u32string_view substr(std::size_t pos, std::size_t n = std::u32string_view::npos) const {
+        return view().substr(pos, n);
+    }
+
+    // True when both handles hold the very same value, not merely an equal one.
+    bool same(const Line& other) const noexcept { return rep_ == other.rep_; }
+
+    friend bool operator==(const Line& a, const Line& b) noexcept { return a.rep_ == b.rep_ || a.view() == b.view(); }
+    friend bool operator==(const Line& a, std::u32string_view b) noexcept { return a.view() == b; }
+    friend bool operator==(const Line& a, const std::u32string& b) noexcept { return a.view() == b; }
+    friend bool operator==(const Line& a, const char32_t* b) noexcept { return a.view() == b; }
+    friend auto operator<=>(const Line& a, const Line& b) noexcept { return a.view() <=> b.view(); }
+
+private:
+    struct Rep {
+        std::uint32_t holders;
+        std::uint32_t size;
+    };
+    static void release(Rep* rep) noexcept;
+
+    Rep* rep_ = nullptr;  // null for the empty line
+};
+
+}  // namespace quorbel
