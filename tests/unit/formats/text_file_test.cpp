@@ -53,6 +53,24 @@ TEST(TextFileRead, LineBoundaries) {
     for (const auto& c : cases) EXPECT_EQ(lines_of(c.bytes), c.lines) << c.bytes;
 }
 
+// The file is read in blocks: a line, a CR LF pair or a character that one block begins and
+// the next ends reads as it does from the bytes whole.
+TEST(TextFileRead, BlockEdgesChangeNothing) {
+    constexpr std::size_t BLOCK = 65536;
+    const std::string at_edge[] = {"\n", "\r\n", "\r", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xE2\x80\xA8", "\xE2\x82"};
+    TempDir dir;
+    const std::string path = dir / "t.txt";
+    for (const std::string& piece : at_edge) {
+        for (std::size_t before = BLOCK - 4; before <= BLOCK + 1; ++before) {
+            const std::string bytes = "first\n" + std::string(before - 6, 'a') + piece + "tail\r\n" +
+                                      std::string(2 * BLOCK + 3, 'b') + "\nlast";
+            write_file(path, bytes);
+            EXPECT_EQ(testing::texts(read_text_file(path).lines), testing::texts(decode_text(bytes).lines))
+                << "piece of " << piece.size() << " bytes at " << before;
+        }
+    }
+}
+
 TEST(TextFileRead, DecodingNeverFails) {
     EXPECT_EQ(lines_of("a\xFF" "b"), Lines{U"a\uFFFD" "b"});
     EXPECT_EQ(lines_of("\xE2\x82"), Lines{U"\uFFFD"});
