@@ -46,11 +46,18 @@ void BlockPipe::run(const std::function<void(OutputBlock&)>& write) {
     std::exception_ptr error;
     try {
         OutputBlock out([this](std::string& bytes) { hand_on(bytes); });
-        write(out);
+        try {
+            write(out);
+        } catch (const Stopped&) {
+            throw;
+        } catch (...) {
+            error = std::current_exception();
+        }
+        // What was written before a failure still comes first, as it would without the pipe.
         out.flush();
     } catch (const Stopped&) {
     } catch (...) {
-        error = std::current_exception();
+        if (!error) error = std::current_exception();
     }
     {
         const std::lock_guard lock(mutex_);

@@ -57,7 +57,7 @@ public:
     };
 
     // Starts `write` on a thread of its own; what it puts into the OutputBlock comes out of
-    // next(). What it throws comes out of next() after the blocks before it.
+    // next(). What it throws comes out of next() after every byte it wrote before.
     explicit BlockPipe(std::function<void(OutputBlock&)> write, bool checksums = true);
     // Stops the writer at its next full block and waits for it.
     ~BlockPipe();

@@ -96,8 +96,8 @@ bool valid_reference(std::string_view ref) {
 constexpr std::array<bool, 256> NAME_CHAR = [] {
     std::array<bool, 256> name{};
     for (int c = 0; c < 256; ++c)
-        name[static_cast<std::size_t>(c)] =
-            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+        name[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                            (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
     return name;
 }();
 
@@ -266,7 +266,8 @@ struct BodyFinder {
     }
 
     static void on_namespace_start(void* data, const XML_Char* prefix, const XML_Char* uri) {
-        if (prefix && std::strcmp(prefix, "text") == 0) static_cast<BodyFinder*>(data)->text_bindings.emplace_back(uri ? uri : "");
+        if (prefix && std::strcmp(prefix, "text") == 0)
+            static_cast<BodyFinder*>(data)->text_bindings.emplace_back(uri ? uri : "");
     }
 
     static void on_namespace_end(void* data, const XML_Char* prefix) {

@@ -49,19 +49,19 @@ TEST(BlockPipe, LeftEarlyItStopsTheWriter) {
     EXPECT_LT(written, 100);
 }
 
-TEST(BlockPipe, WhatTheWriterThrowsComesAfterTheBlocksBeforeIt) {
+TEST(BlockPipe, WhatTheWriterThrowsComesAfterEveryByteBeforeIt) {
     BlockPipe pipe([](OutputBlock& out) {
         write_counting(out, 2);
         throw std::runtime_error("no room");
     });
-    int blocks = 0;
+    std::size_t bytes = 0;
     try {
-        while (pipe.next()) ++blocks;
+        while (auto block = pipe.next()) bytes += block->bytes.size();
         ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "no room");
     }
-    EXPECT_EQ(blocks, 2);  // the short block was never handed on
+    EXPECT_EQ(bytes, OutputBlock::SIZE * 2 + 1000);
 }
 
 }  // namespace
