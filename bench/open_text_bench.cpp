@@ -53,8 +53,10 @@ ShortLines& short_lines(int n) {
 double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
 // Reads and decodes the whole file and gives an editor only the lines of its first screen:
-// the least any program that shows the file must do.
-void read_decode_and_show_first_screen(const std::string& path) {
+// the least any program that shows the file must do. Returns the seconds taken, leaving out
+// the editor's clean-up.
+double read_decode_and_show_first_screen(const std::string& path) {
+    const auto t0 = Clock::now();
     LineBlock first;
     std::u32string line;
     read_file_blocks(path, std::numeric_limits<std::size_t>::max(), [&](std::string_view block) {
@@ -74,50 +76,76 @@ void read_decode_and_show_first_screen(const std::string& path) {
     Editor ed(screen, std::nullopt);
     ed._apply_change(0, 1, std::move(first));
     ed.draw();
+    return seconds_since(t0);
 }
 
-void open_and_show(const std::string& path) {
+// The editor opening the file and drawing its first frame, without its clean-up.
+double open_and_show(const std::string& path) {
+    const auto t0 = Clock::now();
     bench::SizedScreen screen{ROWS, COLS};
     Editor ed(screen, path);
     ed.draw();
+    return seconds_since(t0);
+}
+
+// The document alone: the file read into lines.
+double read_into_document(const std::string& path) {
+    const auto t0 = Clock::now();
+    const Document doc(read_document(path));
+    benchmark::DoNotOptimize(doc.size());
+    return seconds_since(t0);
 }
 
 void BM_OpenShortLines(benchmark::State& state) {
     bench::quiet_surroundings();
     const int n = static_cast<int>(state.range(0));
     const std::string path = short_lines(n).path;
-    double base = 0, open = 0;
+    double base = 0, open = 0, document = 0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        read_decode_and_show_first_screen(path);
-        base += seconds_since(t0);
-        t0 = Clock::now();
-        open_and_show(path);
-        open += seconds_since(t0);
+        base += read_decode_and_show_first_screen(path);
+        document += read_into_document(path);
+        open += open_and_show(path);
     }
-    // The document alone, then the whole editor with its first frame.
-    const auto got = bench::in_child([&] {
-        double start = static_cast<double>(testing::reset_peak_memory());
-        {
-            const Document doc(read_document(path));
-            benchmark::DoNotOptimize(doc.size());
-        }
-        const double document = static_cast<double>(testing::peak_memory()) - start;
-        start = static_cast<double>(testing::reset_peak_memory());
-        bench::SizedScreen screen{ROWS, COLS};
-        Editor ed(screen, path);
-        ed.draw();
-        const double peak = static_cast<double>(testing::peak_memory()) - start;
-        return std::map<std::string, double>{{"peak_MiB", peak / (1 << 20)},
-                                             {"bytes_per_line", peak / n},
-                                             {"document_bytes_per_line", document / n}};
-    });
+    // Memory in a process of its own: lines that this one freed wait in its pools for reuse.
+    bench::Report got = bench::in_fresh_process("OpenShortLinesEditorMemory", path);
+    got.merge(bench::in_fresh_process("OpenShortLinesDocumentMemory", path));
     for (const auto& [k, v] : got) state.counters[k] = v;
     const double runs = static_cast<double>(state.iterations());
     state.counters["baseline_ms"] = base * 1e3 / runs;
     state.counters["open_ms"] = open * 1e3 / runs;
+    state.counters["document_ms"] = document * 1e3 / runs;
     state.counters["ratio"] = open / base;
 }
 BENCHMARK(BM_OpenShortLines)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The memory figures of BM_OpenShortLines, run only in the fresh processes that it starts:
+// the document alone, or the whole editor with its first frame.
+void document_memory(benchmark::State& state, const std::string& path) {
+    for (auto _ : state) {
+        const double start = static_cast<double>(testing::reset_peak_memory());
+        const Document doc(read_document(path));
+        const double peak = static_cast<double>(testing::peak_memory()) - start;
+        bench::report_to_parent({{"document_bytes_per_line", peak / doc.size()}});
+    }
+}
+
+void editor_memory(benchmark::State& state, const std::string& path) {
+    for (auto _ : state) {
+        const double start = static_cast<double>(testing::reset_peak_memory());
+        bench::SizedScreen screen{ROWS, COLS};
+        Editor ed(screen, path);
+        ed.draw();
+        const double peak = static_cast<double>(testing::peak_memory()) - start;
+        bench::report_to_parent({{"peak_MiB", peak / (1 << 20)}, {"bytes_per_line", peak / ed._doc.size()}});
+    }
+}
+
+const bool memory_probes_registered = [] {
+    if (const char* path = bench::probe_arg()) {
+        benchmark::RegisterBenchmark("OpenShortLinesDocumentMemory", document_memory, std::string(path))->Iterations(1);
+        benchmark::RegisterBenchmark("OpenShortLinesEditorMemory", editor_memory, std::string(path))->Iterations(1);
+    }
+    return true;
+}();
 
 }  // namespace

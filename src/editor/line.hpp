@@ -37,7 +37,8 @@ public:
         return *this;
     }
     ~Line() {
-        // Lines never leave the one thread that edits, so a plain count suffices.
+        // Only the editing thread copies or drops handles (a writer's thread reads texts
+        // only), so a plain count suffices.
         if (rep_ && --rep_->holders == 0) release(rep_);
     }
     void swap(Line& other) noexcept { std::swap(rep_, other.rep_); }

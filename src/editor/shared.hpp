@@ -28,7 +28,8 @@ public:
         return *this;
     }
     ~Shared() {
-        // Values never leave the one thread that edits, so a plain count suffices.
+        // Only the editing thread copies or drops handles (a writer's thread reads values
+        // only), so a plain count suffices.
         if (node_ && --node_->holders == 0) delete node_;
     }
     void swap(Shared& other) noexcept { std::swap(node_, other.node_); }

@@ -68,5 +68,25 @@ TEST(Line, EmptyLinesAndSpanListsAreOneSharedValue) {
     EXPECT_EQ(LineSpans(SpanList{{0, 2, FMT_BOLD}}), bold);
 }
 
+// Short lines share slabs: lines of every short length, made and dropped in turns, keep their
+// own characters whatever happens to their neighbours.
+TEST(Line, ShortLinesKeepTheirTextWhileNeighboursComeAndGo) {
+    auto text_of = [](std::size_t length, std::size_t seed) {
+        std::u32string t;
+        for (std::size_t i = 0; i < length; ++i) t.push_back(static_cast<char32_t>(U'a' + (seed + i) % 26));
+        return t;
+    };
+    std::vector<std::pair<Line, std::u32string>> held;
+    for (int round = 0; round < 4; ++round) {
+        for (std::size_t n = 0; n < 2000; ++n) {
+            const std::u32string t = text_of(n % 40, n + round);
+            held.emplace_back(Line(t), t);
+        }
+        for (std::size_t i = round % 2; i < held.size(); i += 2) held[i].first = Line();
+        std::erase_if(held, [](const auto& h) { return h.first.empty() && !h.second.empty(); });
+        for (const auto& [line, text] : held) ASSERT_EQ(line.view(), text);
+    }
+}
+
 }  // namespace
 }  // namespace quorbel
