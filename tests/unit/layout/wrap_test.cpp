@@ -116,5 +116,22 @@ TEST(Wrap, ChunksTileTheLineAtEveryWidth) {
     }
 }
 
+// The chunks show exactly the pieces the line is cut into; a list item's body is cut two
+// cells narrower and its first piece keeps the marker.
+TEST(Wrap, ChunksShowThePiecesOfTheCut) {
+    const std::u32string lines[] = {U"", U"abcd efgh ijkl", U"- abcd efgh ijkl mnop", U"一二 三四五 e\u0301f", U"trailing "};
+    for (const auto& line : lines) {
+        for (int w = 1; w <= 16; ++w) {
+            const bool item = is_list_item(line);
+            auto expected = item ? Editor::_wrap_line(std::u32string_view(line).substr(2), std::max(1, w - 2))
+                                 : Editor::_wrap_line(line, w);
+            if (item) expected[0] = U"- " + expected[0];
+            std::vector<std::u32string> shown;
+            for (const Piece& p : pieces(line, Editor::_chunks_for_line(line, w))) shown.push_back(p.text);
+            EXPECT_EQ(shown, expected) << "width " << w;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quorbel
