@@ -25,6 +25,7 @@ E2E_BIN=$(realpath "${1:?usage: $0 path/to/quorbel}")
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/quorbel-e2e.XXXXXX")
 E2E_HOME="$E2E_TMP/home"
 E2E_SOCKET="quorbel-e2e-$$-$RANDOM"
+E2E_STARTS=0
 E2E_SESSION=main
 E2E_STATUS_FILE="$E2E_TMP/status"
 E2E_STDERR="$E2E_TMP/stderr"
@@ -87,8 +88,11 @@ e2e_start() {
     esac
   done
   local cols=${size%x*} rows=${size#*x}
-  # A second start in one test replaces the first session.
+  # A second start in one test replaces the first session, on a server of its own: a client
+  # reaching the old socket while that server is still going away is told it "exited unexpectedly".
   e2e_stop_server
+  E2E_STARTS=$((E2E_STARTS + 1))
+  E2E_SOCKET="quorbel-e2e-$$-$RANDOM-$E2E_STARTS"
   rm -f "$E2E_STATUS_FILE" "$E2E_PID_FILE" "$E2E_STDERR"
   # The inner shell notes its id and becomes the program; the outer one notes the exit status
   # and keeps the pane open, so the last screen can still be read. stderr has a file of its own.
