@@ -14,7 +14,6 @@
 #include <optional>
 #include <vector>
 
-#include "formats/block_pipe.hpp"
 #include "formats/odt_templates.hpp"
 #include "formats/xml_writer.hpp"
 
@@ -96,8 +95,8 @@ bool valid_reference(std::string_view ref) {
 constexpr std::array<bool, 256> NAME_CHAR = [] {
     std::array<bool, 256> name{};
     for (int c = 0; c < 256; ++c)
-        name[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                                            (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+        name[static_cast<std::size_t>(c)] =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
     return name;
 }();
 
@@ -266,8 +265,7 @@ struct BodyFinder {
     }
 
     static void on_namespace_start(void* data, const XML_Char* prefix, const XML_Char* uri) {
-        if (prefix && std::strcmp(prefix, "text") == 0)
-            static_cast<BodyFinder*>(data)->text_bindings.emplace_back(uri ? uri : "");
+        if (prefix && std::strcmp(prefix, "text") == 0) static_cast<BodyFinder*>(data)->text_bindings.emplace_back(uri ? uri : "");
     }
 
     static void on_namespace_end(void* data, const XML_Char* prefix) {
@@ -308,53 +306,43 @@ std::optional<ParsedMember> read_frame_quickly(const ZipReader& zip, std::size_t
     std::string head, rest;
     std::optional<WrittenBodyScan> scan;
     std::size_t size = 0;
-    const auto take = [&](std::string_view chunk) {
-        size += chunk.size();
-        if (phase == Phase::finding) {
-            const std::size_t at = head.size();
-            head.append(chunk);
-            const XML_Status status =
-                XML_Parse(parser.get(), chunk.data(), static_cast<int>(chunk.size()), XML_FALSE);
-            if (finder.refused || (!finder.content_start && status != XML_STATUS_OK)) throw Decline{};
-            if (!finder.content_start) {
-                if (head.size() > ODT_MAX_TREE_MEMBER_SIZE) throw Decline{};
-                return;
-            }
-            const std::size_t start = *finder.content_start;
-            if (!finder.text_prefix_bound || start < at || start > head.size()) throw Decline{};
-            chunk.remove_prefix(start - at);
-            head.resize(start);
-            phase = head.ends_with("/>") ? Phase::after : Phase::leading;
-            scan.emplace(finder.end_tag);
-        }
-        if (phase == Phase::leading) {
-            // The text before the first child belongs to the frame.
-            const std::size_t lt = chunk.find('<');
-            head.append(chunk.substr(0, lt));
-            if (lt == std::string_view::npos) return;
-            chunk.remove_prefix(lt);
-            phase = Phase::body;
-        }
-        if (phase == Phase::body) {
-            const auto state = scan->feed(chunk, rest);
-            if (state == WrittenBodyScan::State::declined) throw Decline{};
-            if (state == WrittenBodyScan::State::ended) phase = Phase::after;
-        } else {
-            rest.append(chunk);
-        }
-        if (head.size() + rest.size() > ODT_MAX_TREE_MEMBER_SIZE) throw Decline{};
-    };
     try {
-        // The member unpacks on a thread of its own while what came before is scanned.
-        BlockPipe unpacked(
-            [&](OutputBlock& out) {
-                zip.read_chunks(index, ODT_MAX_CONTENT_SIZE, [&](std::string_view chunk) { out.put(chunk); });
-            },
-            false);
-        while (auto block = unpacked.next()) {
-            take(block->bytes);
-            unpacked.give_back(std::move(block->bytes));
-        }
+        zip.read_chunks(index, ODT_MAX_CONTENT_SIZE, [&](std::string_view chunk) {
+            size += chunk.size();
+            if (phase == Phase::finding) {
+                const std::size_t at = head.size();
+                head.append(chunk);
+                const XML_Status status =
+                    XML_Parse(parser.get(), chunk.data(), static_cast<int>(chunk.size()), XML_FALSE);
+                if (finder.refused || (!finder.content_start && status != XML_STATUS_OK)) throw Decline{};
+                if (!finder.content_start) {
+                    if (head.size() > ODT_MAX_TREE_MEMBER_SIZE) throw Decline{};
+                    return;
+                }
+                const std::size_t start = *finder.content_start;
+                if (!finder.text_prefix_bound || start < at || start > head.size()) throw Decline{};
+                chunk.remove_prefix(start - at);
+                head.resize(start);
+                phase = head.ends_with("/>") ? Phase::after : Phase::leading;
+                scan.emplace(finder.end_tag);
+            }
+            if (phase == Phase::leading) {
+                // The text before the first child belongs to the frame.
+                const std::size_t lt = chunk.find('<');
+                head.append(chunk.substr(0, lt));
+                if (lt == std::string_view::npos) return;
+                chunk.remove_prefix(lt);
+                phase = Phase::body;
+            }
+            if (phase == Phase::body) {
+                const auto state = scan->feed(chunk, rest);
+                if (state == WrittenBodyScan::State::declined) throw Decline{};
+                if (state == WrittenBodyScan::State::ended) phase = Phase::after;
+            } else {
+                rest.append(chunk);
+            }
+            if (head.size() + rest.size() > ODT_MAX_TREE_MEMBER_SIZE) throw Decline{};
+        });
     } catch (const Decline&) {
         return std::nullopt;
     } catch (const FormatError&) {

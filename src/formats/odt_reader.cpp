@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 
-#include "formats/block_pipe.hpp"
 #include "formats/format_error.hpp"
 #include "formats/line_sink.hpp"
 #include "formats/odt_package.hpp"
@@ -300,16 +299,7 @@ DocumentContent read_content(const ZipReader& zip, std::size_t index, const XmlD
     LineSink sink;
     ContentReader reader(styles_xml, sink, known_styles);
     ContentParser parser(reader);
-    // The member unpacks on a thread of its own while what came before is parsed.
-    BlockPipe unpacked(
-        [&](OutputBlock& out) {
-            zip.read_chunks(index, ODT_MAX_CONTENT_SIZE, [&](std::string_view chunk) { out.put(chunk); });
-        },
-        false);
-    while (auto block = unpacked.next()) {
-        parser.feed(block->bytes, false);
-        unpacked.give_back(std::move(block->bytes));
-    }
+    zip.read_chunks(index, ODT_MAX_CONTENT_SIZE, [&](std::string_view chunk) { parser.feed(chunk, false); });
     parser.feed({}, true);
     if (late_styles && reader.styles_came_late()) {
         *late_styles = reader.take_content_styles();

@@ -16,7 +16,6 @@
 
 #include "core/atomic_write.hpp"
 #include "core/utf8.hpp"
-#include "formats/block_pipe.hpp"
 #include "formats/format_error.hpp"
 #include "formats/odt_content_frame.hpp"
 #include "formats/odt_package.hpp"
@@ -125,16 +124,7 @@ public:
     DeflateStream(const DeflateStream&) = delete;
     DeflateStream& operator=(const DeflateStream&) = delete;
 
-    void take(std::string_view data) {
-        // A null buffer would make zlib answer the initial value instead.
-        if (!data.empty()) crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
-        run(data, Z_NO_FLUSH);
-    }
-    // The same for data whose checksum was taken already.
-    void take(std::string_view data, unsigned long data_crc) {
-        crc = crc32_combine(crc, data_crc, static_cast<z_off_t>(data.size()));
-        run(data, Z_NO_FLUSH);
-    }
+    void take(std::string_view data) { run(data, Z_NO_FLUSH); }
     void finish() { run({}, Z_FINISH); }
 
     std::string compressed;
@@ -146,6 +136,8 @@ private:
         if (size + data.size() > ODT_MAX_CONTENT_SIZE)
             throw FormatError("the document is too large to be opened again once saved");
         size += data.size();
+        // A null buffer would make zlib answer the initial value instead.
+        if (!data.empty()) crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
         z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
         z_.avail_in = static_cast<uInt>(data.size());
         for (;;) {
@@ -171,6 +163,39 @@ constexpr std::array<bool, 0x80> PLAIN_ASCII = [] {
 }();
 
 bool is_plain_ascii(char32_t c) { return c < 0x80 && PLAIN_ASCII[c]; }
+
+// content.xml's bytes gathered in a block of their own, each full block handed to the deflate
+// stream, so that the text is written once and copied only by zlib.
+class OutputBlock {
+public:
+    static constexpr std::size_t SIZE = 1 << 18;
+
+    explicit OutputBlock(DeflateStream& deflated) : deflated_(deflated), block_(SIZE, '\0') {}
+
+    // Where at least `n` more bytes fit (n is at most SIZE).
+    char* room(std::size_t n) {
+        if (SIZE - used_ < n) flush();
+        return block_.data() + used_;
+    }
+    // What was written into the room ends before `end`.
+    void commit(const char* end) { used_ = static_cast<std::size_t>(end - block_.data()); }
+
+    void put(char c) { *room(1) = c, ++used_; }
+    void put(std::string_view s) {
+        std::memcpy(room(s.size()), s.data(), s.size());
+        used_ += s.size();
+    }
+
+    void flush() {
+        deflated_.take(std::string_view(block_.data(), used_));
+        used_ = 0;
+    }
+
+private:
+    DeflateStream& deflated_;
+    std::string block_;
+    std::size_t used_ = 0;
+};
 
 // Writes one line's characters so that a reader that collapses white space gets them back:
 // a space stays literal only between a non-blank character and more text; every other
@@ -406,17 +431,12 @@ void write_content(DeflateStream& deflated, XmlDocument doc, const LineSource& l
         // The frame so far goes first; the serializer goes on in the emptied string.
         deflated.take(frame);
         frame.clear();
-        // The paragraphs are written beside the deflating of those before them.
-        BlockPipe pipe([&, prefix = serializer.prefix(NS_TEXT)](OutputBlock& out) {
-            ParagraphWriter writer(out, prefix);
-            for (std::size_t i = 0; i < lines.size(); ++i)
-                writer.write_line(lines.text(i), lines.spans(i),
-                                  pagebreak_lines && pagebreak_lines->count(static_cast<int>(i)));
-        });
-        while (auto block = pipe.next()) {
-            deflated.take(block->bytes, block->crc);
-            pipe.give_back(std::move(block->bytes));
-        }
+        OutputBlock block(deflated);
+        ParagraphWriter writer(block, serializer.prefix(NS_TEXT));
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            writer.write_line(lines.text(i), lines.spans(i),
+                              pagebreak_lines && pagebreak_lines->count(static_cast<int>(i)));
+        block.flush();
     };
     serializer.write(out, lines.size() > 0 || !text->text.empty() ? text : nullptr, paragraphs);
     deflated.take(out);
