@@ -95,8 +95,9 @@ Line::Line(std::u32string_view text) {
     if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("line too long");
     const std::size_t bytes = sizeof(Rep) + text.size() * sizeof(char32_t);
     void* block = SmallBlocks::fits(bytes) ? small_blocks().take(bytes) : ::operator new(bytes);
-    rep_ = ::new (block) Rep{1, static_cast<std::uint32_t>(text.size())};
-    std::memcpy(rep_ + 1, text.data(), text.size() * sizeof(char32_t));
+    Rep* const rep = ::new (block) Rep{1, static_cast<std::uint32_t>(text.size())};
+    std::memcpy(rep + 1, text.data(), text.size() * sizeof(char32_t));
+    rep_ = CountedRef<Rep, &Line::release>(rep);
 }
 
 void Line::release(Rep* rep) noexcept {

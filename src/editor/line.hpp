@@ -11,6 +11,8 @@
 #include <string_view>
 #include <utility>
 
+#include "editor/shared.hpp"
+
 namespace quorbel {
 
 class Line {
@@ -24,32 +26,15 @@ public:
     Line(const std::u32string& text) : Line(std::u32string_view(text)) {}
     Line(const char32_t* text) : Line(std::u32string_view(text)) {}
 
-    Line(const Line& other) noexcept : rep_(other.rep_) {
-        if (rep_) ++rep_->holders;
-    }
-    Line(Line&& other) noexcept : rep_(std::exchange(other.rep_, nullptr)) {}
-    Line& operator=(const Line& other) noexcept {
-        Line(other).swap(*this);
-        return *this;
-    }
-    Line& operator=(Line&& other) noexcept {
-        Line(std::move(other)).swap(*this);
-        return *this;
-    }
-    ~Line() {
-        // Only the editing thread copies or drops handles (a writer's thread reads texts
-        // only), so a plain count suffices.
-        if (rep_ && --rep_->holders == 0) release(rep_);
-    }
-    void swap(Line& other) noexcept { std::swap(rep_, other.rep_); }
+    void swap(Line& other) noexcept { rep_.swap(other.rep_); }
 
     std::u32string_view view() const noexcept { return {data(), size()}; }
     operator std::u32string_view() const noexcept { return view(); }
     std::u32string str() const { return std::u32string(view()); }
 
-    const char32_t* data() const noexcept { return rep_ ? reinterpret_cast<const char32_t*>(rep_ + 1) : U""; }
-    std::size_t size() const noexcept { return rep_ ? rep_->size : 0; }
-    bool empty() const noexcept { return rep_ == nullptr; }
+    const char32_t* data() const noexcept { return rep_.get() ? reinterpret_cast<const char32_t*>(rep_.get() + 1) : U""; }
+    std::size_t size() const noexcept { return rep_.get() ? rep_.get()->size : 0; }
+    bool empty() const noexcept { return rep_.get() == nullptr; }
     const_iterator begin() const noexcept { return view().begin(); }
     const_iterator end() const noexcept { return view().end(); }
     char32_t operator[](std::size_t i) const noexcept { return data()[i]; }
@@ -75,7 +60,7 @@ private:
     };
     static void release(Rep* rep) noexcept;
 
-    Rep* rep_ = nullptr;  // null for the empty line
+    CountedRef<Rep, &Line::release> rep_;  // null for the empty line
 };
 
 }  // namespace quorbel
