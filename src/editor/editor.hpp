@@ -130,8 +130,8 @@ public:
 
     ScreenMap _map;  // follows the changes that _apply_change notes to it
     // The pieces that rows of `width` cells cut the line into, and the chunks that place them.
-    static std::vector<std::u32string> _wrap_line(std::u32string_view line, int width);
-    static std::vector<LineChunk> _chunks_for_line(std::u32string_view line, int width);
+    static std::vector<std::u32string> _wrap_line(std::u32string_view line, int width) { return wrap_line(line, width); }
+    static std::vector<LineChunk> _chunks_for_line(std::u32string_view line, int width) { return chunks_for_line(line, width); }
 
     // The current map, patched for the changes since it was last asked for or rebuilt.
     ScreenMapRef _build_screen_map() {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorbel {
 
@@ -83,5 +84,10 @@ void for_each_chunk(std::u32string_view line, int width, OnChunk on_chunk) {
         first = false;
     });
 }
+
+// The pieces that rows of `width` cells cut the line into, and the chunks that place them, as
+// lists: for callers that keep them rather than walk them.
+std::vector<std::u32string> wrap_line(std::u32string_view line, int width);
+std::vector<LineChunk> chunks_for_line(std::u32string_view line, int width);
 
 }  // namespace quorbel
