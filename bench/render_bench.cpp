@@ -94,4 +94,39 @@ void BM_SplitJoinAndDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_SplitJoinAndDraw)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// A key typed at the start of a paragraph, with its frame: in a 10-line document (0) and in
+// one whose cursor line is a paragraph of 1,000,000 characters (1). The two figures of one run
+// show how the cost of a key grows with the length of its paragraph.
+void BM_KeyAtParagraphStart(benchmark::State& state) {
+    Document doc(10);
+    Editor& ed = *doc.ed;
+    ed._sel_anchor.reset();
+    std::u32string text = PROSE;
+    if (state.range(0) == 1) {
+        text.clear();
+        while (text.size() < 1'000'000) text += PROSE + U" ";
+        text.resize(1'000'000);
+    }
+    const quorbel::Line original(text);
+    const auto restore = [&] {
+        ed._apply_change(ed.cy, ed.cy + 1, {{original}, {quorbel::LineSpans()}, ed._doc.block(ed.cy, ed.cy + 1).breaks});
+        ed.cx = 0;
+        ed._undo_stack.clear();
+    };
+    restore();
+    ed._ensure_cursor_visible();
+    ed.draw();
+    for (auto _ : state) {
+        ed.insert_char(U'x');
+        ed._ensure_cursor_visible();
+        ed.draw();
+        if (ed.cx > 50) {  // keep the paragraph at its length
+            state.PauseTiming();
+            restore();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_KeyAtParagraphStart)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
