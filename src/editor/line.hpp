@@ -44,6 +44,21 @@ public:
         return view().substr(pos, n);
     }
 
+    // Calls f(std::u32string_view) on consecutive pieces that together hold [pos, pos + n), clipped to
+    // the line: the one way to walk a stretch of a line whatever way it is stored.
+    template <class F>
+    void for_each_piece(std::size_t pos, std::size_t n, F&& f) const {
+        const std::size_t len = size();
+        if (pos >= len) return;
+        f(view().substr(pos, n));
+    }
+    // The code points of [pos, pos + n), clipped to the line, as a string of their own.
+    std::u32string copy(std::size_t pos, std::size_t n = std::u32string_view::npos) const {
+        std::u32string out;
+        for_each_piece(pos, n, [&](std::u32string_view piece) { out.append(piece); });
+        return out;
+    }
+
     // True when both handles hold the very same value, not merely an equal one.
     bool same(const Line& other) const noexcept { return rep_ == other.rep_; }
 
