@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "formats/format_error.hpp"
 #include "formats/xml_tree.hpp"
 
@@ -81,6 +83,43 @@ TEST(TextRuns, TheLimitBoundsTheCharactersOfAParagraph) {
     EXPECT_THROW(read_paragraph(doc.root, false, false, nullptr, 120'000), FormatError);
     const ParagraphLines at_limit = read_paragraph(doc.root, false, false, nullptr, 120'001);
     EXPECT_EQ(at_limit.lines, (Lines{std::u32string(60'000, U' '), std::u32string(60'000, U' ')}));
+}
+
+TEST(TextRuns, LongCharacterDataCollapsesAlikeInPiecesOfAnySize) {
+    // Long enough for the stretches read sixteen bytes at a time, with each kind of white space
+    // and non-ASCII text on both sides of their edges.
+    const struct {
+        std::string data;
+        std::u32string line;
+    } cases[] = {
+        {"the lantern swung over the harbour and quietly rain against",
+         U"the lantern swung over the harbour and quietly rain against"},
+        {"  the lantern  swung\tover\nthe harbour \r\n and quietly   ", U"the lantern swung over the harbour and quietly"},
+        {"abcdefghijklmnop qrstuvwxyzabcdef  ghijklmnopqrstuv\twx", U"abcdefghijklmnop qrstuvwxyzabcdef ghijklmnopqrstuv wx"},
+        {"d\xC3\xA9j\xC3\xA0 vu in a long stretch of words d\xC3\xA9j\xC3\xA0 and \xE2\x82\xAC after",
+         U"d\u00E9j\u00E0 vu in a long stretch of words d\u00E9j\u00E0 and \u20AC after"},
+        {"a b c d e f g h i j k l m n o p q r s t u v w x y z ", U"a b c d e f g h i j k l m n o p q r s t u v w x y z"},
+        {"0123456789abcdef \xF0\x9F\x98\x80 0123456789abcdef", U"0123456789abcdef \U0001F600 0123456789abcdef"},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{5}, std::size_t{16}, std::size_t{17}, c.data.size()}) {
+            LineSink sink;
+            ParagraphReader reader(STYLES, sink);
+            reader.begin(true, false);
+            // Pieces end between characters, as the parser hands them over.
+            for (std::size_t at = 0, end = 0; at < c.data.size(); at = end) {
+                end = std::min(at + piece, c.data.size());
+                while (end < c.data.size() && (static_cast<unsigned char>(c.data[end]) & 0xC0) == 0x80) ++end;
+                reader.characters(std::string_view(c.data).substr(at, end - at));
+            }
+            reader.finish();
+            const DocumentContent doc = sink.finish();
+            ASSERT_EQ(doc.lines.size(), 1u);
+            EXPECT_EQ(doc.lines[0], c.line) << c.data << " in pieces of " << piece;
+            EXPECT_EQ(doc.fmt_lines[0], (SpanList{{0, static_cast<int>(c.line.size()), 1}}))
+                << c.data << " in pieces of " << piece;
+        }
+    }
 }
 
 std::vector<TextRun> split(std::u32string line, SpanList spans) { return split_by_spans(line, spans); }
