@@ -108,7 +108,7 @@ std::string temporary_name_prefix(std::string_view name) {
     return prefix;
 }
 
-void write_file_atomic(const std::string& path, std::string_view data) {
+void write_file_atomic(const std::string& path, std::string_view data, std::optional<FileStamp>* written) {
     const std::string target = resolve_links(path);
     const std::string dir = dir_of(target);
     const std::string base = target.substr(target.rfind('/') + 1);  // npos + 1 is 0
@@ -132,6 +132,9 @@ void write_file_atomic(const std::string& path, std::string_view data) {
         }
     }
     if (err == 0 && ::fsync(fd) != 0) err = errno;
+    struct stat st;
+    if (written) written->reset();
+    if (err == 0 && written && ::fstat(fd, &st) == 0) *written = FileStamp::of(st);
     if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
     // After a successful fsync the data is on disk, so closing can no longer lose it.
     ::close(fd);

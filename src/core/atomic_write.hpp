@@ -2,8 +2,11 @@
 // content goes to a temporary file beside the destination, which is then renamed over it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/file_stamp.hpp"
 
 namespace quorbel {
 
@@ -15,8 +18,10 @@ namespace quorbel {
 // (a std::runtime_error) is thrown whose what() is the cause in words, such as
 // "Permission denied", and whose code() is the errno value or the FileError.
 // After a successful write, temporary files that earlier writes to the same destination
-// left behind (their process killed before the rename) are removed.
-void write_file_atomic(const std::string& path, std::string_view data);
+// left behind (their process killed before the rename) are removed. `written`, when given,
+// receives the stamp of the file as written (which the rename does not change), if known.
+void write_file_atomic(const std::string& path, std::string_view data,
+                       std::optional<FileStamp>* written = nullptr);
 
 // The start of every temporary file name used for a destination named `name` (its last
 // component): short, so that any legal name can be written, and the same for each write.

@@ -362,11 +362,47 @@ std::optional<ParsedMember> read_frame_quickly(const ZipReader& zip, std::size_t
     return out;
 }
 
+// A real frame is a few kilobytes; a larger one is read from the package again.
+constexpr std::size_t MAX_REMEMBERED_FRAME = std::size_t{1} << 20;
+
+std::optional<WrittenFrame>& last_written() {
+    static std::optional<WrittenFrame> frame;
+    return frame;
+}
+
+std::optional<ParsedMember> remembered_frame(const ZipReader& zip, std::size_t index, const std::string& path) {
+    const std::optional<WrittenFrame>& written = last_written();
+    if (!written || path.empty() || written->path != path) return std::nullopt;
+    if (zip.file_stamp() != written->file || zip.sums(index) != written->content) return std::nullopt;
+    // The quick road's own last step, on the text it would have kept.
+    ParsedMember out;
+    out.size = written->content.size;
+    try {
+        XmlParser frame(hollow_body());
+        frame.feed(written->head);
+        frame.feed(written->rest);
+        out.doc = frame.finish();
+    } catch (const FormatError&) {
+        return std::nullopt;
+    }
+    return out;
+}
+
 }  // namespace
 
 ParsedMember read_content_frame(const ZipReader& zip, std::size_t index) {
     if (auto quick = read_frame_quickly(zip, index)) return std::move(*quick);
     return parse_member(zip, index, ODT_MAX_CONTENT_SIZE, hollow_body());
+}
+
+void remember_written_frame(WrittenFrame frame) {
+    if (frame.head.size() + frame.rest.size() > MAX_REMEMBERED_FRAME) last_written().reset();
+    else last_written() = std::move(frame);
+}
+
+ParsedMember read_content_frame(const ZipReader& zip, std::size_t index, const std::string& path) {
+    if (auto remembered = remembered_frame(zip, index, path)) return std::move(*remembered);
+    return read_content_frame(zip, index);
 }
 
 }  // namespace quorbel

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_stamp.hpp"
 #include "formats/odt_package.hpp"
 #include "formats/zip_package.hpp"
 
@@ -15,6 +16,25 @@ namespace quorbel {
 // The same answer as parse_member with the body text hollowed, for every member: the quick
 // road is taken only where it is sure of that answer, and every doubt takes the full parse.
 ParsedMember read_content_frame(const ZipReader& zip, std::size_t index);
+
+// A package as this program wrote it at `path`: what identifies it on disk, and the text of
+// its content.xml before the paragraphs and from the end of the body text on.
+struct WrittenFrame {
+    std::string path;
+    FileStamp file;
+    ZipReader::Sums content;
+    std::string head, rest;
+};
+
+// Keeps the frame of the package just written; only the last one is kept, and none that is
+// large.
+void remember_written_frame(WrittenFrame frame);
+
+// The same answer for the package at `path`, opened as `zip`. While that package is still
+// exactly the one last written there (the same file, unchanged since, with the same record of
+// content.xml), content.xml is what was written, so the remembered frame gives the answer
+// without unpacking it again.
+ParsedMember read_content_frame(const ZipReader& zip, std::size_t index, const std::string& path);
 
 // Recognizes the content of a body text as this program writes it: paragraphs with one style
 // name, spans inside them, text:s, text:tab, text with the predefined entities and character

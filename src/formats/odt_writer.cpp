@@ -49,12 +49,12 @@ XmlElement* body_text(XmlElement& root) {
 // body is left out while it is read. Only the reading of that member forgives a broken source
 // (copying its members later does not); content that reads but is not well-formed fails the
 // save, or, when `afresh` is set, drops the source so that a fresh package replaces it.
-XmlDocument base_content(std::unique_ptr<ZipReader>& source, bool afresh) {
+XmlDocument base_content(std::unique_ptr<ZipReader>& source, const std::string& source_path, bool afresh) {
     std::optional<ParsedMember> content;
     if (source) {
         try {
             if (const auto index = source->find(CONTENT_MEMBER))
-                content = read_content_frame(*source, *index);
+                content = read_content_frame(*source, *index, source_path);
         } catch (const FormatError&) {
             if (afresh) source.reset();
             content.reset();
@@ -412,9 +412,10 @@ private:
 };
 
 // content.xml streamed into its compressed form: the frame of the base document, with one
-// paragraph per line in place of the old body.
+// paragraph per line in place of the old body. The text around the paragraphs goes into
+// `frame`, when it is as the quick reading of a frame would find it again.
 void write_content(DeflateStream& deflated, XmlDocument doc, const LineSource& lines,
-                   const std::set<int>* pagebreak_lines) {
+                   const std::set<int>* pagebreak_lines, std::optional<WrittenFrame>& frame) {
     XmlElement* text = body_text(doc.root);
     text->children.clear();
 
@@ -427,10 +428,12 @@ void write_content(DeflateStream& deflated, XmlDocument doc, const LineSource& l
     XmlSerializer serializer(doc, ODF_NAMESPACES, paragraph_namespaces);
     std::string out(XML_DECLARATION);
     out += '\n';
-    const std::function<void(std::string&)> paragraphs = [&](std::string& frame) {
+    std::optional<std::string> head;
+    const std::function<void(std::string&)> paragraphs = [&](std::string& before) {
         // The frame so far goes first; the serializer goes on in the emptied string.
-        deflated.take(frame);
-        frame.clear();
+        deflated.take(before);
+        head = std::move(before);
+        before.clear();
         OutputBlock block(deflated);
         ParagraphWriter writer(block, serializer.prefix(NS_TEXT));
         for (std::size_t i = 0; i < lines.size(); ++i)
@@ -441,6 +444,9 @@ void write_content(DeflateStream& deflated, XmlDocument doc, const LineSource& l
     serializer.write(out, lines.size() > 0 || !text->text.empty() ? text : nullptr, paragraphs);
     deflated.take(out);
     deflated.finish();
+    // The quick reading knows the body's paragraphs only under the prefix "text".
+    frame.reset();
+    if (head && serializer.prefix(NS_TEXT) == "text") frame = WrittenFrame{{}, {}, {}, std::move(*head), std::move(out)};
 }
 
 // The manifest as it was, unless its root entry names another media type than the mimetype
@@ -463,8 +469,9 @@ std::optional<std::string> agreeing_manifest(const ZipReader& source, std::size_
     return std::nullopt;
 }
 
+// The package's bytes, and in `frame` what a later re-save may remember of its content.xml.
 std::string build_package(const LineSource& lines, const std::string& source_path,
-                          const std::set<int>* pagebreak_lines, bool afresh) {
+                          const std::set<int>* pagebreak_lines, bool afresh, std::optional<WrittenFrame>& frame) {
     // A source that is no archive gives the template body; copying its members then fails.
     std::unique_ptr<ZipReader> source;
     std::optional<FormatError> unopened;
@@ -476,7 +483,8 @@ std::string build_package(const LineSource& lines, const std::string& source_pat
         }
     }
     DeflateStream content;
-    write_content(content, base_content(source, afresh), lines, pagebreak_lines);
+    write_content(content, base_content(source, source_path, afresh), lines, pagebreak_lines, frame);
+    if (frame) frame->content = {content.crc, content.compressed.size(), content.size};
 
     ZipWriter zip;
     zip.add(MIMETYPE_MEMBER, std::string(ODT_MIMETYPE), false);
@@ -500,11 +508,18 @@ std::string build_package(const LineSource& lines, const std::string& source_pat
 
 void write_odt(const LineSource& lines, const std::string& dest_path, const std::string& source_path,
                const std::set<int>* pagebreak_lines, bool replace_unreadable_source) {
-    const std::string package = build_package(lines, source_path, pagebreak_lines, replace_unreadable_source);
+    std::optional<WrittenFrame> frame;
+    const std::string package = build_package(lines, source_path, pagebreak_lines, replace_unreadable_source, frame);
+    std::optional<FileStamp> written;
     try {
-        write_file_atomic(dest_path, package);
+        write_file_atomic(dest_path, package, &written);
     } catch (const std::runtime_error& e) {
         throw FormatError(e.what());
+    }
+    if (frame && written) {
+        frame->path = dest_path;
+        frame->file = *written;
+        remember_written_frame(std::move(*frame));
     }
 }
 

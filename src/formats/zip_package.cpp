@@ -148,6 +148,20 @@ bool ZipReader::flagged_utf8(std::size_t index) const {
     return index < utf8_flags_->size() ? (*utf8_flags_)[index] : name_is_utf8(index);
 }
 
+std::optional<ZipReader::Sums> ZipReader::sums(std::size_t index) const {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    constexpr zip_uint64_t NEEDED = ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE | ZIP_STAT_SIZE;
+    if (zip_stat_index(archive_, index, 0, &st) != 0 || (st.valid & NEEDED) != NEEDED) return std::nullopt;
+    return Sums{st.crc, static_cast<std::size_t>(st.comp_size), static_cast<std::size_t>(st.size)};
+}
+
+std::optional<FileStamp> ZipReader::file_stamp() const {
+    struct stat st;
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+    return FileStamp::of(st);
+}
+
 std::string ZipReader::read(std::size_t index, std::size_t limit) const {
     std::string out;
     read_chunks(index, limit, [&](std::string_view chunk) { out.append(chunk); });

@@ -12,6 +12,8 @@
 
 #include <zip.h>
 
+#include "core/file_stamp.hpp"
+
 namespace quorbel {
 
 // No member is unpacked beyond this, whatever its header claims.
@@ -38,6 +40,16 @@ public:
     bool name_is_utf8(std::size_t index) const;
     // Whether the member's record carries flag bit 11 itself, ASCII name or not.
     bool flagged_utf8(std::size_t index) const;
+    // The checksum and sizes the central directory gives for a member, unchecked.
+    struct Sums {
+        unsigned long crc = 0;
+        std::size_t compressed_size = 0;
+        std::size_t size = 0;
+        friend bool operator==(const Sums&, const Sums&) = default;
+    };
+    std::optional<Sums> sums(std::size_t index) const;
+    // The stamp of the file the archive is read from, as it is now; nothing for one in memory.
+    std::optional<FileStamp> file_stamp() const;
     // The whole member, unpacked and checked against its checksum. Throws FormatError, also
     // when it would grow beyond `limit` bytes.
     std::string read(std::size_t index, std::size_t limit = ZIP_MAX_MEMBER_SIZE) const;

@@ -1,9 +1,13 @@
 #include "formats/odt_writer.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 
 #include "formats/format_error.hpp"
@@ -17,6 +21,7 @@ namespace quorbel {
 namespace {
 
 using testing::content_xml;
+using testing::make_odt;
 using testing::member;
 using testing::read_file;
 using testing::span_lists;
@@ -349,6 +354,141 @@ TEST(OdtWriter, ResaveKeepsTheUtf8MarkOfMemberNames) {
     EXPECT_TRUE(marks.at(utf8_name));
     EXPECT_FALSE(marks.at(dos_name));
     EXPECT_EQ(testing::member(saved, "Pictures/Bild-\xC3\xA4.png"), "png");
+}
+
+// Where a member's records and data stand in a package.
+struct MemberPlaces {
+    std::size_t local, data, central, compressed_size;
+};
+
+MemberPlaces places_of(const std::string& zip, const std::string& name) {
+    const auto u16 = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(zip[at])) |
+               static_cast<std::size_t>(static_cast<unsigned char>(zip[at + 1])) << 8;
+    };
+    const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    for (std::size_t at = zip.find("PK\x01\x02"); at != std::string::npos; at = zip.find("PK\x01\x02", at + 4)) {
+        if (zip.compare(at + 46, u16(at + 28), name) != 0) continue;
+        const std::size_t local = u32(at + 42);
+        return {local, local + 30 + u16(local + 26) + u16(local + 28), at, u32(at + 20)};
+    }
+    throw std::runtime_error("no member " + name);
+}
+
+timespec mtime_of(const std::string& path) {
+    struct stat st;
+    EXPECT_EQ(::stat(path.c_str(), &st), 0);
+    return st.st_mtim;
+}
+
+void set_mtime(const std::string& path, timespec mtime) {
+    const timespec times[2] = {{0, UTIME_OMIT}, mtime};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// Writes over bytes of the file where they stand, as a program that patches a file does.
+void patch_in_place(const std::string& path, std::size_t at, const std::string& bytes) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(at));
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(f.good());
+}
+
+// One byte in the middle of content.xml's compressed data, inverted: its checksum no longer holds.
+void damage_content_in_place(const std::string& path) {
+    const MemberPlaces m = places_of(read_file(path), "content.xml");
+    const std::size_t at = m.data + m.compressed_size / 2;
+    patch_in_place(path, at, std::string(1, static_cast<char>(~read_file(path)[at])));
+}
+
+TEST(OdtWriter, AResaveOverItsOwnLastWriteWritesWhatAFullReadingWould) {
+    // The first save makes the frame; the second, over what the first wrote, reuses it.
+    const std::string other_program = make_odt(
+        content_xml("\n    <text:p>old</text:p>\n  ", R"(<style:style style:name="Mine" style:family="paragraph"/>)"),
+        testing::styles_xml(""));
+    const struct {
+        const char* what;
+        std::string source;
+        Doc first, second;
+    } cases[] = {
+        {"a new package", "", {{U"plain"}, {{}}, {}}, {{U"plain", U"more"}, {{}, {}}, {}}},
+        {"styles added at the second save", "", {{U"plain"}, {{}}, {}},
+         {{U"bold  and", U"", U"\tpaged"}, {{{0, 4, FMT_BOLD}}, {}, {}}, {2}}},
+        {"another program's frame", other_program, {{U"x"}, {{{0, 1, FMT_ITALIC}}}, {0}},
+         {{U"y & <z>"}, {{}}, {}}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string source = dir / "source.odt", mine = dir / "mine.odt", copy = dir / "copy.odt";
+        if (!c.source.empty()) write_file(source, c.source);
+        write_odt(c.first.lines, mine, c.source.empty() ? "" : source, &c.first.spans, &c.first.breaks);
+        write_file(copy, read_file(mine));
+        // meta.xml and new entries carry the time in seconds: both saves must fall in one.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const std::time_t start = std::time(nullptr);
+            write_odt(c.second.lines, mine, mine, &c.second.spans, &c.second.breaks);  // as remembered
+            write_odt(c.second.lines, copy, copy, &c.second.spans, &c.second.breaks);  // read in full
+            if (std::time(nullptr) == start) break;
+        }
+        EXPECT_EQ(read_file(mine), read_file(copy)) << c.what;
+        EXPECT_EQ(texts(read_odt_body(mine).lines), c.second.lines) << c.what;
+    }
+}
+
+TEST(OdtWriter, AResaveTrustsItsOwnLastWriteOnlyWhileEveryMarkOfItHolds) {
+    // content.xml that cannot be unpacked is forgiven by a re-save, which then starts from the
+    // template and loses the old frame; a package known to be the one written keeps it.
+    const struct {
+        const char* what;
+        std::function<void(const std::string& path, timespec written)> change;
+        bool frame_kept;
+    } cases[] = {
+        {"damaged in place, every mark kept", [](const std::string& path, timespec written) {
+             damage_content_in_place(path);
+             set_mtime(path, written);
+         }, true},
+        {"content.xml's checksum changed in place, the time kept", [](const std::string& path, timespec written) {
+             const MemberPlaces m = places_of(read_file(path), "content.xml");
+             patch_in_place(path, m.central + 16, "\x01\x02\x03\x04");
+             patch_in_place(path, m.local + 14, "\x01\x02\x03\x04");
+             set_mtime(path, written);
+         }, false},
+        {"damaged and touched", [](const std::string& path, timespec written) {
+             damage_content_in_place(path);
+             set_mtime(path, {written.tv_sec - 10, written.tv_nsec});
+         }, false},
+        {"replaced by a damaged copy of the same size and time", [](const std::string& path, timespec written) {
+             const std::string other = path + ".other";
+             write_file(other, read_file(path));
+             damage_content_in_place(other);
+             set_mtime(other, written);
+             std::filesystem::rename(other, path);
+         }, false},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string source = dir / "source.odt", path = dir / "d.odt";
+        write_file(source, make_odt(content_xml("<text:p>old</text:p>",
+                                                R"(<style:style style:name="Mine" style:family="paragraph"/>)")));
+        write_odt({U"old"}, path, source);
+        c.change(path, mtime_of(path));
+        write_odt({U"new"}, path, path);
+        const std::string content = member(read_file(path), "content.xml");
+        EXPECT_EQ(content.find(R"(style:name="Mine")") != std::string::npos, c.frame_kept) << c.what;
+        EXPECT_EQ(texts(read_odt_body(path).lines), Lines{U"new"}) << c.what;
+    }
+}
+
+TEST(OdtWriter, AResaveOverAMalformedPackagePutInPlaceOfItsOwnIsRefused) {
+    TempDir dir;
+    const std::string path = dir / "d.odt", other = dir / "other.odt";
+    write_odt({U"old"}, path);
+    write_file(other, make_odt(content_xml("<text:p>x</text:span>")));
+    set_mtime(other, mtime_of(path));
+    std::filesystem::rename(other, path);
+    const std::string malformed = read_file(path);
+    EXPECT_THROW(write_odt({U"new"}, path, path), FormatError);
+    EXPECT_EQ(read_file(path), malformed);
 }
 
 }  // namespace
