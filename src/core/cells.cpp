@@ -2,8 +2,6 @@
 
 #include "core/utf8.hpp"
 
-#include <cstdint>
-#include <cstring>
 #include <cwchar>
 
 namespace quorbel {
@@ -24,20 +22,6 @@ char32_t drawn_char(char32_t ch) {
     if (ch >= 0x20 && ch < 0x7F) return ch;
     if (is_control(ch) || ::wcwidth(static_cast<wchar_t>(ch)) < 0) return REPLACEMENT_CHAR;
     return ch;
-}
-
-// Two characters a load and no early exit: wrapping tests every line it meets, and a long
-// line is then tested at about the speed of reading it.
-bool all_ascii(std::u32string_view text) {
-    std::uint64_t bits = 0;
-    std::size_t i = 0;
-    for (; i + 2 <= text.size(); i += 2) {
-        std::uint64_t pair;
-        std::memcpy(&pair, text.data() + i, sizeof pair);
-        bits |= pair;
-    }
-    if (i < text.size()) bits |= text[i];
-    return (bits & 0xFFFFFF80FFFFFF80u) == 0;
 }
 
 int cells_of(std::u32string_view text) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -20,8 +22,20 @@ char32_t drawn_char(char32_t ch);
 inline int cell_width(char32_t ch) { return ch >= 0x20 && ch < 0x7F ? 1 : detail::wide_cell_width(ch); }
 
 // Whether every character is ASCII, so that each takes one cell with no lookup (a control
-// character is drawn as one replacement cell).
-bool all_ascii(std::u32string_view text);
+// character is drawn as one replacement cell). Two characters a load and no early exit:
+// wrapping tests every line it meets, and a long line is then tested at about the speed of
+// reading it.
+inline bool all_ascii(std::u32string_view text) {
+    std::uint64_t bits = 0;
+    std::size_t i = 0;
+    for (; i + 2 <= text.size(); i += 2) {
+        std::uint64_t pair;
+        std::memcpy(&pair, text.data() + i, sizeof pair);
+        bits |= pair;
+    }
+    if (i < text.size()) bits |= text[i];
+    return (bits & 0xFFFFFF80FFFFFF80u) == 0;
+}
 
 int cells_of(std::u32string_view text);
 

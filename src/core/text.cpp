@@ -10,9 +10,7 @@
 
 namespace quorbel {
 
-bool is_white_space(char32_t c) {
-    return u_isUWhiteSpace(static_cast<UChar32>(c)) || (c >= 0x1C && c <= 0x1F);
-}
+bool detail::is_white_space_beyond_ascii(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
 
 std::u32string_view trim(std::u32string_view text) {
     while (!text.empty() && is_white_space(text.front())) text.remove_prefix(1);

@@ -7,9 +7,17 @@
 
 namespace quorbel {
 
+namespace detail {
+bool is_white_space_beyond_ascii(char32_t c);
+}
+
 // The program's one notion of white space: Unicode white space and the four information
-// separators U+001C..U+001F besides.
-bool is_white_space(char32_t c);
+// separators U+001C..U+001F besides. ASCII is answered here, as counting the words of a long
+// document asks about every character.
+inline bool is_white_space(char32_t c) {
+    if (c < 0x80) return (c >= U'\t' && c <= U'\r') || (c >= 0x1C && c <= U' ');
+    return detail::is_white_space_beyond_ascii(c);
+}
 
 // The text without white space at either end.
 std::u32string_view trim(std::u32string_view text);

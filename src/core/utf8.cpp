@@ -27,10 +27,10 @@ bool second_byte_ok(unsigned char lead, unsigned char b) {
 
 // Writes into a buffer sized for the worst case (one code point per byte) and trims it once:
 // a push_back per character costs more than the decoding itself on large files.
-std::u32string utf8_decode(std::string_view bytes) {
+void utf8_decode_append(std::u32string& out, std::string_view bytes) {
     const std::size_t n = bytes.size();
-    std::u32string out(n, U'\0');
-    std::size_t k = 0;
+    std::size_t k = out.size();
+    out.resize(k + n);
     std::size_t i = 0;
     while (i < n) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
@@ -60,6 +60,11 @@ std::u32string utf8_decode(std::string_view bytes) {
         i = j;
     }
     out.resize(k);
+}
+
+std::u32string utf8_decode(std::string_view bytes) {
+    std::u32string out;
+    utf8_decode_append(out, bytes);
     return out;
 }
 

@@ -4,6 +4,8 @@
 #include "core/utf8.hpp"
 #include "formats/format_error.hpp"
 
+#include <algorithm>
+
 namespace quorbel {
 
 void throw_document_too_large(std::size_t limit) {
@@ -18,11 +20,17 @@ LineSink::LineSink(std::size_t limit) : limit_(limit), left_(limit) {
 void LineSink::add_line(std::u32string_view text, const SpanList& spans) {
     if (!doc_.lines.empty()) charge(1);
     doc_.lines.emplace_back(text);
-    doc_.fmt_lines.emplace_back(spans);
+    if (!spans.empty()) {
+        doc_.fmt_lines.resize(doc_.lines.size() - 1);
+        doc_.fmt_lines.emplace_back(spans);
+    }
 }
+
+void LineSink::expect_lines(std::size_t n) { doc_.lines.reserve(std::min(n, limit_ + 1)); }
 
 DocumentContent LineSink::finish() {
     if (doc_.lines.empty()) return DocumentContent{};
+    doc_.fmt_lines.resize(doc_.lines.size());
     return std::move(doc_);
 }
 

@@ -29,6 +29,8 @@ public:
     // Stores a finished line at its exact size. Its characters must have been charged; the
     // line break in front of it (for every line but the first) is charged here.
     void add_line(std::u32string_view text, const SpanList& spans = {});
+    // About how many lines are coming, so that they are stored without moving them as they grow.
+    void expect_lines(std::size_t n);
     void add_page_break() { doc_.pagebreak_lines.insert(static_cast<int>(doc_.lines.size())); }
 
     std::size_t line_count() const { return doc_.lines.size(); }
@@ -39,7 +41,7 @@ public:
 private:
     std::size_t limit_;
     std::size_t left_;
-    DocumentContent doc_;
+    DocumentContent doc_;  // span lists only up to the last line that has spans, until finish
 };
 
 }  // namespace quorbel

@@ -3,6 +3,9 @@
 #include <limits>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
+
+#include <sys/stat.h>
 
 #include "core/atomic_write.hpp"
 #include "core/utf8.hpp"
@@ -13,14 +16,20 @@
 namespace quorbel {
 namespace {
 
-bool is_line_boundary(char32_t c) {
-    switch (c) {
-        case U'\n': case U'\r': case U'\v': case U'\f':
-        case U'\x1C': case U'\x1D': case U'\x1E':
-        case U'\x85': case U'\u2028': case U'\u2029':
-            return true;
+// The bytes of a line break that starts at p, or 0: the control characters LF, VT, FF, CR and
+// FS, GS, RS, and NEL, LS and PS in UTF-8. Decoding resumes at every lead byte whatever came
+// before it, so a break found in the bytes is exactly a break in the decoded text.
+std::size_t line_break_at(const unsigned char* p, const unsigned char* end) {
+    switch (p[0]) {
+        case '\n': case '\r': case '\v': case '\f':
+        case 0x1C: case 0x1D: case 0x1E:
+            return 1;
+        case 0xC2:
+            return end - p >= 2 && p[1] == 0x85 ? 2 : 0;
+        case 0xE2:
+            return end - p >= 3 && p[1] == 0x80 && (p[2] == 0xA8 || p[2] == 0xA9) ? 3 : 0;
         default:
-            return false;
+            return 0;
     }
 }
 
@@ -35,8 +44,9 @@ std::size_t incomplete_tail(std::string_view bytes) {
     return 0;
 }
 
-// Decodes blocks of bytes as they are read and cuts them into lines; a character or a CR LF
-// pair split between two blocks is joined again.
+// Cuts blocks of bytes into lines as they are read and decodes each line straight into one
+// reused buffer, so that no block is ever held decoded; a character or a CR LF pair split
+// between two blocks is joined again.
 class TextLineReader {
 public:
     explicit TextLineReader(LineSink& sink) : sink_(sink) {}
@@ -53,7 +63,7 @@ public:
     }
 
     void finish() {
-        if (!carry_.empty()) add(utf8_decode(carry_));
+        if (!carry_.empty()) append(reinterpret_cast<const unsigned char*>(carry_.data()), carry_.size(), false);
         carry_.clear();
         if (!line_.empty()) sink_.add_line(line_);
     }
@@ -61,47 +71,63 @@ public:
 private:
     void decode(std::string_view bytes) {
         const std::size_t keep = incomplete_tail(bytes);
-        add(utf8_decode(bytes.substr(0, bytes.size() - keep)));
+        cut(bytes.substr(0, bytes.size() - keep));
         carry_.assign(bytes.substr(bytes.size() - keep));
     }
 
-    // A line that lies whole within the block goes to the sink from the block itself.
-    void add(std::u32string_view text) {
-        std::size_t start = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const char32_t c = text[i];
-            if (!is_line_boundary(c)) continue;
-            const std::u32string_view piece = text.substr(start, i - start);
-            start = i + 1;
-            if (!piece.empty()) {
-                sink_.charge(piece.size());
-                after_cr_ = false;
-            }
-            if (c == U'\n' && after_cr_) {
-                after_cr_ = false;
+    // Printable ASCII, the bulk of most files, is passed over without a second look.
+    void cut(std::string_view bytes) {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        const auto* const end = p + bytes.size();
+        const unsigned char* start = p;
+        bool ascii = true;
+        while (p < end) {
+            const unsigned char b = *p;
+            if (b >= 0x20 && b < 0x80) {
+                ++p;
                 continue;
             }
-            if (line_.empty()) {
-                sink_.add_line(piece);
-            } else {
-                line_.append(piece);
-                sink_.add_line(line_);
-                line_.clear();
+            const std::size_t brk = line_break_at(p, end);
+            if (brk == 0) {
+                ascii = ascii && b < 0x80;
+                ++p;
+                continue;
             }
-            after_cr_ = c == U'\r';
+            append(start, static_cast<std::size_t>(p - start), ascii);
+            end_line(b == '\n', b == '\r');
+            p += brk;
+            start = p;
+            ascii = true;
         }
-        append(text.substr(start));
+        append(start, static_cast<std::size_t>(end - start), ascii);
     }
 
-    void append(std::u32string_view piece) {
-        if (piece.empty()) return;
-        sink_.charge(piece.size());
-        line_.append(piece);
+    void append(const unsigned char* bytes, std::size_t n, bool ascii) {
+        if (n == 0) return;
+        const std::size_t old = line_.size();
+        if (ascii) {
+            line_.resize(old + n);
+            char32_t* out = line_.data() + old;
+            for (std::size_t i = 0; i < n; ++i) out[i] = bytes[i];
+        } else {
+            utf8_decode_append(line_, std::string_view(reinterpret_cast<const char*>(bytes), n));
+        }
+        sink_.charge(line_.size() - old);
         after_cr_ = false;
     }
 
+    void end_line(bool lf, bool cr) {
+        if (lf && after_cr_) {
+            after_cr_ = false;
+            return;
+        }
+        sink_.add_line(line_);
+        line_.clear();
+        after_cr_ = cr;
+    }
+
     LineSink& sink_;
-    std::u32string line_;
+    std::u32string line_;  // the line read so far
     std::string carry_;
     bool after_cr_ = false;  // the last character was a CR, which a LF then only completes
 };
@@ -129,7 +155,19 @@ std::string encode_text_lines(const LineSource& lines) {
 DocumentContent read_text_file(const std::string& path) {
     LineSink sink;
     TextLineReader reader(sink);
-    read_file_blocks(path, std::numeric_limits<std::size_t>::max(), [&](std::string_view block) { reader.take(block); });
+    // The first block tells how long the lines of the file are, and with the file's size how
+    // many to make room for at once, instead of moving every handle at each doubling. A guess
+    // that falls short costs one more doubling.
+    struct stat st {};
+    const std::size_t file_bytes = ::stat(path.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    bool first = true;
+    read_file_blocks(path, std::numeric_limits<std::size_t>::max(), [&](std::string_view block) {
+        reader.take(block);
+        if (std::exchange(first, false) && block.size() < file_bytes && sink.line_count() > 0) {
+            const double per_byte = static_cast<double>(sink.line_count()) / static_cast<double>(block.size());
+            sink.expect_lines(static_cast<std::size_t>(per_byte * static_cast<double>(file_bytes) * 1.0625) + 1);
+        }
+    });
     reader.finish();
     return sink.finish();
 }

@@ -42,14 +42,22 @@ private:
     bool hiding_;
 };
 
-// Appends the rows of line i: none when hidden, the folded header's one row, or its chunks.
-void lay_out(std::vector<ScreenRow>& rows, int i, std::u32string_view line, bool hidden, const std::set<int>& folds, int w) {
-    if (hidden) return;
-    if (folds.count(i)) {
-        rows.push_back({i, 0, static_cast<int>(folded_display_text(line, w).size()), true});
-        return;
-    }
+// The rows of a line that does not fit in one: its chunks.
+void cut_into_rows(std::vector<ScreenRow>& rows, int i, std::u32string_view line, int w) {
     for_each_chunk(line, w, [&](LineChunk c) { rows.push_back({i, c.offset, c.length, false}); });
+}
+
+// Appends the rows of line i: none when hidden, the folded header's one row, or its chunks. A
+// line that fits its row, as most do, is one row without being cut.
+inline void lay_out(std::vector<ScreenRow>& rows, int i, std::u32string_view line, bool hidden, const std::set<int>& folds, int w) {
+    if (hidden) return;
+    if (!folds.empty() && folds.count(i)) {
+        rows.push_back({i, 0, static_cast<int>(folded_display_text(line, w).size()), true});
+    } else if (fits_one_row(line, w)) {
+        rows.push_back({i, 0, static_cast<int>(line.size()), false});
+    } else {
+        cut_into_rows(rows, i, line, w);
+    }
 }
 
 bool has_separator(const ScreenRow& row, const std::set<int>& pagebreaks, const std::set<int>& folds) {
@@ -93,9 +101,17 @@ void ScreenMap::rebuild(const std::vector<Line>& lines, const std::set<int>& fol
         starts_.push_back(static_cast<int>(rows_.size()));
         lay_out(rows_, i, line, hidden, folds, w);
     }
+    // Only a line's first row can carry a separator, so the page breaks are looked up, not every row.
     sep_prefix_.assign(rows_.size() + 1, 0);
-    for (std::size_t k = 0; k < rows_.size(); ++k)
-        sep_prefix_[k + 1] = sep_prefix_[k] + (has_separator(rows_[k], pagebreaks, folds) ? 1 : 0);
+    for (const int p : pagebreaks) {
+        if (p < 0 || p >= n || folds.count(p)) continue;
+        const int first = starts_[static_cast<std::size_t>(p)];
+        const int end = p + 1 < n ? starts_[static_cast<std::size_t>(p) + 1] : static_cast<int>(rows_.size());
+        if (first < end && has_separator(rows_[static_cast<std::size_t>(first)], pagebreaks, folds))
+            sep_prefix_[static_cast<std::size_t>(first) + 1] = 1;
+    }
+    if (!pagebreaks.empty())
+        for (std::size_t k = 1; k < sep_prefix_.size(); ++k) sep_prefix_[k] += sep_prefix_[k - 1];
     cols_ = cols;
     stale_ = false;
     built_with_folds_ = any_folds;

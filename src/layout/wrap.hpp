@@ -85,6 +85,14 @@ void for_each_chunk(std::u32string_view line, int width, OnChunk on_chunk) {
     });
 }
 
+// Whether for_each_chunk gives the line as one chunk of its whole length, told without wrapping
+// it: a line that fits in the row whole, list item or not. (A line longer than the row in code
+// points but not in cells is left to for_each_chunk.)
+inline bool fits_one_row(std::u32string_view line, int width) {
+    const int w = std::max(1, width);
+    return line.size() <= static_cast<std::size_t>(w) && (all_ascii(line) || cells_of(line) <= w);
+}
+
 // The pieces that rows of `width` cells cut the line into, and the chunks that place them, as
 // lists: for callers that keep them rather than walk them.
 std::vector<std::u32string> wrap_line(std::u32string_view line, int width);

@@ -4,6 +4,8 @@
 
 #include <climits>
 
+#include <unicode/uchar.h>
+
 namespace quorbel {
 namespace {
 
@@ -12,6 +14,9 @@ TEST(Text, WhiteSpaceIsUnicodeWhiteSpaceAndTheInformationSeparators) {
         U"\t\n\v\f\r\x1C\x1D\x1E\x1F \u0085\u00A0\u1680\u2000\u2005\u200A\u2028\u2029\u202F\u205F\u3000";
     for (char32_t c : spaces) EXPECT_TRUE(is_white_space(c)) << static_cast<unsigned>(c);
     for (char32_t c : std::u32string_view(U"a\x1B\u200B\u2060\uFEFF_-")) EXPECT_FALSE(is_white_space(c)) << static_cast<unsigned>(c);
+    // ASCII takes a road of its own; it must give what the Unicode property gives.
+    for (char32_t c = 0; c < 0x80; ++c)
+        EXPECT_EQ(is_white_space(c), u_isUWhiteSpace(static_cast<UChar32>(c)) || (c >= 0x1C && c <= 0x1F)) << static_cast<unsigned>(c);
 }
 
 TEST(Text, TrimTakesWhiteSpaceFromBothEndsOnly) {

@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <random>
+#include <utility>
+
+#include "core/utf8.hpp"
 
 #include "formats/format_error.hpp"
 #include "support/line_texts.hpp"
@@ -78,6 +82,51 @@ TEST(TextFileRead, DecodingNeverFails) {
     EXPECT_EQ(lines_of("\xE2\x82\nb\xF0\r\n\xC3"), (Lines{U"\uFFFD", U"b\uFFFD", U"\uFFFD"}));
     EXPECT_EQ(lines_of("\xEF\xBB\xBFhi"), Lines{U"\uFEFFhi"});
     EXPECT_EQ(lines_of("h\xC3\xA9llo \xF0\x9F\x98\x80"), Lines{U"h\u00E9llo \U0001F600"});
+}
+
+// The lines the bytes hold, found the slow way: the whole text decoded first, then cut at the
+// line-break characters, a CR LF pair being one break.
+Lines cut_after_decoding(const std::string& bytes) {
+    const std::u32string text = utf8_decode(bytes);
+    Lines lines;
+    std::u32string line;
+    bool after_cr = false;
+    for (const char32_t c : text) {
+        if (std::u32string_view(U"\n\r\v\f\x1C\x1D\x1E\u0085\u2028\u2029").find(c) == std::u32string_view::npos) {
+            line += c;
+            after_cr = false;
+            continue;
+        }
+        if (c == U'\n' && after_cr && line.empty()) {
+            after_cr = false;
+            continue;
+        }
+        lines.push_back(std::exchange(line, U""));
+        after_cr = c == U'\r';
+    }
+    if (!line.empty()) lines.push_back(line);
+    if (lines.empty()) lines.emplace_back();
+    return lines;
+}
+
+// The reader finds line breaks in the bytes before decoding them; random mixtures of breaks,
+// characters that share bytes with them and broken sequences read as the decoded text cut.
+TEST(TextFileRead, CuttingTheBytesEqualsCuttingTheDecodedText) {
+    const std::string pieces[] = {
+        "a", "word ", "\t", "\n", "\r", "\r\n", "\v", "\f", "\x1C", "\x1E", "\x1F",
+        "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAA",  // NEL, LS, PS and a neighbour
+        "\xC2\xA0", "\xC2\xB5", "\xE2\x80\x99", "\xE2\x80\xA6",          // their lead bytes elsewhere
+        "\xC3\x85", "\xC2", "\x85", "\xE2", "\xE2\x80", "\x80\xA8",   // their other bytes elsewhere
+        "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF0\x9F", "\xFF", "\xED\xA0\x80",
+    };
+    std::mt19937 rng(7);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        for (int k = static_cast<int>(rng() % 12); k > 0; --k) bytes += pieces[rng() % std::size(pieces)];
+        const DocumentContent doc = decode_text(bytes);
+        ASSERT_EQ(testing::texts(doc.lines), cut_after_decoding(bytes)) << ::testing::PrintToString(bytes);
+        ASSERT_EQ(doc.fmt_lines.size(), doc.lines.size());
+    }
 }
 
 TEST(TextFileRead, UnreadablePathsThrowTheCause) {

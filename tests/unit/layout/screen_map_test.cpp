@@ -215,6 +215,50 @@ TEST(ScreenMapPatch, EqualsFullRebuildAfterRandomEdits) {
     }
 }
 
+// A full build lays short lines out without cutting them and finds separators from the page
+// breaks: its rows must be the chunks of every line, and a separator must stand above exactly
+// the rows that start a shown, unfolded line after a page break.
+TEST(ScreenMapBuild, RowsAreTheChunksOfEachLineAndSeparatorsFollowThePageBreaks) {
+    const std::u32string texts[] = {
+        U"", U"short", U"tab\tx", U"ctl\x01", U"- item", U"- a long list item body", U"一二三四五六",
+        U"e\u0301e\u0301e\u0301e\u0301", U"caf\u00E9", U"\U0001F600\U0001F600 x", U"# Chapter", U"words that wrap here",
+    };
+    std::mt19937 rng(5);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    for (int round = 0; round < 60; ++round) {
+        LayoutFixture f(10, 1 + pick(24));
+        std::vector<std::u32string> doc;
+        std::set<int> breaks;
+        for (int i = 1 + pick(20); i > 0; --i) {
+            if (pick(3) == 0) breaks.insert(static_cast<int>(doc.size()));
+            doc.push_back(texts[pick(static_cast<int>(std::size(texts)))]);
+        }
+        f.set_doc(doc, breaks);
+        const bool folding = round % 2 == 1;
+        if (folding)
+            for (int i = 0; i < static_cast<int>(doc.size()); ++i)
+                if (pick(3) == 0) f.ed._folded_chapters.insert(i);
+        f.ed._invalidate_map();
+        const std::vector<ScreenRow>& rows = f.map();
+        const int w = wrap_width(f.screen.cols());
+        if (!folding) {
+            std::vector<ScreenRow> cut;
+            for (int i = 0; i < static_cast<int>(doc.size()); ++i)
+                for (const LineChunk& c : Editor::_chunks_for_line(doc[static_cast<std::size_t>(i)], w))
+                    cut.push_back({i, c.offset, c.length, false});
+            ASSERT_EQ(rows, cut) << "round " << round;
+        }
+        const std::vector<int>& seps = f.ed._map.separator_prefix();
+        ASSERT_EQ(seps.size(), rows.size() + 1);
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            const ScreenRow& r = rows[k];
+            const bool above = r.offset == 0 && breaks.count(r.line_index) && !f.ed._folded_chapters.count(r.line_index);
+            ASSERT_EQ(seps[k + 1] - seps[k], above ? 1 : 0) << "round " << round << " row " << k;
+        }
+        ASSERT_TRUE(f.ed._map.check_invariant());
+    }
+}
+
 TEST_F(ScreenMap, AMapThatCannotFollowTheChangesIsRebuilt) {
     set_doc({U"# A", U"b", U"c"});
     ed._update_map_lines(0, 1, 1);  // never built: nothing to follow

@@ -1,4 +1,5 @@
 #include "core/cells.hpp"
+#include "core/utf8.hpp"
 #include "editor/editor.hpp"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,26 @@ TEST(Wrap, ChunksTileTheLineAtEveryWidth) {
             EXPECT_EQ(expect, line.size()) << "width " << w;
         }
     }
+}
+
+// A line found to fit its row is laid out without being cut; wherever that is said, cutting it
+// must give the line whole, whatever its characters take in cells.
+TEST(Wrap, ALineFoundToFitIsTheOneChunkThatCuttingGives) {
+    const std::u32string lines[] = {
+        U"", U"a", U"abcdefgh", U"tab\there", U"ctl\x01\x7F\x1B", U"- item", U"- ", U"-  x",
+        U"caf\u00E9 na\u00EFve", U"e\u0301e\u0301", U"\u0301\u0301\u0301", U"一二三", U"ab一", U"\U0001F600x",
+        U"- 一二", U"\u00A0\u00A0", U"\u200B\uFEFF", U"  lead", U"trail ", U"a b c d e", U"\u0085\u2028x",
+    };
+    int taken = 0;
+    for (const auto& line : lines) {
+        for (int w = 1; w <= 12; ++w) {
+            if (!fits_one_row(line, w)) continue;
+            ++taken;
+            const std::vector<LineChunk> whole{{0, static_cast<int>(line.size())}};
+            EXPECT_EQ(Editor::_chunks_for_line(line, w), whole) << utf8_encode(line) << " at width " << w;
+        }
+    }
+    EXPECT_GT(taken, 100);
 }
 
 // The chunks show exactly the pieces the line is cut into; a list item's body is cut two
