@@ -25,12 +25,9 @@ bool second_byte_ok(unsigned char lead, unsigned char b) {
 
 }  // namespace
 
-// Writes into a buffer sized for the worst case (one code point per byte) and trims it once:
-// a push_back per character costs more than the decoding itself on large files.
-void utf8_decode_append(std::u32string& out, std::string_view bytes) {
+std::size_t utf8_decode_to(char32_t* out, std::string_view bytes) {
     const std::size_t n = bytes.size();
-    std::size_t k = out.size();
-    out.resize(k + n);
+    std::size_t k = 0;
     std::size_t i = 0;
     while (i < n) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
@@ -59,12 +56,14 @@ void utf8_decode_append(std::u32string& out, std::string_view bytes) {
         out[k++] = ok ? cp : REPLACEMENT_CHAR;
         i = j;
     }
-    out.resize(k);
+    return k;
 }
 
+// Writes into a buffer sized for the worst case (one code point per byte) and trims it once:
+// a push_back per character costs more than the decoding itself on large files.
 std::u32string utf8_decode(std::string_view bytes) {
-    std::u32string out;
-    utf8_decode_append(out, bytes);
+    std::u32string out(bytes.size(), U'\0');
+    out.resize(utf8_decode_to(out.data(), bytes));
     return out;
 }
 

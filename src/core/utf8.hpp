@@ -13,8 +13,8 @@ inline constexpr char32_t REPLACEMENT_CHAR = U'\uFFFD';
 // Invalid input becomes U+FFFD, one per maximal invalid subpart (as Unicode recommends),
 // so one bad byte never swallows the valid characters after it.
 std::u32string utf8_decode(std::string_view bytes);
-// The same, appended to `out`.
-void utf8_decode_append(std::u32string& out, std::string_view bytes);
+// The same, written to `out`, which has room for bytes.size() code points; returns how many.
+std::size_t utf8_decode_to(char32_t* out, std::string_view bytes);
 
 // Surrogates and values beyond U+10FFFF are written as U+FFFD.
 std::string utf8_encode(std::u32string_view text);

@@ -18,8 +18,7 @@ LineSink::LineSink(std::size_t limit) : limit_(limit), left_(limit) {
 }
 
 void LineSink::add_line(std::u32string_view text, const SpanList& spans) {
-    if (!doc_.lines.empty()) charge(1);
-    doc_.lines.emplace_back(text);
+    add_line(text);
     if (!spans.empty()) {
         doc_.fmt_lines.resize(doc_.lines.size() - 1);
         doc_.fmt_lines.emplace_back(spans);

@@ -28,7 +28,11 @@ public:
 
     // Stores a finished line at its exact size. Its characters must have been charged; the
     // line break in front of it (for every line but the first) is charged here.
-    void add_line(std::u32string_view text, const SpanList& spans = {});
+    void add_line(std::u32string_view text) {
+        if (!doc_.lines.empty()) charge(1);
+        doc_.lines.emplace_back(text);
+    }
+    void add_line(std::u32string_view text, const SpanList& spans);
     // About how many lines are coming, so that they are stored without moving them as they grow.
     void expect_lines(std::size_t n);
     void add_page_break() { doc_.pagebreak_lines.insert(static_cast<int>(doc_.lines.size())); }

@@ -75,7 +75,8 @@ private:
         carry_.assign(bytes.substr(bytes.size() - keep));
     }
 
-    // Printable ASCII, the bulk of most files, is passed over without a second look.
+    // Printable ASCII, the bulk of most files, is passed over without a second look, and a
+    // short line that the block holds whole is decoded on the stack and stored from there.
     void cut(std::string_view bytes) {
         const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
         const auto* const end = p + bytes.size();
@@ -93,8 +94,19 @@ private:
                 ++p;
                 continue;
             }
-            append(start, static_cast<std::size_t>(p - start), ascii);
-            end_line(b == '\n', b == '\r');
+            const auto n = static_cast<std::size_t>(p - start);
+            if (n <= SHORT && line_.empty()) {
+                char32_t text[SHORT];
+                const std::size_t k = ascii ? widen(text, start, n) : utf8_decode_to(text, std::string_view(reinterpret_cast<const char*>(start), n));
+                if (k > 0) {
+                    sink_.charge(k);
+                    after_cr_ = false;
+                }
+                end_line(std::u32string_view(text, k), b);
+            } else {
+                append(start, n, ascii);
+                end_line(line_, b);
+            }
             p += brk;
             start = p;
             ascii = true;
@@ -102,29 +114,34 @@ private:
         append(start, static_cast<std::size_t>(end - start), ascii);
     }
 
+    static std::size_t widen(char32_t* out, const unsigned char* ascii, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) out[i] = ascii[i];
+        return n;
+    }
+
     void append(const unsigned char* bytes, std::size_t n, bool ascii) {
         if (n == 0) return;
         const std::size_t old = line_.size();
-        if (ascii) {
-            line_.resize(old + n);
-            char32_t* out = line_.data() + old;
-            for (std::size_t i = 0; i < n; ++i) out[i] = bytes[i];
-        } else {
-            utf8_decode_append(line_, std::string_view(reinterpret_cast<const char*>(bytes), n));
-        }
-        sink_.charge(line_.size() - old);
+        line_.resize(old + n);
+        const std::size_t k = ascii ? widen(line_.data() + old, bytes, n)
+                                    : utf8_decode_to(line_.data() + old, std::string_view(reinterpret_cast<const char*>(bytes), n));
+        line_.resize(old + k);
+        sink_.charge(k);
         after_cr_ = false;
     }
 
-    void end_line(bool lf, bool cr) {
-        if (lf && after_cr_) {
+    // The line break `brk` (its first byte) ends `text`, unless it is the LF of a CR LF pair.
+    void end_line(std::u32string_view text, unsigned char brk) {
+        if (brk == '\n' && after_cr_) {
             after_cr_ = false;
             return;
         }
-        sink_.add_line(line_);
+        sink_.add_line(text);
         line_.clear();
-        after_cr_ = cr;
+        after_cr_ = brk == '\r';
     }
+
+    static constexpr std::size_t SHORT = 256;
 
     LineSink& sink_;
     std::u32string line_;  // the line read so far

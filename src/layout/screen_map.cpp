@@ -97,8 +97,12 @@ void ScreenMap::rebuild(const std::vector<Line>& lines, const std::set<int>& fol
     rows_.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         const std::u32string_view line = lines[static_cast<std::size_t>(i)];
-        const bool hidden = any_folds && walk.hidden(i, line);
         starts_.push_back(static_cast<int>(rows_.size()));
+        if (!any_folds && fits_one_row(line, w)) {
+            rows_.push_back({i, 0, static_cast<int>(line.size()), false});
+            continue;
+        }
+        const bool hidden = any_folds && walk.hidden(i, line);
         lay_out(rows_, i, line, hidden, folds, w);
     }
     // Only a line's first row can carry a separator, so the page breaks are looked up, not every row.
