@@ -100,6 +100,12 @@ void BM_OpenShortLines(benchmark::State& state) {
     bench::quiet_surroundings();
     const int n = static_cast<int>(state.range(0));
     const std::string path = short_lines(n).path;
+    // The first editor in a fresh HOME writes the settings and keys files and waits for the
+    // disk: no part of opening, and it would fall on whichever side of the ratio runs first.
+    {
+        bench::SizedScreen screen{ROWS, COLS};
+        Editor first(screen, std::nullopt);
+    }
     double base = 0, open = 0, document = 0;
     for (auto _ : state) {
         base += read_decode_and_show_first_screen(path);

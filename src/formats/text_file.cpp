@@ -1,5 +1,8 @@
 #include "formats/text_file.hpp"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
@@ -31,6 +34,23 @@ std::size_t line_break_at(const unsigned char* p, const unsigned char* end) {
         default:
             return 0;
     }
+}
+
+// The first byte from p on that is not printable ASCII (a control character or a byte of a
+// longer character), or end; eight bytes at a time where the first byte is the lowest.
+const unsigned char* skip_printable_ascii(const unsigned char* p, const unsigned char* end) {
+    constexpr std::uint64_t ONES = 0x0101010101010101u, HIGH = 0x8080808080808080u;
+    while (std::endian::native == std::endian::little && end - p >= 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p, sizeof x);
+        // The high bit of each byte below 0x20 or from 0x80 up. A borrow can only mark bytes
+        // after a byte below 0x20, so the lowest mark is exact.
+        const std::uint64_t marks = (((x - 0x20 * ONES) & ~x) | x) & HIGH;
+        if (marks != 0) return p + std::countr_zero(marks) / 8;
+        p += 8;
+    }
+    while (p < end && *p >= 0x20 && *p < 0x80) ++p;
+    return p;
 }
 
 // The bytes at the end of a block that begin a character the next block completes.
@@ -82,12 +102,10 @@ private:
         const auto* const end = p + bytes.size();
         const unsigned char* start = p;
         bool ascii = true;
-        while (p < end) {
+        for (;;) {
+            p = skip_printable_ascii(p, end);
+            if (p == end) break;
             const unsigned char b = *p;
-            if (b >= 0x20 && b < 0x80) {
-                ++p;
-                continue;
-            }
             const std::size_t brk = line_break_at(p, end);
             if (brk == 0) {
                 ascii = ascii && b < 0x80;
