@@ -64,9 +64,9 @@ std::size_t incomplete_tail(std::string_view bytes) {
     return 0;
 }
 
-// Cuts blocks of bytes into lines as they are read and decodes each line straight into one
-// reused buffer, so that no block is ever held decoded; a character or a CR LF pair split
-// between two blocks is joined again.
+// Cuts blocks of bytes into lines as they are read and decodes each line as it ends, so that
+// no block is ever held decoded; a character or a CR LF pair split between two blocks is
+// joined again.
 class TextLineReader {
 public:
     explicit TextLineReader(LineSink& sink) : sink_(sink) {}
