@@ -53,6 +53,10 @@ void Editor::_replace_more_lines(int lo, int hi, LineBlock with) {
 }
 
 LineChange Editor::_apply_change(int lo, int hi, LineBlock with) {
+    // A line replaced by one line goes to the followers with its old text, so that they redo
+    // only the stretch of it that changed.
+    const bool one_line = hi - lo == 1 && with.lines.size() == 1 && lo >= 0 && hi <= _doc.size();
+    const Line was = one_line ? lines[static_cast<std::size_t>(lo)] : Line();
     const LineChange change = _doc.replace(lo, hi, std::move(with));
     // A fold stays on a line of the range only where a chapter header still stands.
     const bool refold = !_folded_chapters.empty();
@@ -62,8 +66,8 @@ LineChange Editor::_apply_change(int lo, int hi, LineBlock with) {
             if (*f < change.lo + change.count && is_chapter_header(lines[static_cast<std::size_t>(*f)])) kept.push_back(*f);
     follow_change(_folded_chapters, change);
     _folded_chapters.insert(kept.begin(), kept.end());
-    _word_counts.replaced(change.lo, change.hi, change.count);
-    _update_map_lines(change.lo, change.hi, change.count);
+    _word_counts.replaced(change.lo, change.hi, change.count, one_line ? &was : nullptr);
+    _update_map_lines(change.lo, change.hi, change.count, one_line ? &was : nullptr);
     return change;
 }
 

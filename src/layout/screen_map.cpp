@@ -3,6 +3,7 @@
 #include "core/cells.hpp"
 #include "core/text.hpp"
 #include "layout/chapters.hpp"
+#include "layout/line_edit.hpp"
 
 #include <algorithm>
 
@@ -19,6 +20,20 @@ std::u32string folded_display_text(std::u32string_view line, int w) {
 
 namespace {
 
+bool heads_chapter(const Line& line) { return is_chapter_header(line.copy(0, 2)); }
+
+// The folded display text of a stored line, made from as much of its start as the row can show.
+std::u32string folded_text_of(const Line& line, int w) {
+    std::size_t end = line.size();
+    while (end > 0 && is_white_space(line[end - 1])) --end;
+    const int room = std::max(1, w);
+    for (std::size_t take = 4 * static_cast<std::size_t>(room) + 64;; take *= 2) {
+        const std::u32string start = line.copy(0, std::min(take, end));
+        // Combining marks take no cell: a start that fits whole may need more of the line.
+        if (start.size() == end || fitting_prefix(start, room) < start.size()) return folded_display_text(start, w);
+    }
+}
+
 // Walks the lines in document order and tells which of them a folded chapter hides: a line is
 // hidden when a fold index stands at or after the last header above it. This is the union of
 // the body ranges of all fold indices, stale ones included, found in one pass.
@@ -26,9 +41,9 @@ class FoldWalk {
 public:
     FoldWalk(const std::set<int>& folds, bool hiding) : folds_(folds), hiding_(hiding) {}
 
-    bool hidden(int i, std::u32string_view text) {
+    bool hidden(int i, const Line& line) {
         const bool folded = folds_.count(i) > 0;
-        if (is_chapter_header(text)) {
+        if (heads_chapter(line)) {
             hiding_ = folded;
             return false;
         }
@@ -43,16 +58,16 @@ private:
 };
 
 // The rows of a line that does not fit in one: its chunks.
-void cut_into_rows(std::vector<ScreenRow>& rows, int i, std::u32string_view line, int w) {
+void cut_into_rows(std::vector<ScreenRow>& rows, int i, const Line& line, int w) {
     for_each_chunk(line, w, [&](LineChunk c) { rows.push_back({i, c.offset, c.length, false}); });
 }
 
 // Appends the rows of line i: none when hidden, the folded header's one row, or its chunks. A
 // line that fits its row, as most do, is one row without being cut.
-inline void lay_out(std::vector<ScreenRow>& rows, int i, std::u32string_view line, bool hidden, const std::set<int>& folds, int w) {
+inline void lay_out(std::vector<ScreenRow>& rows, int i, const Line& line, bool hidden, const std::set<int>& folds, int w) {
     if (hidden) return;
     if (!folds.empty() && folds.count(i)) {
-        rows.push_back({i, 0, static_cast<int>(folded_display_text(line, w).size()), true});
+        rows.push_back({i, 0, static_cast<int>(folded_text_of(line, w).size()), true});
     } else if (fits_one_row(line, w)) {
         rows.push_back({i, 0, static_cast<int>(line.size()), false});
     } else {
@@ -71,8 +86,9 @@ const std::vector<ScreenRow>& ScreenMap::update(const std::vector<Line>& lines, 
     const int c = std::max(1, cols);
     if (!stale_ && cols_ == c && !rows_.empty()) {
         if (!pending_ && line_count() == static_cast<int>(lines.size())) return rows_;
-        if (pending_ && patch(lines, folds, pagebreaks)) {
+        if (pending_ && ((was_ && patch_line(lines, folds, pagebreaks)) || patch(lines, folds, pagebreaks))) {
             pending_.reset();
+            was_.reset();
             return rows_;
         }
     }
@@ -80,8 +96,15 @@ const std::vector<ScreenRow>& ScreenMap::update(const std::vector<Line>& lines, 
     return rows_;
 }
 
-void ScreenMap::note(const LineChange& change) {
+void ScreenMap::note(const LineChange& change, const Line* was) {
     if (stale_) return;
+    const bool one_line = was && change.hi - change.lo == 1 && change.count == 1;
+    if (!pending_) {
+        if (one_line) was_ = *was;
+    } else if (!one_line || !was_ || pending_->lo != change.lo) {
+        was_.reset();
+    }
+    // Edits of the same line compose into one, whose old text is the line before the first.
     pending_ = pending_ ? merged(*pending_, change) : change;
 }
 
@@ -96,7 +119,7 @@ void ScreenMap::rebuild(const std::vector<Line>& lines, const std::set<int>& fol
     starts_.reserve(static_cast<std::size_t>(n));
     rows_.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        const std::u32string_view line = lines[static_cast<std::size_t>(i)];
+        const Line& line = lines[static_cast<std::size_t>(i)];
         starts_.push_back(static_cast<int>(rows_.size()));
         if (!any_folds && fits_one_row(line, w)) {
             rows_.push_back({i, 0, static_cast<int>(line.size()), false});
@@ -120,7 +143,9 @@ void ScreenMap::rebuild(const std::vector<Line>& lines, const std::set<int>& fol
     stale_ = false;
     built_with_folds_ = any_folds;
     pending_.reset();
+    was_.reset();
     ++rebuilds_;
+    laid_out_ += static_cast<long long>(rows_.size());
 }
 
 // With folds about, an edit can change which of the following lines a fold hides, up to the
@@ -136,9 +161,9 @@ bool ScreenMap::patch(const std::vector<Line>& lines, const std::set<int>& folds
     int new_end = lo + new_count;
     bool hiding = false;
     if (any_folds) {
-        while (new_end < n && !is_chapter_header(lines[static_cast<std::size_t>(new_end)])) ++new_end;
+        while (new_end < n && !heads_chapter(lines[static_cast<std::size_t>(new_end)])) ++new_end;
         int header = lo - 1;
-        while (header >= 0 && !is_chapter_header(lines[static_cast<std::size_t>(header)])) --header;
+        while (header >= 0 && !heads_chapter(lines[static_cast<std::size_t>(header)])) --header;
         const auto f = folds.lower_bound(std::max(header, 0));
         hiding = f != folds.end() && *f < lo;
     }
@@ -155,12 +180,13 @@ bool ScreenMap::patch(const std::vector<Line>& lines, const std::set<int>& folds
     std::vector<ScreenRow> new_rows;
     new_starts.reserve(static_cast<std::size_t>(new_count));
     for (int line = lo; line < new_end; ++line) {
-        const std::u32string_view text = lines[static_cast<std::size_t>(line)];
+        const Line& text = lines[static_cast<std::size_t>(line)];
         const bool hidden = any_folds && walk.hidden(line, text);
         new_starts.push_back(s + static_cast<int>(new_rows.size()));
         lay_out(new_rows, line, text, hidden, folds, w);
     }
     const int m = static_cast<int>(new_rows.size());
+    laid_out_ += m;
 
     // Rows: overwrite in place where the counts agree, so typing inside a line moves nothing else.
     const int common = std::min(m, e - s);
@@ -183,6 +209,76 @@ bool ScreenMap::patch(const std::vector<Line>& lines, const std::set<int>& folds
         for (auto it = starts_.begin() + lo + new_count; it != starts_.end(); ++it) *it += r;
 
     splice_sep_prefix(s, e - s, new_rows, pagebreaks, folds);
+    built_with_folds_ = !folds.empty();
+    return true;
+}
+
+// The rows before the one before the row that holds the edit's first change keep their breaks
+// (a row's cut reads no further than the start of the row after next), and from the first
+// new break that meets an old one shifted by the change in length, past the changed stretch,
+// the rest of the line wraps as before.
+bool ScreenMap::patch_line(const std::vector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks) {
+    const int lo = pending_->lo;
+    if (pending_->hi != lo + 1 || pending_->count != 1 || lo < 0 || lo >= line_count() ||
+        line_count() != static_cast<int>(lines.size()) || folds.count(lo))
+        return false;
+    const Line& before = *was_;
+    const Line& after = lines[static_cast<std::size_t>(lo)];
+    const std::span<const ScreenRow> old_rows = line_rows(lo);
+    if (old_rows.empty() || old_rows.front().folded ||
+        static_cast<std::size_t>(old_rows.back().offset + old_rows.back().length) > before.size())
+        return false;
+    if (is_list_item(before) != is_list_item(after) || heads_chapter(before) != heads_chapter(after)) return false;
+
+    const EditedStretch edit = edited_stretch(before, after);
+    const long long shift = static_cast<long long>(after.size()) - static_cast<long long>(before.size());
+    // Rows [first, kept) of the line are laid out anew; those from kept on only move.
+    const long long last_same = static_cast<long long>(edit.from) - 1;
+    const auto holding = std::partition_point(old_rows.begin() + 1, old_rows.end(),
+                                              [&](const ScreenRow& r) { return r.offset <= last_same; }) -
+                         old_rows.begin() - 1;
+    const std::size_t first = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, holding - 1));
+    std::size_t kept = old_rows.size();
+    std::size_t old_k = first;
+    relaid_.clear();
+    for_each_chunk_from(after, wrap_width(cols_), old_rows[first].offset, [&](LineChunk c) {
+        if (static_cast<std::size_t>(c.offset) >= edit.new_end) {
+            // The old first row is never kept under another offset: its separator would go with it.
+            const long long was_at = c.offset - shift;
+            while (old_k < old_rows.size() && old_rows[old_k].offset < was_at) ++old_k;
+            if (was_at > 0 && old_k < old_rows.size() && old_rows[old_k].offset == was_at) {
+                kept = old_k;
+                return false;
+            }
+        }
+        relaid_.push_back({lo, c.offset, c.length, false});
+        return true;
+    });
+
+    const int s = starts_[static_cast<std::size_t>(lo)];
+    const auto from_row = rows_.begin() + s + static_cast<std::ptrdiff_t>(first);
+    const int removed = static_cast<int>(kept - first);
+    const int added = static_cast<int>(relaid_.size());
+    laid_out_ += added;
+    const int common = std::min(removed, added);
+    std::copy(relaid_.begin(), relaid_.begin() + common, from_row);
+    if (added > common)
+        rows_.insert(from_row + common, relaid_.begin() + common, relaid_.end());
+    else if (removed > common)
+        rows_.erase(from_row + common, from_row + removed);
+    const int line_end = s + static_cast<int>(old_rows.size()) + added - removed;
+    if (shift != 0)
+        for (auto it = rows_.begin() + s + static_cast<std::ptrdiff_t>(first) + added; it != rows_.begin() + line_end; ++it)
+            it->offset += static_cast<int>(shift);
+    if (const int r = added - removed; r != 0)
+        for (auto it = starts_.begin() + lo + 1; it != starts_.end(); ++it) *it += r;
+
+    splice_sep_prefix(s + static_cast<int>(first), removed, relaid_, pagebreaks, folds);
+    // The line's first row may gain or lose its separator without being laid out anew.
+    const auto s0 = static_cast<std::size_t>(s);
+    const int now = has_separator(rows_[s0], pagebreaks, folds) ? 1 : 0;
+    if (const int gained = now - (sep_prefix_[s0 + 1] - sep_prefix_[s0]); gained != 0)
+        for (auto it = sep_prefix_.begin() + static_cast<std::ptrdiff_t>(s0) + 1; it != sep_prefix_.end(); ++it) *it += gained;
     built_with_folds_ = !folds.empty();
     return true;
 }
@@ -239,9 +335,16 @@ std::span<const ScreenRow> ScreenMap::line_rows(int i) const {
 
 RowText ScreenMap::row_text(const std::vector<Line>& lines, const ScreenRow& row) const {
     if (row.line_index < 0 || static_cast<std::size_t>(row.line_index) >= lines.size()) return RowText(std::u32string_view());
-    const std::u32string_view line = lines[static_cast<std::size_t>(row.line_index)].view();
-    if (row.folded) return RowText(folded_display_text(line, wrap_width(cols_)));
-    return RowText(line.substr(std::min(static_cast<std::size_t>(row.offset), line.size()), static_cast<std::size_t>(row.length)));
+    const Line& line = lines[static_cast<std::size_t>(row.line_index)];
+    if (row.folded) return RowText(folded_text_of(line, wrap_width(cols_)));
+    const std::size_t from = std::min(static_cast<std::size_t>(row.offset), line.size());
+    const std::size_t length = std::min(static_cast<std::size_t>(row.length), line.size() - from);
+    std::u32string_view whole;
+    line.for_each_piece(from, length, [&](std::u32string_view piece) {
+        if (piece.size() == length) whole = piece;
+    });
+    if (whole.size() == length) return RowText(whole);
+    return RowText(line.copy(from, length));
 }
 
 // Every line owns the rows from its start to the next line's start, in the order of their

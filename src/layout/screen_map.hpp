@@ -28,8 +28,9 @@ struct ScreenRow {
 };
 static_assert(sizeof(ScreenRow) == 3 * sizeof(int), "a row is three numbers");
 
-// The text a row shows: a view of its line, or a folded header's display text made for it,
-// which lives as long as this object.
+// The text a row shows: a view of its line where the line holds the row in one stored piece,
+// else a copy of the row, or a folded header's display text made for it; a made text lives as
+// long as this object.
 class RowText {
 public:
     explicit RowText(std::u32string_view piece) : piece_(piece) {}
@@ -64,7 +65,9 @@ public:
     const std::vector<ScreenRow>& update(const std::vector<Line>& lines, const std::set<int>& folds,
                                          const std::set<int>& pagebreaks, int cols);
     // Lines [lo, hi) were replaced by `count` lines; several notes merge into one stretch.
-    void note(const LineChange& change);
+    // `was` is the line that a change of one line by one replaced: with it the map re-wraps
+    // only the rows about the stretch that changed, as long as the notes stay on that line.
+    void note(const LineChange& change, const Line* was = nullptr);
     // Anything may have changed (folds, another document): the next update rebuilds.
     void invalidate() { stale_ = true; }
 
@@ -88,11 +91,17 @@ public:
     bool check_invariant() const;
     // How many times the map was built whole; a patched map does not count.
     int rebuilds() const { return rebuilds_; }
+    // How many rows were laid out, built or patched, since the map was made; rows that a
+    // patch kept, moved or not, do not count.
+    long long laid_out() const { return laid_out_; }
 
 private:
     void rebuild(const std::vector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks, int cols);
     // Lays out the noted stretch again; false when the map cannot follow it and must be rebuilt.
     bool patch(const std::vector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks);
+    // The same for one line whose old text `was_` holds; false, with nothing changed, when the
+    // edit reaches beyond the line's own rows (a fold, a header or a list marker coming or going).
+    bool patch_line(const std::vector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks);
     void splice_sep_prefix(int first_row, int removed, std::span<const ScreenRow> new_rows, const std::set<int>& pagebreaks,
                            const std::set<int>& folds);
 
@@ -100,8 +109,11 @@ private:
     std::vector<int> starts_;
     std::vector<int> sep_prefix_{0};
     std::optional<LineChange> pending_;
+    std::optional<Line> was_;  // the old text of the one line that pending_ replaced
+    std::vector<ScreenRow> relaid_;  // kept between patches for its room
     int cols_ = -1;
     int rebuilds_ = 0;
+    long long laid_out_ = 0;
     bool stale_ = true;
     bool built_with_folds_ = false;  // hiding may reach past a change's lines up to the next header
 };

@@ -53,10 +53,11 @@ void Editor::_place_cursor() {
     int x = cx - o + TEXT_MARGIN;
     if (cy >= 0 && cy < static_cast<int>(lines.size())) {
         // The cursor stands on its character's cell: the row's text before it is counted in cells.
-        const std::u32string_view line = lines[static_cast<std::size_t>(cy)];
+        const Line& line = lines[static_cast<std::size_t>(cy)];
         const std::size_t from = std::min(static_cast<std::size_t>(std::max(0, o)), line.size());
         const std::size_t to = std::clamp(static_cast<std::size_t>(std::max(0, cx)), from, line.size());
-        x = TEXT_MARGIN + cells_of(std::u32string_view(line).substr(from, to - from));
+        x = TEXT_MARGIN;
+        line.for_each_piece(from, to - from, [&](std::u32string_view piece) { x += cells_of(piece); });
         if (c < n && o > 0 && is_list_item(line)) x += LIST_INDENT;
     }
     const int bottom = status_bar_shown(_bar_state) ? rows() - 1 : rows();

@@ -3,8 +3,10 @@
 
 #include "config/constants.hpp"
 #include "core/cells.hpp"
+#include "editor/line.hpp"
 
 #include <algorithm>
+#include <concepts>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -30,58 +32,162 @@ constexpr int wrap_width(int cols) { return std::max(1, std::max(1, cols) - 2 * 
 // A line that begins with "- " and has more after it; its continuation rows are indented by
 // LIST_INDENT, so that they line up under the text after the marker.
 inline bool is_list_item(std::u32string_view line) { return line.size() > 2 && line[0] == U'-' && line[1] == U' '; }
+template <std::same_as<Line> L>  // a stored line, and nothing that merely converts to one
+bool is_list_item(const L& line) {
+    return line.size() > 2 && line[0] == U'-' && line[1] == U' ';
+}
 inline constexpr int LIST_INDENT = 2;
+
+namespace wrap_detail {
+
+// Where the row that begins `rest` ends: its length, whether one space after it is consumed,
+// and whether it is the line's last row.
+struct RowCut {
+    std::size_t length = 0;
+    bool consumes_space = false;
+    bool last = false;
+};
+
+// Cuts one row of `width` cells off `rest`. `complete` tells that rest runs to the end of the
+// line. False when rest is too short to tell.
+inline bool cut_row(std::u32string_view rest, bool complete, std::size_t width, RowCut& cut) {
+    // The code points that fill the row; the one after them is the first left out. ASCII text
+    // takes the short road, one cell per code point, when the one after is no combining mark.
+    const std::size_t fits = all_ascii(rest.substr(0, width + 1)) ? std::min(width, rest.size())
+                                                               : fitting_prefix(rest, static_cast<int>(width));
+    if (fits == rest.size()) {
+        cut = {rest.size(), false, true};
+        return complete;
+    }
+    // A space at the very start of the rest would leave an empty piece.
+    for (std::size_t c = fits; c > 0; --c) {
+        if (rest[c] == U' ') {
+            cut = {c, true, false};
+            return true;
+        }
+    }
+    // A character wider than the row still takes a row of its own, with its combining marks.
+    std::size_t length = fits;
+    if (length == 0) {
+        length = 1;
+        while (length < rest.size() && cell_width(rest[length]) == 0) ++length;
+        if (length == rest.size()) {
+            cut = {length, false, true};
+            return complete;
+        }
+    }
+    cut = {length, false, false};
+    return true;
+}
+
+// A line held as one string: the rest is always all of it.
+class WholeText {
+public:
+    explicit WholeText(std::u32string_view text) : text_(text) {}
+    void cut(std::size_t pos, std::size_t width, RowCut& out) const { cut_row(text_.substr(pos), true, width, out); }
+
+private:
+    std::u32string_view text_;
+};
+
+// A Line read through a window of a few thousand code points that slides along as rows are
+// cut, so that wrapping never needs the line in one piece and a wrap that starts mid-line reads
+// only what it cuts.
+class LineWindow {
+public:
+    explicit LineWindow(const Line& line) : line_(line) {}
+    void cut(std::size_t pos, std::size_t width, RowCut& out) {
+        for (std::size_t want = 2 * width + 64;; want *= 2) {
+            const std::size_t end = base_ + buf_.size();
+            if (pos < base_ || pos > end || (end < line_.size() && pos + want > end)) fill(pos, want);
+            const bool complete = base_ + buf_.size() == line_.size();
+            if (cut_row(std::u32string_view(buf_).substr(pos - base_), complete, width, out) || complete) return;
+        }
+    }
+
+private:
+    static constexpr std::size_t BLOCK = 4096;
+    void fill(std::size_t pos, std::size_t want) {
+        base_ = pos;
+        buf_.clear();
+        line_.for_each_piece(pos, std::max(want, BLOCK), [&](std::u32string_view piece) { buf_.append(piece); });
+    }
+
+    const Line& line_;
+    std::u32string buf_;
+    std::size_t base_ = 0;
+};
+
+// Hands on_chunk(LineChunk) the chunks of a line in order, from the chunk that starts at
+// `from` (0, or the offset of one of the line's chunks), until it returns false. A list item's
+// body wraps two cells narrower, its first chunk keeping the "- ".
+template <class Text, class OnChunk>
+void cut_chunks(Text& text, bool item, int width, std::size_t from, OnChunk on_chunk) {
+    const std::size_t marker = item ? 2 : 0;
+    const std::size_t w = static_cast<std::size_t>(std::max(1, item ? width - 2 : width));
+    bool first = from == 0;
+    std::size_t pos = first ? marker : from;
+    for (;;) {
+        RowCut cut;
+        text.cut(pos, w, cut);
+        const LineChunk chunk{first ? 0 : static_cast<int>(pos), static_cast<int>(cut.length + (first ? marker : 0))};
+        if (!on_chunk(chunk) || cut.last) return;
+        pos += cut.length + (cut.consumes_space ? 1 : 0);
+        first = false;
+    }
+}
+
+}  // namespace wrap_detail
 
 // Where a row of `width` cells cuts `text`: calls piece(start, length) for each piece in
 // order, copying nothing. Only U+0020 breaks, and the space at a break belongs to no piece.
 template <class OnPiece>
 void wrap_pieces(std::u32string_view text, int width, OnPiece piece) {
-    const std::size_t w = static_cast<std::size_t>(std::max(1, width));
-    // ASCII text takes the short road, one cell per code point.
-    const bool narrow = all_ascii(text);
-    std::size_t pos = 0;
-    for (;;) {
-        const std::u32string_view rest = text.substr(pos);
-        // The code points of the rest that fill the row; the one after them is the first left out.
-        const std::size_t fits = narrow ? std::min(w, rest.size()) : fitting_prefix(rest, static_cast<int>(w));
-        if (fits == rest.size()) break;
-        // A space at the very start of the rest would leave an empty piece.
-        std::size_t brk = 0;
-        for (std::size_t c = fits; c > 0; --c) {
-            if (rest[c] == U' ') {
-                brk = c;
-                break;
-            }
-        }
-        if (brk > 0) {
-            piece(pos, brk);
-            pos += brk + 1;
-            continue;
-        }
-        // A character wider than the row still takes a row of its own, with its combining marks.
-        std::size_t cut = fits;
-        if (cut == 0) {
-            cut = 1;
-            while (cut < rest.size() && cell_width(rest[cut]) == 0) ++cut;
-            if (cut == rest.size()) break;
-        }
-        piece(pos, cut);
-        pos += cut;
-    }
-    piece(pos, text.size() - pos);
+    wrap_detail::WholeText whole(text);
+    wrap_detail::cut_chunks(whole, false, width, 0, [&](LineChunk c) {
+        piece(static_cast<std::size_t>(c.offset), static_cast<std::size_t>(c.length));
+        return true;
+    });
 }
 
 // The chunks of one line at wrap width `width`, handed to on_chunk(LineChunk) in order; a list
 // item's body wraps two cells narrower, its first chunk keeping the "- ".
 template <class OnChunk>
 void for_each_chunk(std::u32string_view line, int width, OnChunk on_chunk) {
+    wrap_detail::WholeText whole(line);
+    wrap_detail::cut_chunks(whole, is_list_item(line), width, 0, [&](LineChunk c) {
+        on_chunk(c);
+        return true;
+    });
+}
+
+// The same for a stored line, starting at its chunk at offset `from` and going on while
+// on_chunk(LineChunk) returns true: re-wrapping after an edit starts near the edit and stops
+// where the rows meet the old ones again.
+template <class OnChunk>
+void for_each_chunk_from(const Line& line, int width, int from, OnChunk on_chunk) {
     const bool item = is_list_item(line);
-    const std::u32string_view text = item ? line.substr(2) : line;
-    bool first = true;
-    wrap_pieces(text, item ? std::max(1, width - 2) : width, [&](std::size_t start, std::size_t length) {
-        const int offset = static_cast<int>(start) + (item && !first ? 2 : 0);
-        on_chunk(LineChunk{offset, static_cast<int>(length) + (item && first ? 2 : 0)});
-        first = false;
+    const std::size_t start = static_cast<std::size_t>(std::max(0, from));
+    if (start == 0) {
+        // A line stored in one piece is cut where it lies.
+        bool done = false;
+        line.for_each_piece(0, line.size(), [&](std::u32string_view piece) {
+            if (done || piece.size() != line.size()) return;
+            wrap_detail::WholeText whole(piece);
+            wrap_detail::cut_chunks(whole, item, width, 0, on_chunk);
+            done = true;
+        });
+        if (done) return;
+    }
+    wrap_detail::LineWindow window(line);
+    wrap_detail::cut_chunks(window, item, width, start, on_chunk);
+}
+
+template <class OnChunk>
+void for_each_chunk(const Line& line, int width, OnChunk on_chunk) {
+    for_each_chunk_from(line, width, 0, [&](LineChunk c) {
+        on_chunk(c);
+        return true;
     });
 }
 
@@ -92,10 +198,25 @@ inline bool fits_one_row(std::u32string_view line, int width) {
     const int w = std::max(1, width);
     return line.size() <= static_cast<std::size_t>(w) && (all_ascii(line) || cells_of(line) <= w);
 }
+template <std::same_as<Line> L>
+bool fits_one_row(const L& line, int width) {
+    if (line.size() > static_cast<std::size_t>(std::max(1, width))) return false;
+    std::size_t cells = 0;
+    line.for_each_piece(0, line.size(), [&](std::u32string_view piece) {
+        cells += all_ascii(piece) ? piece.size() : static_cast<std::size_t>(cells_of(piece));
+    });
+    return cells <= static_cast<std::size_t>(std::max(1, width));
+}
 
 // The pieces that rows of `width` cells cut the line into, and the chunks that place them, as
 // lists: for callers that keep them rather than walk them.
 std::vector<std::u32string> wrap_line(std::u32string_view line, int width);
 std::vector<LineChunk> chunks_for_line(std::u32string_view line, int width);
+template <std::same_as<Line> L>
+std::vector<LineChunk> chunks_for_line(const L& line, int width) {
+    std::vector<LineChunk> chunks;
+    for_each_chunk(line, width, [&](LineChunk c) { chunks.push_back(c); });
+    return chunks;
+}
 
 }  // namespace quorbel

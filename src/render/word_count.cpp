@@ -1,11 +1,31 @@
 #include "render/word_count.hpp"
 
 #include "core/text.hpp"
+#include "layout/line_edit.hpp"
 
 #include <algorithm>
 #include <string>
 
 namespace quorbel {
+
+// A word begins where a character that is not white space follows white space or the line's
+// start, so one character before `from` is read as well.
+int words_beginning(const Line& line, std::size_t from, std::size_t to) {
+    if (from >= line.size() || to < from) return 0;
+    const std::size_t lead = from > 0 ? 1 : 0;
+    std::size_t at = from - lead;
+    bool in_word = false;
+    int words = 0;
+    line.for_each_piece(at, to - at + 1, [&](std::u32string_view piece) {
+        for (char32_t ch : piece) {
+            const bool space = is_white_space(ch);
+            if (!space && !in_word && at >= from) ++words;
+            in_word = !space;
+            ++at;
+        }
+    });
+    return words;
+}
 
 int count_words(std::u32string_view line) {
     int words = 0;
@@ -25,9 +45,20 @@ long long WordCounts::total(const std::vector<Line>& lines) {
         const LineChange p = *pending_;
         const int new_hi = p.lo + p.count;
         pending_.reset();
+        std::optional<Line> was = std::move(was_);
+        was_.reset();
         if (p.lo >= 0 && p.lo <= p.hi && p.count >= 0 && static_cast<std::size_t>(p.hi) <= counts_.size() &&
             static_cast<std::size_t>(new_hi) <= new_n &&
             counts_.size() - static_cast<std::size_t>(p.hi - p.lo) + static_cast<std::size_t>(p.count) == new_n) {
+            if (was && p.hi == p.lo + 1 && p.count == 1) {
+                // Words outside the changed stretch and its neighbours begin where they did.
+                const auto i = static_cast<std::size_t>(p.lo);
+                const EditedStretch e = edited_stretch(*was, lines[i]);
+                const int c = counts_[i] + words_beginning(lines[i], e.from, e.new_end) - words_beginning(*was, e.from, e.old_end);
+                total_ += c - counts_[i];
+                counts_[i] = c;
+                return total_;
+            }
             splice(lines, static_cast<std::size_t>(p.lo), static_cast<std::size_t>(p.hi), static_cast<std::size_t>(new_hi));
             return total_;
         }
@@ -38,6 +69,7 @@ long long WordCounts::total(const std::vector<Line>& lines) {
     splice(lines, 0, 0, new_n);
     synced_ = true;
     pending_.reset();
+    was_.reset();
     return total_;
 }
 
@@ -63,13 +95,20 @@ void WordCounts::splice(const std::vector<Line>& lines, std::size_t first, std::
     }
 }
 
-void WordCounts::replaced(int lo, int hi, int new_count) {
+void WordCounts::replaced(int lo, int hi, int new_count, const Line* was) {
     if (!synced_) return;
     if (lo < 0 || hi < lo || new_count < 0) {
         synced_ = false;
         return;
     }
     const LineChange change{lo, hi, new_count};
+    const bool one_line = was && hi == lo + 1 && new_count == 1;
+    if (!pending_) {
+        if (one_line) was_ = *was;
+    } else if (!one_line || !was_ || pending_->lo != lo) {
+        was_.reset();
+    }
+    // Edits of the same line compose into one, whose old text is the line before the first.
     pending_ = pending_ ? merged(*pending_, change) : change;
 }
 

@@ -3,6 +3,7 @@
 
 #include "editor/document.hpp"
 
+#include <concepts>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,12 @@
 namespace quorbel {
 
 int count_words(std::u32string_view line);
+// The words that begin at positions [from, to] of a stored line, read piece by piece.
+int words_beginning(const Line& line, std::size_t from, std::size_t to);
+template <std::same_as<Line> L>  // a stored line, and nothing that merely converts to one
+int count_words(const L& line) {
+    return words_beginning(line, 0, line.size());
+}
 
 // The document's word count, kept between frames as one count per line. It is told of every
 // change of lines and recounts only the reported lines; anything unreported (another
@@ -18,8 +25,9 @@ class WordCounts {
 public:
     long long total(const std::vector<Line>& lines);
 
-    // Lines lo..hi-1 were replaced by new_count lines now at lo.
-    void replaced(int lo, int hi, int new_count);
+    // Lines lo..hi-1 were replaced by new_count lines now at lo. `was` is the old text of a
+    // line replaced by one line: its count then follows from the stretch that changed.
+    void replaced(int lo, int hi, int new_count, const Line* was = nullptr);
     // The lines may have changed anywhere: the next total counts them all.
     void invalidate() { synced_ = false; }
 
@@ -29,6 +37,7 @@ private:
 
     bool synced_ = false;                // counts_ plus pending_ describe the lines
     std::optional<LineChange> pending_;  // what changed since the last total
+    std::optional<Line> was_;            // the old text of the one line that pending_ replaced
     std::vector<int> counts_;
     long long total_ = 0;
 };

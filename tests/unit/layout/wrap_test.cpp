@@ -154,5 +154,36 @@ TEST(Wrap, ChunksShowThePiecesOfTheCut) {
     }
 }
 
+// A stored line is cut through a window that slides along it; started at any of its chunks,
+// the cut goes on exactly as the cut of the whole line, also where one row needs more of the
+// line than the window first holds (thousands of combining marks).
+TEST(Wrap, AStoredLineCutFromAnyChunkGoesOnAsTheWholeCut) {
+    std::u32string words;
+    while (words.size() < 9000) words += U"some words, 一二 e\u0301 and more ";
+    const std::u32string lines[] = {
+        words,
+        U"- " + words,
+        std::u32string(9000, U'x'),
+        U"ab " + std::u32string(6000, U'\u0301') + U" cd ef",
+        U"\u0301" + std::u32string(5000, U' ') + U"x",
+    };
+    for (const auto& text : lines) {
+        const Line line(text);
+        for (int w : {1, 3, 10, 78}) {
+            const std::vector<LineChunk> whole = Editor::_chunks_for_line(text, w);
+            ASSERT_EQ(chunks_for_line(line, w), whole) << "width " << w;
+            for (std::size_t k = 0; k < whole.size(); k += 1 + whole.size() / 40) {
+                std::vector<LineChunk> rest;
+                for_each_chunk_from(line, w, whole[k].offset, [&](LineChunk c) {
+                    rest.push_back(c);
+                    return true;
+                });
+                ASSERT_TRUE(std::equal(rest.begin(), rest.end(), whole.begin() + static_cast<std::ptrdiff_t>(k), whole.end()))
+                    << "width " << w << " from chunk " << k;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quorbel
