@@ -64,7 +64,7 @@ TEST(LongLines, LocalRewrapAndWordCountEqualAFullLayout) {
         LayoutFixture f(10, widths[seed % 3]);
         LayoutFixture full(10, 1);
         Editor& ed = f.ed;
-        f.set_doc({U"# Folded", U"hidden body", U"# Open", prose(6000), random_text(rng, 8000), U"- " + random_text(rng, 3000),
+        f.set_doc({U"# Folded", U"hidden body", U"# Open", prose(12'000), random_text(rng, 8000), U"- " + random_text(rng, 3000),
                    std::u32string(10'000, U'x'), U"short line"},
                   {3, 5});
         ed._folded_chapters = {0};
@@ -89,10 +89,12 @@ TEST(LongLines, LocalRewrapAndWordCountEqualAFullLayout) {
                 if (ed.cx < len) ed.delete_char();
                 break;
             case 5: {
-                // A stretch of up to a few hundred code points gives way to another.
+                // A stretch of up to a few hundred code points, now and then of thousands, as
+                // long as the pieces a long line is stored in, gives way to another.
+                const std::size_t most = pick(4) == 0 ? 5000 : 400;
                 const std::size_t at = static_cast<std::size_t>(pick(static_cast<std::size_t>(len) + 1));
                 std::u32string text = ed.lines[static_cast<std::size_t>(y)].copy(0);
-                text.replace(at, static_cast<std::size_t>(pick(400)), random_text(rng, static_cast<std::size_t>(pick(400))));
+                text.replace(at, static_cast<std::size_t>(pick(most)), random_text(rng, static_cast<std::size_t>(pick(most))));
                 test::change_line(ed, y, std::move(text));
                 break;
             }
