@@ -14,7 +14,7 @@ constexpr char32_t PAGE_BREAK_ADDED[] = U"Page break added (ODT only)";
 
 int length(const Line& line) { return static_cast<int>(line.size()); }
 
-bool starts_list_item(std::u32string_view line) { return line == U"-" || line.starts_with(U"- "); }
+bool starts_list_item(const Line& line) { return line == U"-" || line.starts_with(U"- "); }
 
 }  // namespace
 
@@ -96,9 +96,7 @@ std::optional<int> Editor::_folded_header_above(int ly) const {
 
 void Editor::insert_char(char32_t ch) {
     LineBlock b = _doc.block(cy, cy + 1);
-    std::u32string text = lines[cy].str();
-    text.insert(text.begin() + cx, ch);
-    b.lines[0] = std::move(text);
+    b.lines[0] = lines[cy].replaced(static_cast<std::size_t>(cx), 0, std::u32string_view(&ch, 1));
     b.spans[0] = _fmt_insert_char(cy, cx, _cur_fmt);
     _replace_lines(cy, cy + 1, std::move(b));
     _set_cursor(cy, cx + 1);
@@ -106,9 +104,9 @@ void Editor::insert_char(char32_t ch) {
 }
 
 LineBlock Editor::_split_line(int k, int col) const {
-    const std::u32string_view old = lines[k];
+    const Line& old = lines[k];
     auto [left, right] = _fmt_split_line(k, col);
-    LineBlock b{{Line(old.substr(0, static_cast<std::size_t>(col))), Line(old.substr(static_cast<std::size_t>(col)))},
+    LineBlock b{{old.slice(0, static_cast<std::size_t>(col)), old.slice(static_cast<std::size_t>(col))},
                 {std::move(left), std::move(right)},
                 {}};
     if (pagebreak_lines.contains(k)) b.breaks.insert(0);
@@ -116,7 +114,7 @@ LineBlock Editor::_split_line(int k, int col) const {
 }
 
 LineBlock Editor::_join_with_next(int k) const {
-    LineBlock b{{Line(lines[k].str().append(lines[k + 1].view()))}, {_fmt_join_lines(k, length(lines[k]))}, {}};
+    LineBlock b{{concat(lines[k], lines[k + 1])}, {_fmt_join_lines(k, length(lines[k]))}, {}};
     if (pagebreak_lines.contains(k)) b.breaks.insert(0);
     return b;
 }
@@ -126,7 +124,7 @@ void Editor::insert_newline() {
     LineBlock b = _split_line(k, cx);
     int x = 0;
     if (starts_list_item(b.lines[0])) {
-        b.lines[1] = U"- " + b.lines[1].str();
+        b.lines[1] = b.lines[1].replaced(0, 0, U"- ");
         b.spans[1] = shift_spans(b.spans[1], 2);
         x = 2;
     }
@@ -157,7 +155,7 @@ void Editor::insert_pagebreak() {
 
 void Editor::backspace() {
     if (cx > 0) {
-        const std::u32string_view t = lines[cy];
+        const Line& t = lines[cy];
         LineBlock b = _doc.block(cy, cy + 1);
         int x = cx - 1;
         if (cx == 2 && t == U"- ") {
@@ -165,9 +163,7 @@ void Editor::backspace() {
             b.spans[0] = erase_spans(fmt_lines[cy], 0, 2);
             x = 0;
         } else {
-            std::u32string text(t);
-            text.erase(static_cast<std::size_t>(cx - 1), 1);
-            b.lines[0] = std::move(text);
+            b.lines[0] = t.replaced(static_cast<std::size_t>(cx - 1), 1, {});
             b.spans[0] = _fmt_delete_char(cy, cx - 1);
         }
         _replace_lines(cy, cy + 1, std::move(b));
@@ -185,9 +181,7 @@ void Editor::backspace() {
 void Editor::delete_char() {
     if (cx < length(lines[cy])) {
         LineBlock b = _doc.block(cy, cy + 1);
-        std::u32string text = lines[cy].str();
-        text.erase(static_cast<std::size_t>(cx), 1);
-        b.lines[0] = std::move(text);
+        b.lines[0] = lines[cy].replaced(static_cast<std::size_t>(cx), 1, {});
         b.spans[0] = _fmt_delete_char(cy, cx);
         _replace_lines(cy, cy + 1, std::move(b));
         _set_cursor(cy, cx);

@@ -1,5 +1,6 @@
 #include "editor/line.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -90,22 +91,276 @@ SmallBlocks& small_blocks() {
 
 }  // namespace
 
+template <class Fill>
+Line::Rep* Line::new_flat(std::size_t size, Fill&& fill) {
+    const std::size_t bytes = sizeof(Line::Rep) + size * sizeof(char32_t);
+    void* block = SmallBlocks::fits(bytes) ? small_blocks().take(bytes) : ::operator new(bytes);
+    Line::Rep* const rep = ::new (block) Line::Rep{1, static_cast<std::uint32_t>(size)};
+    fill(reinterpret_cast<char32_t*>(rep + 1));
+    return rep;
+}
+
+// Gathers a new long line from whole chunks of other lines, shared, and loose text, copied.
+// Every chunk it makes or keeps holds CHUNK_MIN..CHUNK_MAX code points: loose text too short
+// for a chunk of its own is merged with a neighbouring chunk, so many small edits never leave
+// a line of many small chunks.
+class Line::Builder {
+public:
+    void add(const Line& line, std::size_t pos, std::size_t n) {
+        if (!line.chunked()) {
+            if (pos == 0 && n >= line.size() && line.size() >= CHUNK_MIN)
+                add_chunk(line);
+            else
+                line.for_each_piece(pos, n, [&](std::u32string_view piece) { add_text(piece); });
+            return;
+        }
+        const std::size_t len = line.size();
+        if (pos >= len) return;
+        const std::size_t stop = n >= len - pos ? len : pos + n;
+        for (const Entry* e = line.chunks() + line.chunk_of(pos); pos < stop; ++e) {
+            const std::size_t start = e->end - e->chunk.size();
+            const std::size_t to = std::min(e->end, stop);
+            if (pos == start && to == e->end)
+                add_chunk(e->chunk);
+            else
+                add_text(std::u32string_view(e->chunk.flat_data() + (pos - start), to - pos));
+            pos = to;
+        }
+    }
+
+    void add_text(std::u32string_view text) {
+        size_ += text.size();
+        while (!text.empty()) {
+            if (pending_.empty() && text.size() >= CHUNK_MAX) {
+                chunks_.push_back(flat(text.substr(0, CHUNK_MAX)));
+                text.remove_prefix(CHUNK_MAX);
+                continue;
+            }
+            const std::size_t take = std::min(text.size(), CHUNK_MAX - pending_.size());
+            pending_.append(text.substr(0, take));
+            text.remove_prefix(take);
+            if (pending_.size() == CHUNK_MAX && !text.empty()) {
+                chunks_.push_back(flat(pending_));
+                pending_.clear();
+            }
+        }
+    }
+
+    Line finish() {
+        if (!pending_.empty()) {
+            if (pending_.size() >= CHUNK_MIN || chunks_.empty()) {
+                chunks_.push_back(flat(pending_));
+            } else {
+                std::u32string merged = chunks_.back().copy();
+                chunks_.pop_back();
+                merged += pending_;
+                add_even(merged);
+            }
+            pending_.clear();
+        }
+        if (chunks_.empty()) return Line();
+        if (chunks_.size() == 1) return std::move(chunks_.front());
+        if (size_ <= MAX_FLAT)
+            return Line(Ref(new_flat(size_, [&](char32_t* out) {
+                for (const Line& c : chunks_) out = std::copy_n(c.flat_data(), c.size(), out);
+            })));
+        if (chunks_.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("line too long");
+        void* block = ::operator new(sizeof(ChunkedRep) + chunks_.size() * sizeof(Entry));
+        auto* const rep = ::new (block) ChunkedRep{{1, static_cast<std::uint32_t>(size_)}, static_cast<std::uint32_t>(chunks_.size())};
+        std::size_t end = 0;
+        Entry* e = rep->entries();
+        for (Line& c : chunks_) {
+            end += c.size();
+            ::new (e++) Entry{std::move(c), end};
+        }
+        return Line(Ref(&rep->head));
+    }
+
+private:
+    static Line flat(std::u32string_view text) {
+        return Line(Ref(new_flat(text.size(), [&](char32_t* out) { std::copy(text.begin(), text.end(), out); })));
+    }
+
+    void add_chunk(const Line& chunk) {
+        if (pending_.empty()) {
+            chunks_.push_back(chunk);
+        } else if (pending_.size() >= CHUNK_MIN) {
+            chunks_.push_back(flat(pending_));
+            chunks_.push_back(chunk);
+        } else {
+            pending_.append(chunk.flat_data(), chunk.size());
+            add_even(pending_);
+        }
+        pending_.clear();
+        size_ += chunk.size();
+    }
+
+    // Text of CHUNK_MIN code points or more as the fewest chunks of nearly equal size.
+    void add_even(std::u32string_view text) {
+        const std::size_t k = (text.size() + CHUNK_MAX - 1) / CHUNK_MAX;
+        for (std::size_t i = 0, from = 0; i < k; ++i) {
+            const std::size_t to = text.size() * (i + 1) / k;
+            chunks_.push_back(flat(text.substr(from, to - from)));
+            from = to;
+        }
+    }
+
+    std::vector<Line> chunks_;
+    std::u32string pending_;
+    std::size_t size_ = 0;
+};
+
 Line::Line(std::u32string_view text) {
     if (text.empty()) return;
     if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("line too long");
-    const std::size_t bytes = sizeof(Rep) + text.size() * sizeof(char32_t);
-    void* block = SmallBlocks::fits(bytes) ? small_blocks().take(bytes) : ::operator new(bytes);
-    Rep* const rep = ::new (block) Rep{1, static_cast<std::uint32_t>(text.size())};
-    std::memcpy(rep + 1, text.data(), text.size() * sizeof(char32_t));
-    rep_ = CountedRef<Rep, &Line::release>(rep);
+    if (text.size() <= MAX_FLAT) {
+        rep_ = Ref(new_flat(text.size(), [&](char32_t* out) { std::copy(text.begin(), text.end(), out); }));
+        return;
+    }
+    Builder b;
+    b.add_text(text);
+    *this = b.finish();
 }
 
 void Line::release(Rep* rep) noexcept {
+    if (rep->size > MAX_FLAT) {
+        auto* const c = reinterpret_cast<ChunkedRep*>(rep);
+        for (Entry *e = c->entries(), *last = e + c->count; e != last; ++e) e->~Entry();
+        ::operator delete(c);
+        return;
+    }
     const std::size_t bytes = sizeof(Rep) + rep->size * sizeof(char32_t);
     if (SmallBlocks::fits(bytes))
         small_blocks().give(rep, bytes);
     else
         ::operator delete(rep);
+}
+
+std::u32string Line::copy(std::size_t pos, std::size_t n) const {
+    std::u32string out;
+    if (pos < size()) out.reserve(std::min(n, size() - pos));
+    for_each_piece(pos, n, [&](std::u32string_view piece) { out.append(piece); });
+    return out;
+}
+
+std::u32string_view Line::contiguous(std::u32string& buffer) const {
+    if (!chunked()) return {flat_data(), size()};
+    buffer = copy();
+    return buffer;
+}
+
+bool Line::starts_with(std::u32string_view prefix) const {
+    if (prefix.size() > size()) return false;
+    bool equal = true;
+    for_each_piece(0, prefix.size(), [&](std::u32string_view piece) {
+        equal = equal && prefix.starts_with(piece);
+        prefix.remove_prefix(piece.size());
+    });
+    return equal;
+}
+
+Line Line::replaced(std::size_t pos, std::size_t n, std::u32string_view text) const {
+    const std::size_t len = size();
+    pos = std::min(pos, len);
+    n = std::min(n, len - pos);
+    if (n == 0 && text.empty()) return *this;
+    const std::size_t total = len - n + text.size();
+    if (total > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("line too long");
+    if (total == 0) return Line();
+    if (total <= MAX_FLAT)
+        return Line(Ref(new_flat(total, [&](char32_t* out) {
+            for_each_piece(0, pos, [&](std::u32string_view p) { out = std::copy(p.begin(), p.end(), out); });
+            out = std::copy(text.begin(), text.end(), out);
+            for_each_piece(pos + n, len, [&](std::u32string_view p) { out = std::copy(p.begin(), p.end(), out); });
+        })));
+    Builder b;
+    b.add(*this, 0, pos);
+    b.add_text(text);
+    b.add(*this, pos + n, len);
+    return b.finish();
+}
+
+Line Line::slice(std::size_t pos, std::size_t n) const {
+    const std::size_t len = size();
+    if (pos >= len) return Line();
+    n = std::min(n, len - pos);
+    if (n == len) return *this;
+    if (n <= MAX_FLAT)
+        return Line(Ref(new_flat(n, [&](char32_t* out) {
+            for_each_piece(pos, n, [&](std::u32string_view p) { out = std::copy(p.begin(), p.end(), out); });
+        })));
+    Builder b;
+    b.add(*this, pos, n);
+    return b.finish();
+}
+
+Line concat(const Line& a, const Line& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    const std::size_t total = a.size() + b.size();
+    if (total > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("line too long");
+    if (total <= Line::MAX_FLAT)
+        return Line(Line::Ref(Line::new_flat(total, [&](char32_t* out) {
+            out = std::copy_n(a.flat_data(), a.size(), out);
+            std::copy_n(b.flat_data(), b.size(), out);
+        })));
+    Line::Builder builder;
+    builder.add(a, 0, a.size());
+    builder.add(b, 0, b.size());
+    return builder.finish();
+}
+
+std::size_t common_prefix(const Line& a, const Line& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t p = 0;
+    while (p < n) {
+        std::size_t sa = 0, sb = 0;
+        const std::u32string_view ba = a.block_at(p, sa), bb = b.block_at(p, sb);
+        const char32_t* pa = ba.data() + (p - sa);
+        const char32_t* pb = bb.data() + (p - sb);
+        const std::size_t m = std::min({ba.size() - (p - sa), bb.size() - (p - sb), n - p});
+        if (pa != pb) {
+            const auto diff = std::mismatch(pa, pa + m, pb);
+            if (diff.first != pa + m) return p + static_cast<std::size_t>(diff.first - pa);
+        }
+        p += m;
+    }
+    return p;
+}
+
+std::size_t common_suffix(const Line& a, const Line& b, std::size_t limit) {
+    const std::size_t n = std::min({limit, a.size(), b.size()});
+    std::size_t s = 0;
+    while (s < n) {
+        const std::size_t ia = a.size() - s - 1, ib = b.size() - s - 1;
+        std::size_t sa = 0, sb = 0;
+        const std::u32string_view ba = a.block_at(ia, sa), bb = b.block_at(ib, sb);
+        const std::size_t la = ia - sa + 1, lb = ib - sb + 1;
+        const std::size_t m = std::min({la, lb, n - s});
+        const char32_t* ea = ba.data() + la;
+        const char32_t* eb = bb.data() + lb;
+        if (ea != eb)
+            for (std::size_t i = 1; i <= m; ++i)
+                if (ea[-static_cast<std::ptrdiff_t>(i)] != eb[-static_cast<std::ptrdiff_t>(i)]) return s + i - 1;
+        s += m;
+    }
+    return s;
+}
+
+bool operator==(const Line& a, std::u32string_view b) noexcept {
+    if (a.size() != b.size()) return false;
+    bool equal = true;
+    a.for_each_piece(0, a.size(), [&](std::u32string_view piece) {
+        equal = equal && b.starts_with(piece);
+        b.remove_prefix(piece.size());
+    });
+    return equal;
+}
+
+std::strong_ordering operator<=>(const Line& a, const Line& b) noexcept {
+    const std::size_t p = common_prefix(a, b);
+    if (p < a.size() && p < b.size()) return a[p] <=> b[p];
+    return a.size() <=> b.size();
 }
 
 }  // namespace quorbel

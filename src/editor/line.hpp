@@ -1,14 +1,18 @@
 // One line of the document, never containing a line break: immutable code points that many
 // holders share, so an undo snapshot or a clipboard copies a pointer, never characters. A line
-// is one allocation of its exact size (holder count, length, code points); the empty line
-// allocates nothing.
+// of up to MAX_FLAT code points is one allocation of its exact size (holder count, length, code
+// points); a longer one is a list of shared chunks, so that an edit copies only the chunks it
+// touches. The empty line allocates nothing.
 #pragma once
 
+#include <algorithm>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "editor/shared.hpp"
@@ -16,10 +20,23 @@
 namespace quorbel {
 
 class Line {
+    struct Rep {
+        std::uint32_t holders;
+        std::uint32_t size;
+    };
+    static void release(Rep* rep) noexcept;
+    using Ref = CountedRef<Rep, &Line::release>;
+
 public:
-    using value_type = char32_t;
-    using const_iterator = std::u32string_view::const_iterator;
+    // The longest line kept as one block; a chunk of a longer line holds between
+    // CHUNK_MIN and CHUNK_MAX code points.
+    static constexpr std::size_t MAX_FLAT = 4096;
+    static constexpr std::size_t CHUNK_MAX = MAX_FLAT;
+    static constexpr std::size_t CHUNK_MIN = CHUNK_MAX / 4;
+
+    class const_iterator;
     using iterator = const_iterator;
+    using value_type = char32_t;
 
     Line() noexcept = default;
     Line(std::u32string_view text);
@@ -28,54 +45,183 @@ public:
 
     void swap(Line& other) noexcept { rep_.swap(other.rep_); }
 
-    std::u32string_view view() const noexcept { return {data(), size()}; }
-    operator std::u32string_view() const noexcept { return view(); }
-    std::u32string str() const { return std::u32string(view()); }
-
-    const char32_t* data() const noexcept { return rep_.get() ? reinterpret_cast<const char32_t*>(rep_.get() + 1) : U""; }
     std::size_t size() const noexcept { return rep_.get() ? rep_.get()->size : 0; }
     bool empty() const noexcept { return rep_.get() == nullptr; }
-    const_iterator begin() const noexcept { return view().begin(); }
-    const_iterator end() const noexcept { return view().end(); }
-    char32_t operator[](std::size_t i) const noexcept { return data()[i]; }
-    char32_t front() const noexcept { return data()[0]; }
-    char32_t back() const noexcept { return data()[size() - 1]; }
-    std::u32string_view substr(std::size_t pos, std::size_t n = std::u32string_view::npos) const {
-        return view().substr(pos, n);
-    }
+    const_iterator begin() const noexcept;
+    const_iterator end() const noexcept;
+    char32_t operator[](std::size_t i) const noexcept;
+    char32_t front() const noexcept { return (*this)[0]; }
+    char32_t back() const noexcept { return (*this)[size() - 1]; }
+    bool starts_with(std::u32string_view prefix) const;
 
     // Calls f(std::u32string_view) on consecutive pieces that together hold [pos, pos + n), clipped to
-    // the line: the one way to walk a stretch of a line whatever way it is stored.
+    // the line: the one way to walk a stretch of a line whatever way it is stored. When f returns
+    // bool, false ends the walk.
     template <class F>
-    void for_each_piece(std::size_t pos, std::size_t n, F&& f) const {
-        const std::size_t len = size();
-        if (pos >= len) return;
-        f(view().substr(pos, n));
-    }
+    void for_each_piece(std::size_t pos, std::size_t n, F&& f) const;
     // The code points of [pos, pos + n), clipped to the line, as a string of their own.
-    std::u32string copy(std::size_t pos, std::size_t n = std::u32string_view::npos) const {
-        std::u32string out;
-        for_each_piece(pos, n, [&](std::u32string_view piece) { out.append(piece); });
-        return out;
-    }
+    std::u32string copy(std::size_t pos = 0, std::size_t n = std::u32string_view::npos) const;
+    std::u32string str() const { return copy(); }
+    explicit operator std::u32string() const { return copy(); }
+    // The whole line as one string: read in place when it is one block, else copied once into
+    // `buffer`. For readers that are in proportion to the line anyway.
+    std::u32string_view contiguous(std::u32string& buffer) const;
+
+    // New lines that share every chunk of their sources which they do not cut: the cost is that
+    // of the chunks at the cuts and of the chunk list, not of the line.
+    Line replaced(std::size_t pos, std::size_t n, std::u32string_view text) const;
+    Line slice(std::size_t pos, std::size_t n = std::u32string_view::npos) const;
+    friend Line concat(const Line& a, const Line& b);
+
+    // How many leading code points two lines have in common, and how many trailing ones (at
+    // most `limit`); chunks that both lines share at the same place are skipped unread.
+    friend std::size_t common_prefix(const Line& a, const Line& b);
+    friend std::size_t common_suffix(const Line& a, const Line& b, std::size_t limit);
 
     // True when both handles hold the very same value, not merely an equal one.
     bool same(const Line& other) const noexcept { return rep_ == other.rep_; }
+    // How many blocks hold the line's code points (0 for the empty line).
+    std::size_t piece_count() const noexcept;
 
-    friend bool operator==(const Line& a, const Line& b) noexcept { return a.rep_ == b.rep_ || a.view() == b.view(); }
-    friend bool operator==(const Line& a, std::u32string_view b) noexcept { return a.view() == b; }
-    friend bool operator==(const Line& a, const std::u32string& b) noexcept { return a.view() == b; }
-    friend bool operator==(const Line& a, const char32_t* b) noexcept { return a.view() == b; }
-    friend auto operator<=>(const Line& a, const Line& b) noexcept { return a.view() <=> b.view(); }
+    friend bool operator==(const Line& a, const Line& b) noexcept {
+        return a.rep_ == b.rep_ || (a.size() == b.size() && common_prefix(a, b) == a.size());
+    }
+    friend bool operator==(const Line& a, std::u32string_view b) noexcept;
+    friend bool operator==(const Line& a, const std::u32string& b) noexcept { return a == std::u32string_view(b); }
+    friend bool operator==(const Line& a, const char32_t* b) noexcept { return a == std::u32string_view(b); }
+    friend std::strong_ordering operator<=>(const Line& a, const Line& b) noexcept;
 
 private:
-    struct Rep {
-        std::uint32_t holders;
-        std::uint32_t size;
-    };
-    static void release(Rep* rep) noexcept;
+    struct Entry;
+    struct ChunkedRep;
+    class Builder;
+    friend class Builder;
 
-    CountedRef<Rep, &Line::release> rep_;  // null for the empty line
+    explicit Line(Ref rep) noexcept : rep_(std::move(rep)) {}
+    // A flat block of `size` code points (1..MAX_FLAT) that `fill` writes.
+    template <class Fill>
+    static Rep* new_flat(std::size_t size, Fill&& fill);
+    bool chunked() const noexcept { return size() > MAX_FLAT; }
+    const char32_t* flat_data() const noexcept {
+        return rep_.get() ? reinterpret_cast<const char32_t*>(rep_.get() + 1) : U"";
+    }
+    ChunkedRep* chunked_rep() const noexcept { return reinterpret_cast<ChunkedRep*>(rep_.get()); }
+    const Entry* chunks() const noexcept;
+    // The chunk that holds offset i (< size()) of a chunked line.
+    std::size_t chunk_of(std::size_t i) const noexcept;
+    // The stored block around offset i (< size()): its code points and where it starts.
+    std::u32string_view block_at(std::size_t i, std::size_t& start) const noexcept;
+
+    Ref rep_;  // null for the empty line
 };
+
+// A random-access walk over a line's code points that remembers the block it stands in, so
+// stepping costs no search until it crosses into the next block.
+class Line::const_iterator {
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using iterator_concept = std::random_access_iterator_tag;
+    using value_type = char32_t;
+    using difference_type = std::ptrdiff_t;
+    using reference = char32_t;
+    using pointer = void;
+
+    const_iterator() noexcept = default;
+    const_iterator(const Line* line, std::size_t pos) noexcept : line_(line), pos_(pos) {}
+
+    char32_t operator*() const noexcept {
+        if (pos_ - lo_ >= block_.size()) block_ = line_->block_at(pos_, lo_);
+        return block_[pos_ - lo_];
+    }
+    char32_t operator[](difference_type d) const noexcept { return *(*this + d); }
+    std::size_t offset() const noexcept { return pos_; }
+
+    const_iterator& operator++() noexcept { return ++pos_, *this; }
+    const_iterator operator++(int) noexcept { const_iterator t = *this; ++pos_; return t; }
+    const_iterator& operator--() noexcept { return --pos_, *this; }
+    const_iterator operator--(int) noexcept { const_iterator t = *this; --pos_; return t; }
+    const_iterator& operator+=(difference_type d) noexcept { return pos_ += static_cast<std::size_t>(d), *this; }
+    const_iterator& operator-=(difference_type d) noexcept { return pos_ -= static_cast<std::size_t>(d), *this; }
+    friend const_iterator operator+(const_iterator it, difference_type d) noexcept { return it += d; }
+    friend const_iterator operator+(difference_type d, const_iterator it) noexcept { return it += d; }
+    friend const_iterator operator-(const_iterator it, difference_type d) noexcept { return it -= d; }
+    friend difference_type operator-(const const_iterator& a, const const_iterator& b) noexcept {
+        return static_cast<difference_type>(a.pos_) - static_cast<difference_type>(b.pos_);
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) noexcept { return a.pos_ == b.pos_; }
+    friend auto operator<=>(const const_iterator& a, const const_iterator& b) noexcept { return a.pos_ <=> b.pos_; }
+
+private:
+    const Line* line_ = nullptr;
+    std::size_t pos_ = 0;
+    mutable std::u32string_view block_;
+    mutable std::size_t lo_ = 0;
+};
+
+struct Line::Entry {
+    Line chunk;        // a flat line
+    std::size_t end;   // offset just past the chunk in the whole line
+};
+
+// The header of a long line's block, followed by its `count` entries.
+struct alignas(alignof(std::size_t)) Line::ChunkedRep {
+    Rep head;
+    std::uint32_t count;
+    Entry* entries() noexcept { return reinterpret_cast<Entry*>(this + 1); }
+};
+
+inline const Line::Entry* Line::chunks() const noexcept { return chunked_rep()->entries(); }
+
+inline std::size_t Line::piece_count() const noexcept { return chunked() ? chunked_rep()->count : !empty(); }
+
+inline std::size_t Line::chunk_of(std::size_t i) const noexcept {
+    const Entry* first = chunks();
+    const Entry* last = first + chunked_rep()->count;
+    return static_cast<std::size_t>(
+        std::upper_bound(first, last, i, [](std::size_t v, const Entry& e) { return v < e.end; }) - first);
+}
+
+inline std::u32string_view Line::block_at(std::size_t i, std::size_t& start) const noexcept {
+    if (!chunked()) {
+        start = 0;
+        return {flat_data(), size()};
+    }
+    const Entry& e = chunks()[chunk_of(i)];
+    start = e.end - e.chunk.size();
+    return {e.chunk.flat_data(), e.chunk.size()};
+}
+
+inline char32_t Line::operator[](std::size_t i) const noexcept {
+    if (!chunked()) return flat_data()[i];
+    const Entry& e = chunks()[chunk_of(i)];
+    return e.chunk.flat_data()[i - (e.end - e.chunk.size())];
+}
+
+template <class F>
+void Line::for_each_piece(std::size_t pos, std::size_t n, F&& f) const {
+    const std::size_t len = size();
+    if (pos >= len) return;
+    const std::size_t stop = n >= len - pos ? len : pos + n;
+    // f may return false to end the walk early.
+    const auto call = [&](std::u32string_view piece) {
+        if constexpr (std::is_same_v<std::invoke_result_t<F&, std::u32string_view>, bool>)
+            return f(piece);
+        else
+            return f(piece), true;
+    };
+    if (!chunked()) {
+        call(std::u32string_view(flat_data() + pos, stop - pos));
+        return;
+    }
+    for (const Entry* e = chunks() + chunk_of(pos); pos < stop; ++e) {
+        const std::size_t start = e->end - e->chunk.size();
+        const std::size_t to = std::min(e->end, stop);
+        if (!call(std::u32string_view(e->chunk.flat_data() + (pos - start), to - pos))) return;
+        pos = to;
+    }
+}
+
+inline Line::const_iterator Line::begin() const noexcept { return {this, 0}; }
+inline Line::const_iterator Line::end() const noexcept { return {this, size()}; }
 
 }  // namespace quorbel

@@ -107,7 +107,7 @@ void Editor::_word_left() {
         }
         return;
     }
-    const std::u32string_view s = lines[cy];
+    const Line& s = lines[cy];
     int c = cx;
     while (c > 0 && s[c - 1] == U' ') --c;
     while (c > 0 && s[c - 1] != U' ') --c;
@@ -115,7 +115,7 @@ void Editor::_word_left() {
 }
 
 void Editor::_word_right() {
-    const std::u32string_view s = lines[cy];
+    const Line& s = lines[cy];
     const int n = static_cast<int>(s.size());
     int c = cx;
     if (c >= n) {

@@ -50,9 +50,9 @@ void Editor::do_insert_document() {
     const int y = cy;
     const int x = cx;
     const int n = static_cast<int>(doc.lines.size());
-    const std::u32string_view s = lines[static_cast<std::size_t>(y)];
-    const std::u32string left(s.substr(0, static_cast<std::size_t>(x)));
-    const std::u32string right(s.substr(static_cast<std::size_t>(x)));
+    const Line& s = lines[static_cast<std::size_t>(y)];
+    const Line left = s.slice(0, static_cast<std::size_t>(x));
+    const Line right = s.slice(static_cast<std::size_t>(x));
     auto [left_spans, right_spans] = _fmt_split_line(y, x);
 
     // A break before the cursor's line stays there, in front of the inserted text, as does one
@@ -69,17 +69,17 @@ void Editor::do_insert_document() {
             b.spans.push_back(std::move(doc.fmt_lines[k]));
             continue;
         }
-        std::u32string text = doc.lines[k].str();
+        Line text = std::move(doc.lines[k]);
         SpanList spans = doc.fmt_lines[k];
         if (i == 0) {
-            text.insert(0, left);
+            text = concat(left, text);
             SpanList first = std::move(left_spans);
             const SpanList moved = shift_spans(spans, static_cast<int>(left.size()));
             first.insert(first.end(), moved.begin(), moved.end());
             spans = std::move(first);
         }
         if (i == n - 1) {
-            text += right;
+            text = concat(text, right);
             const int off = static_cast<int>(text.size() - right.size());
             const SpanList moved = shift_spans(right_spans, off);
             spans.insert(spans.end(), moved.begin(), moved.end());

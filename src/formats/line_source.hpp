@@ -14,6 +14,7 @@ class LineSource {
 public:
     virtual ~LineSource() = default;
     virtual std::size_t size() const = 0;
+    // The text of line i, valid until the next call.
     virtual std::u32string_view text(std::size_t i) const = 0;
     // The spans of line i, empty when it has none.
     virtual const SpanList& spans(std::size_t i) const = 0;
@@ -56,7 +57,8 @@ public:
     explicit DocumentLines(const std::vector<Line>& lines, const std::vector<LineSpans>* spans = nullptr)
         : lines_(lines), spans_(spans) {}
     std::size_t size() const override { return lines_.size(); }
-    std::u32string_view text(std::size_t i) const override { return lines_[i]; }
+    // A line of one block is read in place; a longer one is copied out once.
+    std::u32string_view text(std::size_t i) const override { return lines_[i].contiguous(buffer_); }
     const SpanList& spans(std::size_t i) const override {
         static const SpanList none;
         return spans_ && i < spans_->size() ? (*spans_)[i].get() : none;
@@ -64,6 +66,7 @@ public:
 
 private:
     const std::vector<Line>& lines_;
+    mutable std::u32string buffer_;
     const std::vector<LineSpans>* spans_;
 };
 

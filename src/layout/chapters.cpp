@@ -8,12 +8,12 @@
 
 namespace quorbel {
 
-std::u32string chapter_title(std::u32string_view header) {
+std::u32string chapter_title(const Line& header) {
     std::size_t b = std::min<std::size_t>(2, header.size());
     std::size_t e = header.size();
     while (b < e && is_white_space(header[b])) ++b;
     while (e > b && is_white_space(header[e - 1])) --e;
-    return b == e ? std::u32string(U"(untitled)") : std::u32string(header.substr(b, e - b));
+    return b == e ? std::u32string(U"(untitled)") : header.copy(b, e - b);
 }
 
 bool Editor::_cursor_on_folded_chapter() const { return _folded_chapters.count(cy) > 0; }
@@ -44,7 +44,7 @@ void Editor::do_fold_chapter() {
         _show_message(U"Not inside a chapter (chapters start with '# ').");
         return;
     }
-    const std::u32string_view header = lines[static_cast<std::size_t>(*h)];
+    const Line& header = lines[static_cast<std::size_t>(*h)];
     if (_folded_chapters.erase(*h)) {
         _show_message(U"Chapter unfolded: " + chapter_title(header));
     } else {

@@ -4,13 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "editor/line.hpp"
+
 namespace quorbel {
 
-inline bool is_chapter_header(std::u32string_view line) {
+template <class Text>
+bool is_chapter_header(const Text& line) {
     return line.size() >= 2 && line[0] == U'#' && line[1] == U' ';
 }
 
 // The header without "# " and without surrounding white space; "(untitled)" when nothing is left.
-std::u32string chapter_title(std::u32string_view header);
+std::u32string chapter_title(const Line& header);
 
 }  // namespace quorbel

@@ -96,7 +96,7 @@ std::optional<std::pair<std::size_t, bool>> Editor::_copy_selection() {
         if (a0 == 0 && a1 == static_cast<int>(line.size()))
             pieces.push_back(line);
         else
-            pieces.emplace_back(line.substr(static_cast<std::size_t>(a0), static_cast<std::size_t>(a1 - a0)));
+            pieces.push_back(line.slice(static_cast<std::size_t>(a0), static_cast<std::size_t>(a1 - a0)));
         fmts.push_back(ln < static_cast<int>(fmt_lines.size()) ? copied_spans(fmt_lines[static_cast<std::size_t>(ln)], a0, a1)
                                                                : LineSpans());
     }
@@ -168,7 +168,7 @@ void Editor::do_paste() {
 
     const int y = cy, x = cx;
     const auto iy = static_cast<std::size_t>(y);
-    const std::u32string_view L = lines[iy];
+    const Line& L = lines[iy];
     const int n = static_cast<int>(pieces.size());
     auto cf = [&](int q) -> SpanList {
         return q < static_cast<int>(_internal_clipboard_fmt.size()) ? _internal_clipboard_fmt[static_cast<std::size_t>(q)].get()
@@ -178,9 +178,9 @@ void Editor::do_paste() {
     LineBlock b = _doc.block(y, y + 1);
     int end_y = y, end_x = x;
     if (n == 1) {
-        const std::u32string_view S = pieces[0];
+        const Line& S = pieces[0];
         const int len = static_cast<int>(S.size());
-        b.lines[0] = std::u32string(L.substr(0, static_cast<std::size_t>(x))).append(S).append(L.substr(static_cast<std::size_t>(x)));
+        b.lines[0] = concat(concat(L.slice(0, static_cast<std::size_t>(x)), S), L.slice(static_cast<std::size_t>(x)));
         if (keep) {
             SpanList joined;
             for (const FormatSpan& s : fmt_lines[iy].get())
@@ -196,13 +196,13 @@ void Editor::do_paste() {
         }
         end_x = x + len;
     } else {
-        const std::u32string_view Z = pieces.back();
+        const Line& Z = pieces.back();
         const int zlen = static_cast<int>(Z.size());
         auto [left, right] = split_spans(fmt_lines[iy], x);
         std::vector<Line> new_lines(pieces.begin(), pieces.end());
         std::vector<LineSpans> new_fmt(static_cast<std::size_t>(n));
-        new_lines.front() = std::u32string(L.substr(0, static_cast<std::size_t>(x))).append(pieces.front().view());
-        new_lines.back() = std::u32string(Z).append(L.substr(static_cast<std::size_t>(x)));
+        new_lines.front() = concat(L.slice(0, static_cast<std::size_t>(x)), pieces.front());
+        new_lines.back() = concat(Z, L.slice(static_cast<std::size_t>(x)));
         if (keep) {
             SpanList first = left;
             for (const FormatSpan& s : cf(0)) first.push_back({s.start + x, s.end + x, s.fmt});

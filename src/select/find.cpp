@@ -34,7 +34,7 @@ void Editor::_find_step(int start_row, int start_col, bool forward) {
     const int row = ((start_row % n) + n) % n;
     for (int k = 0; k <= n; ++k) {
         const int r = ((forward ? row + k : row - k) % n + n) % n;
-        const std::u32string_view line = lines[static_cast<std::size_t>(r)];
+        const Line& line = lines[static_cast<std::size_t>(r)];
         std::size_t pos = npos;
         if (k > 0)
             pos = forward ? next_occurrence(line, term) : prev_occurrence(line, term);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace quorbel {
 
@@ -72,6 +74,76 @@ std::size_t prev_occurrence(std::u32string_view line, std::u32string_view term, 
     }
     while (end-- > 0)
         if (matches_at(p, end, term)) return end;
+    return npos;
+}
+
+namespace {
+
+struct Piece {
+    std::size_t offset;
+    std::u32string_view text;
+};
+
+// The stored pieces of a line from `from` on, with their offsets.
+std::vector<Piece> pieces_of(const Line& line, std::size_t from) {
+    std::vector<Piece> out;
+    line.for_each_piece(from, npos, [&](std::u32string_view p) {
+        out.push_back({from, p});
+        from += p.size();
+    });
+    return out;
+}
+
+// The code points around the end of piece i: the last m - 1 of it (or all of it) and the
+// first m - 1 after it, where the occurrences that cross into the next piece lie. Returns how
+// many of them belong to piece i.
+std::size_t seam(const Line& line, const Piece& piece, std::size_t m, std::u32string& out) {
+    const std::size_t tail = std::min(m - 1, piece.text.size());
+    out.assign(piece.text.substr(piece.text.size() - tail));
+    line.for_each_piece(piece.offset + piece.text.size(), m - 1, [&](std::u32string_view p) { out.append(p); });
+    return tail;
+}
+
+}  // namespace
+
+// Chunks are longer than any term searched in place, so an occurrence lies in one piece or
+// across one seam; a term longer than that is searched in a copy of the line.
+std::size_t next_occurrence(const Line& line, std::u32string_view term, std::size_t from) {
+    const std::size_t m = term.size(), n = line.size();
+    std::u32string buffer;
+    if (line.piece_count() <= 1 || m > Line::CHUNK_MIN) return next_occurrence(line.contiguous(buffer), term, from);
+    if (m == 0) return from <= n ? from : npos;
+    if (from > n || n - from < m) return npos;
+    for (const Piece& p : pieces_of(line, from)) {
+        if (const std::size_t k = next_occurrence(p.text, term); k != npos) return p.offset + k;
+        if (m == 1) continue;
+        const std::size_t tail = seam(line, p, m, buffer);
+        if (const std::size_t k = next_occurrence(buffer, term); k < tail) return p.offset + p.text.size() - tail + k;
+    }
+    return npos;
+}
+
+std::size_t prev_occurrence(const Line& line, std::u32string_view term, std::size_t at_most) {
+    const std::size_t m = term.size(), n = line.size();
+    std::u32string buffer;
+    if (line.piece_count() <= 1 || m > Line::CHUNK_MIN) return prev_occurrence(line.contiguous(buffer), term, at_most);
+    if (m == 0) return std::min(at_most, n);
+    if (n < m) return npos;
+    const std::size_t limit = std::min(at_most, n - m);  // the last column that may start one
+    const std::vector<Piece> pieces = pieces_of(line, 0);
+    for (auto p = pieces.rbegin(); p != pieces.rend(); ++p) {
+        if (p->offset > limit) continue;
+        const std::size_t end = p->offset + p->text.size();
+        if (m > 1 && end < n) {
+            const std::size_t tail = seam(line, *p, m, buffer);
+            const std::size_t first = end - tail;  // the column of buffer[0]
+            if (limit >= first) {
+                const std::size_t k = prev_occurrence(buffer, term, std::min(tail - 1, limit - first));
+                if (k != npos) return first + k;
+            }
+        }
+        if (const std::size_t k = prev_occurrence(p->text, term, limit - p->offset); k != npos) return p->offset + k;
+    }
     return npos;
 }
 

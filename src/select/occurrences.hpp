@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+
+#include "editor/line.hpp"
 
 namespace quorbel {
 
@@ -15,5 +18,17 @@ std::size_t next_occurrence(std::u32string_view line, std::u32string_view term, 
 // std::u32string_view::rfind gives it; npos when there is none.
 std::size_t prev_occurrence(std::u32string_view line, std::u32string_view term,
                             std::size_t at_most = std::u32string_view::npos);
+
+// The same in a document line, however it is stored: an occurrence may straddle two chunks.
+std::size_t next_occurrence(const Line& line, std::u32string_view term, std::size_t from = 0);
+std::size_t prev_occurrence(const Line& line, std::u32string_view term, std::size_t at_most = std::u32string_view::npos);
+
+inline std::size_t next_occurrence(const std::u32string& line, std::u32string_view term, std::size_t from = 0) {
+    return next_occurrence(std::u32string_view(line), term, from);
+}
+inline std::size_t prev_occurrence(const std::u32string& line, std::u32string_view term,
+                                   std::size_t at_most = std::u32string_view::npos) {
+    return prev_occurrence(std::u32string_view(line), term, at_most);
+}
 
 }  // namespace quorbel

@@ -20,8 +20,9 @@ void Editor::do_replace() {
     // Lines without the term keep their handles: only the lines that hold it are rebuilt.
     std::vector<std::pair<std::size_t, ReplacedLine>> rebuilt;
     long long count = 0;
+    std::u32string buffer;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (auto r = replace_in_line(lines[i], fmt_lines[i], *term, *replacement)) {
+        if (auto r = replace_in_line(lines[i].contiguous(buffer), fmt_lines[i], *term, *replacement)) {
             count += r->count;
             rebuilt.emplace_back(i, std::move(*r));
         }

@@ -40,8 +40,8 @@ void Editor::_delete_selection() {
     const std::optional<SelectionRange> r = _sel_range();
     if (!r) return;
     const auto [sy, sx, ey, ex] = *r;
-    const std::u32string_view first = lines[static_cast<std::size_t>(sy)];
-    const std::u32string_view last = lines[static_cast<std::size_t>(ey)];
+    const Line& first = lines[static_cast<std::size_t>(sy)];
+    const Line& last = lines[static_cast<std::size_t>(ey)];
     SpanList spans;
     if (sy == ey) {
         spans = erase_spans(fmt_lines[static_cast<std::size_t>(sy)], sx, ex);
@@ -50,7 +50,8 @@ void Editor::_delete_selection() {
         for (const FormatSpan& s : erase_spans(fmt_lines[static_cast<std::size_t>(ey)], 0, ex))
             spans.push_back({s.start + sx, s.end + sx, s.fmt});
     }
-    LineBlock joined{{Line(std::u32string(first.substr(0, static_cast<std::size_t>(sx))).append(last.substr(static_cast<std::size_t>(ex))))},
+    LineBlock joined{{sy == ey ? first.replaced(static_cast<std::size_t>(sx), static_cast<std::size_t>(ex - sx), {})
+                               : concat(first.slice(0, static_cast<std::size_t>(sx)), last.slice(static_cast<std::size_t>(ex)))},
                      {LineSpans(std::move(spans))},
                      {}};
     if (pagebreak_lines.contains(sy)) joined.breaks.insert(0);

@@ -40,8 +40,13 @@ TEST_F(ScreenMap, RowTextIsReadFromTheLine) {
     const std::vector<ScreenRow> rows = map();
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[1], (ScreenRow{0, 10, 4, false}));
-    EXPECT_EQ(ed._map.row_text(ed.lines, rows[1]).view().data(), ed.lines[0].data() + 10);
-    EXPECT_EQ(ed._map.row_text(ed.lines, rows[3]).view().data(), ed.lines[1].data() + rows[3].offset);
+    const auto data_of = [](const Line& line) {
+        const char32_t* first = nullptr;
+        line.for_each_piece(0, 1, [&](std::u32string_view piece) { first = piece.data(); });
+        return first;
+    };
+    EXPECT_EQ(ed._map.row_text(ed.lines, rows[1]).view().data(), data_of(ed.lines[0]) + 10);
+    EXPECT_EQ(ed._map.row_text(ed.lines, rows[3]).view().data(), data_of(ed.lines[1]) + rows[3].offset);
     EXPECT_EQ(rows[6], (ScreenRow{2, 0, 10, true}));
     EXPECT_EQ(ed._map.row_text(ed.lines, rows[6]).view(), folded_display_text(U"# Folded", 10));
     EXPECT_EQ(ed._map.line_rows(0).size(), 2u);
@@ -60,7 +65,7 @@ TEST_F(ScreenMap, AFoldedRowOfWideCharactersIsAsLongAsItsText) {
     screen.resize(24, 40);  // wrap width 38: ten cells of header before the label
     set_doc({U"# 一二三四" + std::u32string(40, U'x'), U"body", U"# " + std::u32string(35, U'a')});
     ed._folded_chapters = {0};
-    const std::u32string text = folded_display_text(ed.lines[0], 38);
+    const std::u32string text = folded_display_text(ed.lines[0].str(), 38);
     ASSERT_EQ(text.size(), 34u);
     ASSERT_EQ(map().size(), 2u);
     EXPECT_EQ(map()[0], (ScreenRow{0, 0, 34, true}));

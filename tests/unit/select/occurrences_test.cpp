@@ -57,5 +57,39 @@ TEST(Occurrences, AgreeWithTheStandardSearchesEverywhere) {
     }
 }
 
+// A long line is stored in chunks: matches that straddle a chunk edge, begin or end on one, or
+// lie whole in one are found as in the plain string, from start columns on either side of each edge.
+TEST(Occurrences, FindMatchesAcrossTheChunksOfALongLine) {
+    std::u32string text(5 * Line::CHUNK_MAX, U'a');
+    for (std::size_t i = 7; i < text.size(); i += 131) text[i] = U'b';
+    const Line built(text);
+    std::vector<std::size_t> edges;
+    std::size_t at = 0;
+    built.for_each_piece(0, text.size(), [&](std::u32string_view p) { edges.push_back(at += p.size()); });
+    ASSERT_GT(edges.size(), 2u);
+    edges.pop_back();
+    const std::u32string terms[] = {U"needle", U"n", U"ne", std::u32string(Line::CHUNK_MIN + 3, U'q')};
+    for (const std::u32string& term : terms) {
+        std::u32string t = text;
+        for (const std::size_t e : edges)
+            for (const std::size_t back : {std::size_t{0}, std::size_t{1}, term.size() - 1, term.size()})
+                if (back <= e && e - back + term.size() <= t.size() && back < term.size() + 40)
+                    t.replace(e - back, term.size(), term);
+        const Line line(t);
+        ASSERT_EQ(line.copy(), t);
+        const std::u32string_view view(t);
+        for (const std::size_t e : edges)
+            for (const std::size_t col : {e - term.size() - 1, e - term.size(), e - term.size() + 1, e - 2, e - 1, e, e + 1,
+                                          e + term.size()}) {
+                ASSERT_EQ(next_occurrence(line, term, col), view.find(term, col)) << term.size() << ' ' << col;
+                ASSERT_EQ(prev_occurrence(line, term, col), view.rfind(term, col)) << term.size() << ' ' << col;
+            }
+        ASSERT_EQ(next_occurrence(line, term), view.find(term));
+        ASSERT_EQ(prev_occurrence(line, term), view.rfind(term));
+        ASSERT_EQ(next_occurrence(line, U"absent"), npos);
+        ASSERT_EQ(prev_occurrence(line, U"absent"), npos);
+    }
+}
+
 }  // namespace
 }  // namespace quorbel
