@@ -65,10 +65,11 @@ void BM_FindNearEndBaseline(benchmark::State& state) {
     Novel novel;
     const Editor& ed = *novel.ed;
     const std::u32string_view term = ed.search_term;
+    std::u32string buffer;
     for (auto _ : state) {
         long long found = -1;
         for (std::size_t r = 0; r < ed.lines.size() && found < 0; ++r) {
-            const std::u32string_view line = ed.lines[r];
+            const std::u32string_view line = ed.lines[r].contiguous(buffer);
             const std::size_t col = r == 0 ? 1 : 0;
             for (std::size_t c = col; c + term.size() <= line.size(); ++c)
                 if (line[c] == term[0] && std::u32string_view(line).substr(c, term.size()) == term) {

@@ -51,8 +51,7 @@ void BM_WrapParagraph(benchmark::State& state) {
     for (int i = 0; i < 20; ++i)
         para += state.range(0) == 0 ? U"It was a bright cold day in April, and the clocks were striking. "
                                     : U"四月晴れた寒い日で、時計が十三時を打っていた。 Caf\u00E9 na\u0308ive. ";
-    const quorbel::Line line(para);
-    for (auto _ : state) benchmark::DoNotOptimize(Editor::_chunks_for_line(line, 78).size());
+    for (auto _ : state) benchmark::DoNotOptimize(Editor::_chunks_for_line(para, 78).size());
 }
 BENCHMARK(BM_WrapParagraph)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

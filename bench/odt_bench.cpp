@@ -62,7 +62,8 @@ struct Novel {
         ::close(::mkstemps(tmpl, 4));
         path = tmpl;
         write_odt(DocumentLines(doc.lines, &doc.fmt_lines), path, "", &doc.pagebreak_lines);
-        for (const auto& line : doc.lines) text_bytes += utf8_encode(line).size() + 1;
+        std::u32string buffer;
+        for (const auto& line : doc.lines) text_bytes += utf8_encode(line.contiguous(buffer)).size() + 1;
     }
     ~Novel() { std::remove(path.c_str()); }
 };
@@ -168,9 +169,10 @@ void BM_SaveTxt(benchmark::State& state) {
         // The same bytes, encoded and written durably, as the atomic writer must.
         base += seconds([&] {
             std::string bytes;
+            std::u32string buffer;
             for (std::size_t i = 0; i < n.doc.lines.size(); ++i) {
                 if (i > 0) bytes += '\n';
-                bytes += utf8_encode(n.doc.lines[i]);
+                bytes += utf8_encode(n.doc.lines[i].contiguous(buffer));
             }
             const int fd = ::open(plain.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));

@@ -4,6 +4,7 @@
 #include "formats/format_error.hpp"
 #include "formats/odt_reader.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (doc.lines.empty() || doc.fmt_lines.size() != doc.lines.size()) std::abort();
     if (joined_length(doc.lines) > DOCUMENT_MAX_CHARS) std::abort();
     for (std::size_t i = 0; i < doc.lines.size(); ++i) {
-        if (doc.lines[i].view().find(U'\n') != std::u32string::npos) std::abort();
+        if (std::find(doc.lines[i].begin(), doc.lines[i].end(), U'\n') != doc.lines[i].end()) std::abort();
         int end = 0;
         for (const FormatSpan& s : doc.fmt_lines[i]) {
             // Canonical: sorted, apart, not empty, inside the line, of a real format.

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string saved;
     for (std::size_t i = 0; i < doc.lines.size(); ++i) {
         if (i > 0) saved += '\n';
-        saved += utf8_encode(doc.lines[i]);
+        saved += utf8_encode(doc.lines[i].str());
     }
     std::vector<Line> expected = doc.lines;
     if (expected.size() > 1 && expected.back().empty()) expected.pop_back();
