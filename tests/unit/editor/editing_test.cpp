@@ -270,5 +270,61 @@ TEST_F(DocumentTest, LineInsertionsAndRemovalsAboveAFoldMoveIt) {
     EXPECT_EQ(ed._folded_chapters, (std::set<int>{4}));
 }
 
+// A long paragraph is stored in chunks; typing, deleting, splitting and joining at a chunk
+// edge and beside it give the same text as anywhere else, and undo gives the paragraph back.
+TEST_F(DocumentTest, EditsOfALongParagraphAtAndBesideChunkEdges) {
+    std::u32string text;
+    for (int i = 0; text.size() < 20'000; ++i) text += U"w\u00E9rd" + std::u32string(1, static_cast<char32_t>(U'a' + i % 26)) + U' ';
+    set_doc({U"first", text});
+    std::vector<int> cols{0, static_cast<int>(text.size())};
+    int edge = 0;
+    ed.lines[1].for_each_piece(0, text.size(), [&](std::u32string_view p) {
+        edge += static_cast<int>(p.size());
+        for (const int d : {-1, 0, 1}) cols.push_back(edge + d);
+    });
+    ASSERT_GT(cols.size(), 8u);
+    std::erase_if(cols, [&](int c) { return c < 0 || c > static_cast<int>(text.size()); });
+    struct Op {
+        const char* what;
+        void (Editor::*key)();
+        Doc (*expected)(const std::u32string& t, int col);
+        int cy, cx;  // where the cursor goes, as an offset from (1, col)
+    };
+    const Op ops[] = {
+        {"backspace", &Editor::backspace,
+         [](const std::u32string& t, int c) {
+             return c == 0 ? Doc{U"first" + t} : Doc{U"first", std::u32string(t).erase(static_cast<std::size_t>(c - 1), 1)};
+         },
+         0, -1},
+        {"delete", &Editor::delete_char,
+         [](const std::u32string& t, int c) { return Doc{U"first", std::u32string(t).erase(static_cast<std::size_t>(c), 1)}; }, 0, 0},
+        {"enter", &Editor::insert_newline,
+         [](const std::u32string& t, int c) { return Doc{U"first", t.substr(0, static_cast<std::size_t>(c)), t.substr(static_cast<std::size_t>(c))}; },
+         1, 0},
+    };
+    for (const int col : cols) {
+        for (const Op& op : ops) {
+            at(1, col);
+            (ed.*op.key)();
+            EXPECT_TRUE(doc() == op.expected(text, col)) << op.what << ' ' << col;
+            if (!(col == 0 && op.cx < 0)) {
+                EXPECT_EQ(ed.cy, 1 + op.cy) << op.what << ' ' << col;
+                EXPECT_EQ(ed.cx, op.cy ? 0 : col + op.cx) << op.what << ' ' << col;
+            }
+            if (doc() != Doc{U"first", text}) ed.do_undo();  // Delete at the very end changes nothing
+            ASSERT_TRUE(doc() == (Doc{U"first", text})) << op.what << ' ' << col;
+        }
+        // A split joined again by Backspace is the paragraph as it was.
+        at(1, col);
+        ed.insert_newline();
+        ed.backspace();
+        ASSERT_TRUE(doc() == (Doc{U"first", text})) << col;
+        at(1, col);
+        ed.insert_char(U'\u00E7');
+        EXPECT_TRUE(ed.lines[1] == std::u32string(text).insert(static_cast<std::size_t>(col), 1, U'\u00E7')) << col;
+        ed.do_undo();
+    }
+}
+
 }  // namespace
 }  // namespace quorbel::test

@@ -1,6 +1,7 @@
 #include "files_fixture.hpp"
 #include "support/document_setup.hpp"
 
+#include "files/document_reader.hpp"
 #include "formats/odt_reader.hpp"
 #include "formats/zip_package.hpp"
 #include "support/unprivileged.hpp"
@@ -214,6 +215,27 @@ TEST_F(FilesTest, SaveAsWritesTheNameTypedInTheBrowser) {
     ed.do_save_as();
     EXPECT_EQ(ed.message, U"Saved (ODT): draft.odt");
     EXPECT_TRUE(all_read());
+}
+
+// A paragraph far longer than a chunk is written whole and read back whole, in both formats.
+TEST_F(FilesTest, ALongParagraphSavesAndReopensIdentically) {
+    std::u32string text;
+    for (int i = 0; text.size() < 300'000; ++i) text += U"caf\u00E9 " + std::u32string(1, static_cast<char32_t>(U'a' + i % 26)) + U"  \U0001F600 ";
+    for (const char* name : {"long.txt", "long.odt"}) {
+        set_text({U"before", text, U"after"});
+        ed.filepath = dir / name;
+        ed.modified = true;
+        ed.do_save();
+        EXPECT_FALSE(ed.modified) << name;
+        const std::vector<std::u32string> expected{U"before", text, U"after"};
+        if (is_odt(dir / name)) {
+            EXPECT_EQ(read_odt_lines(dir / name), expected);
+        } else {
+            EXPECT_EQ(read_file(dir / name), "before\n" + utf8_encode(text) + "\nafter");
+        }
+        const DocumentContent back = read_document(dir / name);
+        EXPECT_EQ(std::vector<std::u32string>(back.lines.begin(), back.lines.end()), expected) << name;
+    }
 }
 
 }  // namespace

@@ -124,5 +124,32 @@ TEST_F(FindTest, FindChangesNeitherTheDocumentNorTheSelection) {
     EXPECT_EQ(ed._cur_fmt, 0);  // follows the new position
 }
 
+// In a long paragraph, stored in chunks, a term that straddles a chunk edge is found like any
+// other, forward and back.
+TEST_F(FindTest, FindsATermAcrossAChunkEdgeOfALongParagraph) {
+    std::u32string text(30'000, U'.');
+    set_doc({text});
+    std::vector<std::size_t> edges;
+    std::size_t at = 0;
+    ed.lines[0].for_each_piece(0, text.size(), [&](std::u32string_view p) { edges.push_back(at += p.size()); });
+    ASSERT_GE(edges.size(), 3u);
+    const std::size_t first = edges[0] - 2, second = edges[1] - 5;
+    text.replace(first, 6, U"needle");
+    text.replace(second, 6, U"needle");
+    set_doc({U"top", text});
+    find("needle\rx");
+    EXPECT_EQ(cursor(), std::pair(1, static_cast<int>(first)));
+    ed._pending_main_ch = -1;
+    screen.type(RIGHT);
+    screen.type("x");
+    ed._find_navigate_loop();
+    EXPECT_EQ(cursor(), std::pair(1, static_cast<int>(second)));
+    ed._pending_main_ch = -1;
+    screen.type(LEFT);
+    screen.type("x");
+    ed._find_navigate_loop();
+    EXPECT_EQ(cursor(), std::pair(1, static_cast<int>(first)));
+}
+
 }  // namespace
 }  // namespace quorbel::test
