@@ -53,11 +53,13 @@ void Editor::_replace_more_lines(int lo, int hi, LineBlock with) {
 }
 
 LineChange Editor::_apply_change(int lo, int hi, LineBlock with) {
-    // A line replaced by one line goes to the followers with its old text, so that they redo
-    // only the stretch of it that changed.
+    // A line replaced by one line goes to the followers with what changed in it, found once,
+    // so that they redo only that stretch.
     const bool one_line = hi - lo == 1 && with.lines.size() == 1 && lo >= 0 && hi <= _doc.size();
     const Line was = one_line ? lines[static_cast<std::size_t>(lo)] : Line();
     const LineChange change = _doc.replace(lo, hi, std::move(with));
+    const std::optional<LineEdit> edit =
+        one_line ? std::optional(LineEdit::between(was, lines[static_cast<std::size_t>(lo)])) : std::nullopt;
     // A fold stays on a line of the range only where a chapter header still stands.
     const bool refold = !_folded_chapters.empty();
     std::vector<int> kept;
@@ -66,8 +68,8 @@ LineChange Editor::_apply_change(int lo, int hi, LineBlock with) {
             if (*f < change.lo + change.count && is_chapter_header(lines[static_cast<std::size_t>(*f)])) kept.push_back(*f);
     follow_change(_folded_chapters, change);
     _folded_chapters.insert(kept.begin(), kept.end());
-    _word_counts.replaced(change.lo, change.hi, change.count, one_line ? &was : nullptr);
-    _update_map_lines(change.lo, change.hi, change.count, one_line ? &was : nullptr);
+    _word_counts.replaced(change.lo, change.hi, change.count, edit ? &*edit : nullptr);
+    _update_map_lines(change.lo, change.hi, change.count, edit ? &*edit : nullptr);
     return change;
 }
 

@@ -141,9 +141,11 @@ public:
     // may have changed (folds, width, bars).
     void _invalidate_map() { _map.invalidate(); }
     // Lines [lo, hi) were replaced by new_count lines, or laid out anew when folds changed
-    // which of them show. `was`, the old text of a line replaced by one line, lets the map
+    // which of them show. `edit`, what changed in a line replaced by one line, lets the map
     // re-wrap only about the stretch that changed.
-    void _update_map_lines(int lo, int hi, int new_count, const Line* was = nullptr) { _map.note({lo, hi, new_count}, was); }
+    void _update_map_lines(int lo, int hi, int new_count, const LineEdit* edit = nullptr) {
+        _map.note({lo, hi, new_count}, edit);
+    }
     static int _logical_to_screen_row(int ly, int cx, const std::vector<ScreenRow>& screen_map) {
         return ScreenMap::row_of(screen_map, ly, cx);
     }

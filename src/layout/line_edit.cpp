@@ -14,4 +14,12 @@ EditedStretch edited_stretch(const Line& before, const Line& after) {
     return {from, a - tail, b - tail};
 }
 
+LineEdit LineEdit::composed(const LineEdit& first, const LineEdit& then) {
+    // What lies before both stretches, and after both, is the same in the first line and the last.
+    const std::size_t old_size = first.was.size();
+    const std::size_t tail = std::min(old_size - first.stretch.old_end, then.new_size - then.stretch.new_end);
+    return {first.was, then.new_size,
+            {std::min(first.stretch.from, then.stretch.from), old_size - tail, then.new_size - tail}};
+}
+
 }  // namespace quorbel

@@ -18,4 +18,18 @@ struct EditedStretch {
 
 EditedStretch edited_stretch(const Line& before, const Line& after);
 
+// A line replaced by one line: its old text, the new one's length and the stretch that changed.
+struct LineEdit {
+    Line was;
+    std::size_t new_size = 0;
+    EditedStretch stretch;
+
+    static LineEdit between(const Line& before, const Line& after) {
+        return {before, after.size(), edited_stretch(before, after)};
+    }
+    // The edit that `first` and then `then`, an edit of the line `first` left, make together.
+    // Its stretch covers both, so it may be longer than the one a comparison would find.
+    static LineEdit composed(const LineEdit& first, const LineEdit& then);
+};
+
 }  // namespace quorbel

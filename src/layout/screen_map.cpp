@@ -86,9 +86,9 @@ const std::vector<ScreenRow>& ScreenMap::update(const std::vector<Line>& lines, 
     const int c = std::max(1, cols);
     if (!stale_ && cols_ == c && !rows_.empty()) {
         if (!pending_ && line_count() == static_cast<int>(lines.size())) return rows_;
-        if (pending_ && ((was_ && patch_line(lines, folds, pagebreaks)) || patch(lines, folds, pagebreaks))) {
+        if (pending_ && ((edit_ && patch_line(lines, folds, pagebreaks)) || patch(lines, folds, pagebreaks))) {
             pending_.reset();
-            was_.reset();
+            edit_.reset();
             return rows_;
         }
     }
@@ -96,15 +96,16 @@ const std::vector<ScreenRow>& ScreenMap::update(const std::vector<Line>& lines, 
     return rows_;
 }
 
-void ScreenMap::note(const LineChange& change, const Line* was) {
+void ScreenMap::note(const LineChange& change, const LineEdit* edit) {
     if (stale_) return;
-    const bool one_line = was && change.hi - change.lo == 1 && change.count == 1;
+    const bool one_line = edit && change.hi - change.lo == 1 && change.count == 1;
     if (!pending_) {
-        if (one_line) was_ = *was;
-    } else if (!one_line || !was_ || pending_->lo != change.lo) {
-        was_.reset();
+        if (one_line) edit_ = *edit;
+    } else if (one_line && edit_ && pending_->lo == change.lo) {
+        edit_ = LineEdit::composed(*edit_, *edit);
+    } else {
+        edit_.reset();
     }
-    // Edits of the same line compose into one, whose old text is the line before the first.
     pending_ = pending_ ? merged(*pending_, change) : change;
 }
 
@@ -143,7 +144,7 @@ void ScreenMap::rebuild(const std::vector<Line>& lines, const std::set<int>& fol
     stale_ = false;
     built_with_folds_ = any_folds;
     pending_.reset();
-    was_.reset();
+    edit_.reset();
     ++rebuilds_;
     laid_out_ += static_cast<long long>(rows_.size());
 }
@@ -222,15 +223,17 @@ bool ScreenMap::patch_line(const std::vector<Line>& lines, const std::set<int>& 
     if (pending_->hi != lo + 1 || pending_->count != 1 || lo < 0 || lo >= line_count() ||
         line_count() != static_cast<int>(lines.size()) || folds.count(lo))
         return false;
-    const Line& before = *was_;
+    const Line& before = edit_->was;
     const Line& after = lines[static_cast<std::size_t>(lo)];
     const std::span<const ScreenRow> old_rows = line_rows(lo);
     if (old_rows.empty() || old_rows.front().folded ||
         static_cast<std::size_t>(old_rows.back().offset + old_rows.back().length) > before.size())
         return false;
-    if (is_list_item(before) != is_list_item(after) || heads_chapter(before) != heads_chapter(after)) return false;
+    if (after.size() != edit_->new_size || is_list_item(before) != is_list_item(after) ||
+        heads_chapter(before) != heads_chapter(after))
+        return false;
 
-    const EditedStretch edit = edited_stretch(before, after);
+    const EditedStretch& edit = edit_->stretch;
     const long long shift = static_cast<long long>(after.size()) - static_cast<long long>(before.size());
     // Rows [first, kept) of the line are laid out anew; those from kept on only move.
     const long long last_same = static_cast<long long>(edit.from) - 1;

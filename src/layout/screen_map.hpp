@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/document.hpp"
+#include "layout/line_edit.hpp"
 #include "layout/wrap.hpp"
 
 #include <map>
@@ -65,9 +66,9 @@ public:
     const std::vector<ScreenRow>& update(const std::vector<Line>& lines, const std::set<int>& folds,
                                          const std::set<int>& pagebreaks, int cols);
     // Lines [lo, hi) were replaced by `count` lines; several notes merge into one stretch.
-    // `was` is the line that a change of one line by one replaced: with it the map re-wraps
-    // only the rows about the stretch that changed, as long as the notes stay on that line.
-    void note(const LineChange& change, const Line* was = nullptr);
+    // `edit` tells what changed in a line replaced by one line: with it the map re-wraps only
+    // the rows about the changed stretch, as long as the notes stay on that line.
+    void note(const LineChange& change, const LineEdit* edit = nullptr);
     // Anything may have changed (folds, another document): the next update rebuilds.
     void invalidate() { stale_ = true; }
 
@@ -99,7 +100,7 @@ private:
     void rebuild(const std::vector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks, int cols);
     // Lays out the noted stretch again; false when the map cannot follow it and must be rebuilt.
     bool patch(const std::vector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks);
-    // The same for one line whose old text `was_` holds; false, with nothing changed, when the
+    // The same for the one line that `edit_` tells of; false, with nothing changed, when the
     // edit reaches beyond the line's own rows (a fold, a header or a list marker coming or going).
     bool patch_line(const std::vector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks);
     void splice_sep_prefix(int first_row, int removed, std::span<const ScreenRow> new_rows, const std::set<int>& pagebreaks,
@@ -109,7 +110,7 @@ private:
     std::vector<int> starts_;
     std::vector<int> sep_prefix_{0};
     std::optional<LineChange> pending_;
-    std::optional<Line> was_;  // the old text of the one line that pending_ replaced
+    std::optional<LineEdit> edit_;  // what changed in the one line that pending_ replaced
     std::vector<ScreenRow> relaid_;  // kept between patches for its room
     int cols_ = -1;
     int rebuilds_ = 0;

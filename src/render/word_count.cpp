@@ -1,7 +1,6 @@
 #include "render/word_count.hpp"
 
 #include "core/text.hpp"
-#include "layout/line_edit.hpp"
 
 #include <algorithm>
 #include <string>
@@ -45,16 +44,16 @@ long long WordCounts::total(const std::vector<Line>& lines) {
         const LineChange p = *pending_;
         const int new_hi = p.lo + p.count;
         pending_.reset();
-        std::optional<Line> was = std::move(was_);
-        was_.reset();
+        const std::optional<LineEdit> edit = std::move(edit_);
+        edit_.reset();
         if (p.lo >= 0 && p.lo <= p.hi && p.count >= 0 && static_cast<std::size_t>(p.hi) <= counts_.size() &&
             static_cast<std::size_t>(new_hi) <= new_n &&
             counts_.size() - static_cast<std::size_t>(p.hi - p.lo) + static_cast<std::size_t>(p.count) == new_n) {
-            if (was && p.hi == p.lo + 1 && p.count == 1) {
+            const auto i = static_cast<std::size_t>(p.lo);
+            if (edit && p.hi == p.lo + 1 && p.count == 1 && lines[i].size() == edit->new_size) {
                 // Words outside the changed stretch and its neighbours begin where they did.
-                const auto i = static_cast<std::size_t>(p.lo);
-                const EditedStretch e = edited_stretch(*was, lines[i]);
-                const int c = counts_[i] + words_beginning(lines[i], e.from, e.new_end) - words_beginning(*was, e.from, e.old_end);
+                const EditedStretch& e = edit->stretch;
+                const int c = counts_[i] + words_beginning(lines[i], e.from, e.new_end) - words_beginning(edit->was, e.from, e.old_end);
                 total_ += c - counts_[i];
                 counts_[i] = c;
                 return total_;
@@ -69,7 +68,7 @@ long long WordCounts::total(const std::vector<Line>& lines) {
     splice(lines, 0, 0, new_n);
     synced_ = true;
     pending_.reset();
-    was_.reset();
+    edit_.reset();
     return total_;
 }
 
@@ -95,20 +94,21 @@ void WordCounts::splice(const std::vector<Line>& lines, std::size_t first, std::
     }
 }
 
-void WordCounts::replaced(int lo, int hi, int new_count, const Line* was) {
+void WordCounts::replaced(int lo, int hi, int new_count, const LineEdit* edit) {
     if (!synced_) return;
     if (lo < 0 || hi < lo || new_count < 0) {
         synced_ = false;
         return;
     }
     const LineChange change{lo, hi, new_count};
-    const bool one_line = was && hi == lo + 1 && new_count == 1;
+    const bool one_line = edit && hi == lo + 1 && new_count == 1;
     if (!pending_) {
-        if (one_line) was_ = *was;
-    } else if (!one_line || !was_ || pending_->lo != lo) {
-        was_.reset();
+        if (one_line) edit_ = *edit;
+    } else if (one_line && edit_ && pending_->lo == lo) {
+        edit_ = LineEdit::composed(*edit_, *edit);
+    } else {
+        edit_.reset();
     }
-    // Edits of the same line compose into one, whose old text is the line before the first.
     pending_ = pending_ ? merged(*pending_, change) : change;
 }
 

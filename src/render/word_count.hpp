@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/document.hpp"
+#include "layout/line_edit.hpp"
 
 #include <concepts>
 #include <optional>
@@ -25,9 +26,9 @@ class WordCounts {
 public:
     long long total(const std::vector<Line>& lines);
 
-    // Lines lo..hi-1 were replaced by new_count lines now at lo. `was` is the old text of a
-    // line replaced by one line: its count then follows from the stretch that changed.
-    void replaced(int lo, int hi, int new_count, const Line* was = nullptr);
+    // Lines lo..hi-1 were replaced by new_count lines now at lo. `edit` tells what changed in
+    // a line replaced by one line: its count then follows from the stretch that changed.
+    void replaced(int lo, int hi, int new_count, const LineEdit* edit = nullptr);
     // The lines may have changed anywhere: the next total counts them all.
     void invalidate() { synced_ = false; }
 
@@ -37,7 +38,7 @@ private:
 
     bool synced_ = false;                // counts_ plus pending_ describe the lines
     std::optional<LineChange> pending_;  // what changed since the last total
-    std::optional<Line> was_;            // the old text of the one line that pending_ replaced
+    std::optional<LineEdit> edit_;       // what changed in the one line that pending_ replaced
     std::vector<int> counts_;
     long long total_ = 0;
 };

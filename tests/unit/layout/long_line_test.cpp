@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 namespace quorbel {
@@ -186,6 +187,33 @@ TEST(LongLines, EditedStretchIsWhereTheLinesDiffer) {
     }
 }
 
+// Edits of one line composed one after another keep a stretch outside which the first line and
+// the last agree, and which holds the stretch a comparison of the two finds.
+TEST(LongLines, ComposedEditsCoverWhatChanged) {
+    std::mt19937 rng(3);
+    for (int run = 0; run < 200; ++run) {
+        Line first(random_text(rng, rng() % 40));
+        std::optional<LineEdit> total;
+        Line now = first;
+        for (int k = 1 + static_cast<int>(rng() % 5); k > 0; --k) {
+            std::u32string text = now.copy(0);
+            text.replace(rng() % (text.size() + 1), rng() % 4, random_text(rng, rng() % 4));
+            const Line next(text);
+            const LineEdit step = LineEdit::between(now, next);
+            total = total ? LineEdit::composed(*total, step) : step;
+            now = next;
+        }
+        const EditedStretch s = total->stretch;
+        const EditedStretch least = edited_stretch(first, now);
+        ASSERT_EQ(total->new_size, now.size());
+        ASSERT_LE(s.from, least.from) << "run " << run;
+        ASSERT_EQ(first.size() - s.old_end, now.size() - s.new_end) << "run " << run;
+        ASSERT_GE(s.new_end, least.new_end) << "run " << run;
+        ASSERT_EQ(first.copy(0, s.from), now.copy(0, s.from)) << "run " << run;
+        ASSERT_EQ(first.copy(s.old_end), now.copy(s.new_end)) << "run " << run;
+    }
+}
+
 // A count carried over many edits of one long line, several between two totals, equals a
 // recount; so does one after edits of other lines break the chain.
 TEST(LongLines, WordCountFollowsOneLineEditsByTheirStretch) {
@@ -205,7 +233,8 @@ TEST(LongLines, WordCountFollowsOneLineEditsByTheirStretch) {
         text.replace(at, rng() % 4, random_text(rng, rng() % 4));
         const Line was = lines[static_cast<std::size_t>(y)];
         lines[static_cast<std::size_t>(y)] = Line(text);
-        counts.replaced(y, y + 1, 1, &was);
+        const LineEdit edit = LineEdit::between(was, lines[static_cast<std::size_t>(y)]);
+        counts.replaced(y, y + 1, 1, &edit);
         if (rng() % 3 == 0) {
             ASSERT_EQ(counts.total(lines), recount()) << "step " << step;
         }
