@@ -106,16 +106,20 @@ public:
     }
 
 private:
-    static constexpr std::size_t BLOCK = 4096;
+    // The window starts small, for a re-wrap that stops after a row or two, and grows as it
+    // slides, for one that goes on.
+    static constexpr std::size_t LARGEST_BLOCK = 4096;
     void fill(std::size_t pos, std::size_t want) {
         base_ = pos;
+        block_ = std::min(2 * block_, LARGEST_BLOCK);
         buf_.clear();
-        line_.for_each_piece(pos, std::max(want, BLOCK), [&](std::u32string_view piece) { buf_.append(piece); });
+        line_.for_each_piece(pos, std::max(want, block_), [&](std::u32string_view piece) { buf_.append(piece); });
     }
 
     const Line& line_;
     std::u32string buf_;
     std::size_t base_ = 0;
+    std::size_t block_ = 128;
 };
 
 // Hands on_chunk(LineChunk) the chunks of a line in order, from the chunk that starts at
@@ -172,10 +176,12 @@ void for_each_chunk_from(const Line& line, int width, int from, OnChunk on_chunk
         // A line stored in one piece is cut where it lies.
         bool done = false;
         line.for_each_piece(0, line.size(), [&](std::u32string_view piece) {
-            if (done || piece.size() != line.size()) return;
-            wrap_detail::WholeText whole(piece);
-            wrap_detail::cut_chunks(whole, item, width, 0, on_chunk);
-            done = true;
+            if (piece.size() == line.size()) {
+                wrap_detail::WholeText whole(piece);
+                wrap_detail::cut_chunks(whole, item, width, 0, on_chunk);
+                done = true;
+            }
+            return false;
         });
         if (done) return;
     }
