@@ -310,41 +310,66 @@ Line concat(const Line& a, const Line& b) {
     return builder.finish();
 }
 
+// Steps through a line's blocks in order, from the block around a given offset, without a
+// search per step.
+class Line::Blocks {
+public:
+    Blocks(const Line& line, std::size_t at) : line_(line), k_(line.chunked() ? line.chunk_of(at) : 0) {}
+    std::u32string_view text() const noexcept {
+        if (!line_.chunked()) return {line_.flat_data(), line_.size()};
+        const Line& c = line_.chunks()[k_].chunk;
+        return {c.flat_data(), c.size()};
+    }
+    std::size_t start() const noexcept { return line_.chunked() ? line_.chunks()[k_].end - line_.chunks()[k_].chunk.size() : 0; }
+    void next() noexcept { ++k_; }
+    void prev() noexcept { --k_; }
+
+private:
+    const Line& line_;
+    std::size_t k_;
+};
+
 std::size_t common_prefix(const Line& a, const Line& b) {
     const std::size_t n = std::min(a.size(), b.size());
+    if (n == 0) return 0;
+    Line::Blocks ba(a, 0), bb(b, 0);
     std::size_t p = 0;
-    while (p < n) {
-        std::size_t sa = 0, sb = 0;
-        const std::u32string_view ba = a.block_at(p, sa), bb = b.block_at(p, sb);
-        const char32_t* pa = ba.data() + (p - sa);
-        const char32_t* pb = bb.data() + (p - sb);
-        const std::size_t m = std::min({ba.size() - (p - sa), bb.size() - (p - sb), n - p});
+    while (true) {
+        const std::u32string_view ta = ba.text(), tb = bb.text();
+        const std::size_t oa = p - ba.start(), ob = p - bb.start();
+        const char32_t* pa = ta.data() + oa;
+        const char32_t* pb = tb.data() + ob;
+        const std::size_t m = std::min({ta.size() - oa, tb.size() - ob, n - p});
         if (pa != pb) {
             const auto diff = std::mismatch(pa, pa + m, pb);
             if (diff.first != pa + m) return p + static_cast<std::size_t>(diff.first - pa);
         }
         p += m;
+        if (p == n) return p;
+        if (oa + m == ta.size()) ba.next();
+        if (ob + m == tb.size()) bb.next();
     }
-    return p;
 }
 
 std::size_t common_suffix(const Line& a, const Line& b, std::size_t limit) {
     const std::size_t n = std::min({limit, a.size(), b.size()});
+    if (n == 0) return 0;
+    Line::Blocks ba(a, a.size() - 1), bb(b, b.size() - 1);
     std::size_t s = 0;
-    while (s < n) {
-        const std::size_t ia = a.size() - s - 1, ib = b.size() - s - 1;
-        std::size_t sa = 0, sb = 0;
-        const std::u32string_view ba = a.block_at(ia, sa), bb = b.block_at(ib, sb);
-        const std::size_t la = ia - sa + 1, lb = ib - sb + 1;
+    while (true) {
+        // The code points of each block before the suffix found so far.
+        const std::size_t la = a.size() - s - ba.start(), lb = b.size() - s - bb.start();
+        const char32_t* ea = ba.text().data() + la;
+        const char32_t* eb = bb.text().data() + lb;
         const std::size_t m = std::min({la, lb, n - s});
-        const char32_t* ea = ba.data() + la;
-        const char32_t* eb = bb.data() + lb;
         if (ea != eb)
             for (std::size_t i = 1; i <= m; ++i)
                 if (ea[-static_cast<std::ptrdiff_t>(i)] != eb[-static_cast<std::ptrdiff_t>(i)]) return s + i - 1;
         s += m;
+        if (s == n) return s;
+        if (m == la) ba.prev();
+        if (m == lb) bb.prev();
     }
-    return s;
 }
 
 bool operator==(const Line& a, std::u32string_view b) noexcept {

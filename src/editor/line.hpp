@@ -96,6 +96,7 @@ private:
     struct ChunkedRep;
     class Builder;
     friend class Builder;
+    class Blocks;
 
     explicit Line(Ref rep) noexcept : rep_(std::move(rep)) {}
     // A flat block of `size` code points (1..MAX_FLAT) that `fill` writes.
