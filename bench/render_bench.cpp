@@ -3,6 +3,8 @@
 #include "support/memory_screen.hpp"
 
 #include <benchmark/benchmark.h>
+#include <cstdint>
+#include <iterator>
 
 #include <memory>
 #include <set>
@@ -94,15 +96,35 @@ void BM_SplitJoinAndDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_SplitJoinAndDraw)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// A key typed at the start of a paragraph, with its frame: in a 10-line document (0) and in
-// one whose cursor line is a paragraph of 1,000,000 characters (1). The two figures of one run
-// show how the cost of a key grows with the length of its paragraph.
+// A paragraph of about `length` characters of words of varied lengths, as running prose has them.
+std::u32string varied_paragraph(std::size_t length) {
+    static const char32_t* const words[] = {U"a",     U"rain",   U"fell",     U"over",       U"the",   U"quiet",
+                                            U"harbour", U"while", U"lanterns", U"swung",     U"in",    U"wind",
+                                            U"and",   U"nobody", U"remembered", U"whose", U"boat", U"it", U"was"};
+    std::u32string text;
+    std::uint32_t seed = 12345;
+    while (text.size() < length) {
+        seed = seed * 1103515245u + 12345u;
+        text += words[(seed >> 16) % std::size(words)];
+        text += (seed >> 8) % 11 == 0 ? U", " : U" ";
+    }
+    text.resize(length);
+    return text;
+}
+
+// A key typed at the start of a paragraph, with its frame: in a 10-line document (0), in one
+// whose cursor line is a paragraph of 1,000,000 characters of running prose (1), and in one whose
+// paragraph is a single sentence repeated to that length (2). The figures of one run show how the
+// cost of a key grows with the length of its paragraph. In the repeated sentence, a word pushed
+// off the first row moves the breaks of every row after it, and they never meet the old ones
+// again: the worst case for a re-wrap that stops where the breaks meet.
 void BM_KeyAtParagraphStart(benchmark::State& state) {
     Document doc(10);
     Editor& ed = *doc.ed;
     ed._sel_anchor.reset();
     std::u32string text = PROSE;
-    if (state.range(0) == 1) {
+    if (state.range(0) == 1) text = varied_paragraph(1'000'000);
+    if (state.range(0) == 2) {
         text.clear();
         while (text.size() < 1'000'000) text += PROSE + U" ";
         text.resize(1'000'000);
@@ -130,6 +152,6 @@ void BM_KeyAtParagraphStart(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_KeyAtParagraphStart)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyAtParagraphStart)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
