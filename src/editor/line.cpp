@@ -253,8 +253,9 @@ bool Line::starts_with(std::u32string_view prefix) const {
     if (prefix.size() > size()) return false;
     bool equal = true;
     for_each_piece(0, prefix.size(), [&](std::u32string_view piece) {
-        equal = equal && prefix.starts_with(piece);
+        equal = prefix.starts_with(piece);
         prefix.remove_prefix(piece.size());
+        return equal;
     });
     return equal;
 }
@@ -372,15 +373,7 @@ std::size_t common_suffix(const Line& a, const Line& b, std::size_t limit) {
     }
 }
 
-bool operator==(const Line& a, std::u32string_view b) noexcept {
-    if (a.size() != b.size()) return false;
-    bool equal = true;
-    a.for_each_piece(0, a.size(), [&](std::u32string_view piece) {
-        equal = equal && b.starts_with(piece);
-        b.remove_prefix(piece.size());
-    });
-    return equal;
-}
+bool operator==(const Line& a, std::u32string_view b) noexcept { return a.size() == b.size() && a.starts_with(b); }
 
 std::strong_ordering operator<=>(const Line& a, const Line& b) noexcept {
     const std::size_t p = common_prefix(a, b);

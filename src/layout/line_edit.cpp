@@ -22,4 +22,17 @@ LineEdit LineEdit::composed(const LineEdit& first, const LineEdit& then) {
             {std::min(first.stretch.from, then.stretch.from), old_size - tail, then.new_size - tail}};
 }
 
+void note_change(std::optional<LineChange>& pending, std::optional<LineEdit>& pending_edit, const LineChange& change,
+                 const LineEdit* edit) {
+    const bool one_line = edit && change.hi - change.lo == 1 && change.count == 1;
+    if (!pending) {
+        if (one_line) pending_edit = *edit;
+    } else if (one_line && pending_edit && pending->lo == change.lo) {
+        pending_edit = LineEdit::composed(*pending_edit, *edit);
+    } else {
+        pending_edit.reset();
+    }
+    pending = pending ? merged(*pending, change) : change;
+}
+
 }  // namespace quorbel

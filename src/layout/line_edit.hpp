@@ -2,9 +2,11 @@
 // that what follows the line (its rows, its word count) is redone only where it changed.
 #pragma once
 
+#include "editor/document.hpp"
 #include "editor/line.hpp"
 
 #include <cstddef>
+#include <optional>
 
 namespace quorbel {
 
@@ -31,5 +33,11 @@ struct LineEdit {
     // Its stretch covers both, so it may be longer than the one a comparison would find.
     static LineEdit composed(const LineEdit& first, const LineEdit& then);
 };
+
+// Adds `change` (with `edit`, when it replaced one line by one) to what a follower has not yet
+// followed: the changes merge into one stretch, and the edit is kept only while every change
+// so far edited that same line.
+void note_change(std::optional<LineChange>& pending, std::optional<LineEdit>& pending_edit, const LineChange& change,
+                 const LineEdit* edit);
 
 }  // namespace quorbel

@@ -20,8 +20,6 @@ std::u32string folded_display_text(std::u32string_view line, int w) {
 
 namespace {
 
-bool heads_chapter(const Line& line) { return is_chapter_header(line.copy(0, 2)); }
-
 // The folded display text of a stored line, made from as much of its start as the row can show.
 std::u32string folded_text_of(const Line& line, int w) {
     std::size_t end = line.size();
@@ -43,7 +41,7 @@ public:
 
     bool hidden(int i, const Line& line) {
         const bool folded = folds_.count(i) > 0;
-        if (heads_chapter(line)) {
+        if (is_chapter_header(line)) {
             hiding_ = folded;
             return false;
         }
@@ -98,15 +96,7 @@ const std::vector<ScreenRow>& ScreenMap::update(const std::vector<Line>& lines, 
 
 void ScreenMap::note(const LineChange& change, const LineEdit* edit) {
     if (stale_) return;
-    const bool one_line = edit && change.hi - change.lo == 1 && change.count == 1;
-    if (!pending_) {
-        if (one_line) edit_ = *edit;
-    } else if (one_line && edit_ && pending_->lo == change.lo) {
-        edit_ = LineEdit::composed(*edit_, *edit);
-    } else {
-        edit_.reset();
-    }
-    pending_ = pending_ ? merged(*pending_, change) : change;
+    note_change(pending_, edit_, change, edit);
 }
 
 void ScreenMap::rebuild(const std::vector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks,
@@ -162,9 +152,9 @@ bool ScreenMap::patch(const std::vector<Line>& lines, const std::set<int>& folds
     int new_end = lo + new_count;
     bool hiding = false;
     if (any_folds) {
-        while (new_end < n && !heads_chapter(lines[static_cast<std::size_t>(new_end)])) ++new_end;
+        while (new_end < n && !is_chapter_header(lines[static_cast<std::size_t>(new_end)])) ++new_end;
         int header = lo - 1;
-        while (header >= 0 && !heads_chapter(lines[static_cast<std::size_t>(header)])) --header;
+        while (header >= 0 && !is_chapter_header(lines[static_cast<std::size_t>(header)])) --header;
         const auto f = folds.lower_bound(std::max(header, 0));
         hiding = f != folds.end() && *f < lo;
     }
@@ -230,7 +220,7 @@ bool ScreenMap::patch_line(const std::vector<Line>& lines, const std::set<int>& 
         static_cast<std::size_t>(old_rows.back().offset + old_rows.back().length) > before.size())
         return false;
     if (after.size() != edit_->new_size || is_list_item(before) != is_list_item(after) ||
-        heads_chapter(before) != heads_chapter(after))
+        is_chapter_header(before) != is_chapter_header(after))
         return false;
 
     const EditedStretch& edit = edit_->stretch;

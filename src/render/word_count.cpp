@@ -7,34 +7,35 @@
 
 namespace quorbel {
 
-// A word begins where a character that is not white space follows white space or the line's
-// start, so one character before `from` is read as well.
-int words_beginning(const Line& line, std::size_t from, std::size_t to) {
-    if (from >= line.size() || to < from) return 0;
-    const std::size_t lead = from > 0 ? 1 : 0;
-    std::size_t at = from - lead;
-    bool in_word = false;
-    int words = 0;
-    line.for_each_piece(at, to - at + 1, [&](std::u32string_view piece) {
-        for (char32_t ch : piece) {
-            const bool space = is_white_space(ch);
-            if (!space && !in_word && at >= from) ++words;
-            in_word = !space;
-            ++at;
-        }
-    });
-    return words;
-}
+namespace {
 
-int count_words(std::u32string_view line) {
+// The words that begin in `text`, given whether the text before it ended inside a word; leaves
+// that told of `text` in `in_word`.
+int word_starts(std::u32string_view text, bool& in_word) {
     int words = 0;
-    bool in_word = false;
-    for (char32_t ch : line) {
+    for (char32_t ch : text) {
         const bool space = is_white_space(ch);
         if (!space && !in_word) ++words;
         in_word = !space;
     }
     return words;
+}
+
+}  // namespace
+
+// A word begins where a character that is not white space follows white space or the line's
+// start, so the character before `from` is read as well.
+int words_beginning(const Line& line, std::size_t from, std::size_t to) {
+    if (from >= line.size() || to < from) return 0;
+    bool in_word = from > 0 && !is_white_space(line[from - 1]);
+    int words = 0;
+    line.for_each_piece(from, to - from + 1, [&](std::u32string_view piece) { words += word_starts(piece, in_word); });
+    return words;
+}
+
+int count_words(std::u32string_view line) {
+    bool in_word = false;
+    return word_starts(line, in_word);
 }
 
 long long WordCounts::total(const std::vector<Line>& lines) {
@@ -100,16 +101,7 @@ void WordCounts::replaced(int lo, int hi, int new_count, const LineEdit* edit) {
         synced_ = false;
         return;
     }
-    const LineChange change{lo, hi, new_count};
-    const bool one_line = edit && hi == lo + 1 && new_count == 1;
-    if (!pending_) {
-        if (one_line) edit_ = *edit;
-    } else if (one_line && edit_ && pending_->lo == lo) {
-        edit_ = LineEdit::composed(*edit_, *edit);
-    } else {
-        edit_.reset();
-    }
-    pending_ = pending_ ? merged(*pending_, change) : change;
+    note_change(pending_, edit_, LineChange{lo, hi, new_count}, edit);
 }
 
 }  // namespace quorbel
