@@ -20,26 +20,30 @@ double resident_bytes() {
     return static_cast<double>(resident) * 4096.0;
 }
 
-// A clipboard tool that always gives the same text.
+// A clipboard tool that gives the same text each time, or, when `vary`, that text with the
+// number of the paste in front, so that no two pastes are alike.
 class FixedClipboard : public quorbel::ProcessRunner {
 public:
-    explicit FixedClipboard(std::string text) : text_(std::move(text)) {}
+    FixedClipboard(std::string text, bool vary) : text_(std::move(text)), vary_(vary) {}
     quorbel::ProcessResult run(const std::vector<std::string>&, std::optional<std::string>,
                                std::optional<std::chrono::milliseconds>, bool) override {
         quorbel::ProcessResult r;
         r.status = quorbel::ProcessResult::Status::Ok;
         r.exit_code = 0;
-        r.out = text_;
+        r.out = vary_ ? std::to_string(++given_) + text_ : text_;
         return r;
     }
 
 private:
     std::string text_;
+    bool vary_;
+    int given_ = 0;
 };
 
 // 200 pastes of 1,100 lines into a document of 1,000,000 words (44,000 lines), each with the
 // frame's map. The first paste is the baseline of the last; the memory grown is set beside the
-// size of the text pasted (as the document holds it, four bytes a character).
+// size of the text pasted (as the document holds it, four bytes a character). Arg 0 pastes the same
+// text every time, Arg 1 a different text each time.
 void BM_TwoHundredPastesIntoANovel(benchmark::State& state) {
     quorbel::bench::quiet_surroundings();
     const std::u32string line = U"It was a dark and stormy night, and the rain fell in torrents over the sleeping town "
@@ -49,7 +53,7 @@ void BM_TwoHundredPastesIntoANovel(benchmark::State& state) {
     piece.pop_back();
     for (auto _ : state) {
         quorbel::bench::SizedScreen screen{40, 100};
-        FixedClipboard clipboard(piece);
+        FixedClipboard clipboard(piece, state.range(0) != 0);
         auto ed = std::make_unique<Editor>(screen, std::nullopt);
         ed->_clipboard_runner = &clipboard;
         ed->_clipboard_env = quorbel::env_of({});
@@ -76,6 +80,6 @@ void BM_TwoHundredPastesIntoANovel(benchmark::State& state) {
         state.counters["grown_over_pasted"] = grown / pasted;
     }
 }
-BENCHMARK(BM_TwoHundredPastesIntoANovel)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoHundredPastesIntoANovel)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

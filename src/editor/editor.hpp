@@ -317,6 +317,8 @@ public:
     static std::vector<Line> _internal_clipboard;
     static std::vector<LineSpans> _internal_clipboard_fmt;
     static std::set<int> _internal_clipboard_pbl;
+    // The lines of the last text pasted from the tools, shared by every paste of the same text.
+    static std::vector<Line> _last_outside_paste;
     void do_copy();
     void do_cut();
     void do_paste();

@@ -13,6 +13,7 @@ namespace quorbel {
 std::vector<Line> Editor::_internal_clipboard;
 std::vector<LineSpans> Editor::_internal_clipboard_fmt;
 std::set<int> Editor::_internal_clipboard_pbl;
+std::vector<Line> Editor::_last_outside_paste;
 
 namespace {
 
@@ -144,7 +145,10 @@ void Editor::do_paste() {
         own = equals_joined(*answer, _internal_clipboard);
         keep = own && !_internal_clipboard_fmt.empty();
     }
-    const std::vector<Line> pieces = own ? _internal_clipboard : split_lines(utf8_decode(*answer));
+    // Text from elsewhere pasted again is pasted from the lines it gave last time, so that
+    // pasting it many times shares its lines instead of storing it once more each time.
+    if (!own && !equals_joined(*answer, _last_outside_paste)) _last_outside_paste = split_lines(utf8_decode(*answer));
+    const std::vector<Line> pieces = own ? _internal_clipboard : _last_outside_paste;
     const std::size_t total = joined_size(pieces);
     if (total == 0) {
         _show_message(U"Clipboard is empty.");

@@ -120,6 +120,20 @@ TEST_F(ClipboardTest, ForeignTextIsPastedPlainEvenWhenItNearlyMatches) {
     EXPECT_EQ(ed.message, U"Pasted 5 character(s).");
 }
 
+TEST_F(ClipboardTest, ForeignTextPastedAgainSharesItsLinesUntilTheTextChanges) {
+    set_doc({U"xyz"});
+    at(0, 1);
+    tools_answer("ab\nmiddle\nc");
+    ed.do_paste();
+    ed.do_paste();
+    EXPECT_EQ(doc(), (Lines{U"xab", U"middle", U"cab", U"middle", U"cyz"}));
+    EXPECT_TRUE(ed.lines[1].same(ed.lines[3]));
+    tools_answer("ab\nmiddle!\nc");
+    ed.do_paste();
+    EXPECT_EQ(doc(), (Lines{U"xab", U"middle", U"cab", U"middle", U"cab", U"middle!", U"cyz"}));
+    EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(6, 1));
+}
+
 TEST_F(ClipboardTest, OneLinePastePaths) {
     struct Case {
         const char* what;
