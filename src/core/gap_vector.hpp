@@ -1,0 +1,259 @@
+// A sequence for per-line and per-row values of a long document: it keeps a gap at the place of
+// its last edit, so inserting or erasing there costs what was inserted or erased, and moving the
+// gap costs the distance moved.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+#include <iterator>
+#include <span>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace quorbel {
+
+// The shift of values that hold no position: there is none.
+struct NoShift {};
+
+// With a Shift (a callable that gives a value moved by an amount), the values from some index on
+// can all be moved by one amount in the time of moving the gap there: the values after the gap
+// are stored less a common amount, which reading adds back. Positions held in the values (a
+// row's line, a line's first row) thus follow an insertion before them without being rewritten.
+template <class T, class Shift = NoShift>
+class GapVector {
+    static constexpr bool shifted = !std::is_same_v<Shift, NoShift>;
+
+public:
+    using value_type = T;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    // Shifted values are made on reading, so they are handed out by value.
+    using const_reference = std::conditional_t<shifted, T, const T&>;
+    using reference = const_reference;
+
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using iterator_concept = std::random_access_iterator_tag;
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        using reference = const_reference;
+        using pointer = void;
+
+        const_iterator() = default;
+        const_iterator(const GapVector* v, std::ptrdiff_t i) : v_(v), i_(i) {}
+        reference operator*() const { return (*v_)[static_cast<std::size_t>(i_)]; }
+        reference operator[](std::ptrdiff_t n) const { return (*v_)[static_cast<std::size_t>(i_ + n)]; }
+        auto operator->() const {
+            if constexpr (shifted) {
+                struct Arrow {
+                    T value;
+                    const T* operator->() const { return &value; }
+                };
+                return Arrow{**this};
+            } else {
+                return &**this;
+            }
+        }
+        const_iterator& operator++() { return ++i_, *this; }
+        const_iterator operator++(int) { return {v_, i_++}; }
+        const_iterator& operator--() { return --i_, *this; }
+        const_iterator operator--(int) { return {v_, i_--}; }
+        const_iterator& operator+=(std::ptrdiff_t n) { return i_ += n, *this; }
+        const_iterator& operator-=(std::ptrdiff_t n) { return i_ -= n, *this; }
+        friend const_iterator operator+(const_iterator it, std::ptrdiff_t n) { return it += n; }
+        friend const_iterator operator+(std::ptrdiff_t n, const_iterator it) { return it += n; }
+        friend const_iterator operator-(const_iterator it, std::ptrdiff_t n) { return it -= n; }
+        friend std::ptrdiff_t operator-(const const_iterator& a, const const_iterator& b) { return a.i_ - b.i_; }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.i_ == b.i_; }
+        friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.i_ <=> b.i_; }
+
+    private:
+        const GapVector* v_ = nullptr;
+        std::ptrdiff_t i_ = 0;
+    };
+    using iterator = const_iterator;
+
+    GapVector() = default;
+    GapVector(std::size_t n, const T& value) : buf_(n, value), gap_(n), gap_end_(n) {}
+    GapVector(std::initializer_list<T> values) : GapVector(std::vector<T>(values)) {}
+    // Takes the values over where they lie; the gap opens at the first insertion.
+    explicit GapVector(std::vector<T>&& values) : buf_(std::move(values)), gap_(buf_.size()), gap_end_(buf_.size()) {}
+    template <std::input_iterator It>
+    GapVector(It first, It last) : GapVector(std::vector<T>(first, last)) {}
+
+    std::size_t size() const { return buf_.size() - (gap_end_ - gap_); }
+    bool empty() const { return size() == 0; }
+    std::size_t capacity() const { return buf_.size(); }
+
+    const_reference operator[](std::size_t i) const {
+        if (i < gap_) return buf_[i];
+        if constexpr (shifted)
+            return Shift{}(buf_[i + (gap_end_ - gap_)], delta_);
+        else
+            return buf_[i + (gap_end_ - gap_)];
+    }
+    // Values that hold no position may be changed in place.
+    T& operator[](std::size_t i)
+        requires(!shifted)
+    {
+        return i < gap_ ? buf_[i] : buf_[i + (gap_end_ - gap_)];
+    }
+    const_reference front() const { return (*this)[0]; }
+    const_reference back() const { return (*this)[size() - 1]; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, static_cast<std::ptrdiff_t>(size())}; }
+
+    // The values in order, as the stretches before and after the gap: what a loop over every
+    // value walks without asking on which side of the gap each one lies.
+    std::array<std::span<const T>, 2> halves() const
+        requires(!shifted)
+    {
+        return {std::span<const T>(buf_.data(), gap_), std::span<const T>(buf_.data() + gap_end_, buf_.size() - gap_end_)};
+    }
+    // Calls f with every value in order.
+    template <class F>
+    void for_each(F&& f) const {
+        for (std::size_t i = 0; i < gap_; ++i) f(buf_[i]);
+        for (std::size_t i = gap_end_; i < buf_.size(); ++i) {
+            if constexpr (shifted)
+                f(Shift{}(buf_[i], delta_));
+            else
+                f(buf_[i]);
+        }
+    }
+
+    void set(std::size_t i, T value) {
+        if (i < gap_)
+            buf_[i] = std::move(value);
+        else
+            buf_[i + (gap_end_ - gap_)] = stored(std::move(value));
+    }
+
+    // Values [pos, pos + count) give way to [first, last).
+    template <std::input_iterator It>
+    void replace(std::size_t pos, std::size_t count, It first, It last) {
+        const auto n = static_cast<std::size_t>(std::distance(first, last));
+        const std::size_t common = std::min(count, n);
+        // Where the counts agree the values are overwritten in place, and the gap stays put.
+        for (std::size_t i = 0; i < common; ++i, ++first) set(pos + i, *first);
+        if (count > common)
+            erase(pos + common, count - common);
+        else if (n > common)
+            insert(pos + common, first, last);
+    }
+    template <std::input_iterator It>
+    void insert(std::size_t pos, It first, It last) {
+        const auto n = static_cast<std::size_t>(std::distance(first, last));
+        open(pos, n);
+        for (; first != last; ++first) buf_[gap_++] = *first;
+    }
+    void insert(std::size_t pos, std::size_t n, const T& value) {
+        open(pos, n);
+        for (std::size_t i = 0; i < n; ++i) buf_[gap_++] = value;
+    }
+    void erase(std::size_t pos, std::size_t count) {
+        move_gap(pos);
+        // Erased values are let go at once: they may hold shared texts.
+        for (std::size_t i = 0; i < count; ++i) buf_[gap_end_ + i] = T{};
+        gap_end_ += count;
+    }
+    void push_back(T value) {
+        open(size(), 1);
+        buf_[gap_++] = std::move(value);
+    }
+
+    // Adds `d` to every value from index `pos` on.
+    template <class D>
+    void shift_from(std::size_t pos, D d)
+        requires shifted
+    {
+        move_gap(pos);
+        delta_ += d;
+    }
+
+    void clear() {
+        if constexpr (!std::is_trivially_destructible_v<T>) std::fill(buf_.begin(), buf_.end(), T{});
+        gap_ = 0;
+        gap_end_ = buf_.size();
+        delta_ = {};
+    }
+    void assign(std::size_t n, const T& value) {
+        clear();
+        insert(0, n, value);
+    }
+    // Room for n values in all, so that filling up to n moves nothing.
+    void reserve(std::size_t n) {
+        if (n > capacity()) regrow(n);
+    }
+    void shrink_to_fit() {
+        if (capacity() > size()) regrow(size());
+    }
+
+    friend bool operator==(const GapVector& a, const GapVector& b) { return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin()); }
+    friend bool operator==(const GapVector& a, const std::vector<T>& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
+
+private:
+    using Delta = std::conditional_t<shifted, int, char>;
+
+    T stored(T value) const {
+        if constexpr (shifted)
+            return Shift{}(std::move(value), -delta_);
+        else
+            return value;
+    }
+
+    // Puts the gap before index pos, moving the values between; those that cross it take on or
+    // drop the common amount.
+    void move_gap(std::size_t pos) {
+        if (pos < gap_) {
+            const std::size_t k = gap_ - pos;
+            std::move_backward(buf_.begin() + static_cast<std::ptrdiff_t>(pos), buf_.begin() + static_cast<std::ptrdiff_t>(gap_),
+                               buf_.begin() + static_cast<std::ptrdiff_t>(gap_end_));
+            if constexpr (shifted)
+                for (std::size_t i = gap_end_ - k; i < gap_end_; ++i) buf_[i] = Shift{}(buf_[i], -delta_);
+            gap_ -= k;
+            gap_end_ -= k;
+        } else if (pos > gap_) {
+            const std::size_t k = pos - gap_;
+            std::move(buf_.begin() + static_cast<std::ptrdiff_t>(gap_end_), buf_.begin() + static_cast<std::ptrdiff_t>(gap_end_ + k),
+                      buf_.begin() + static_cast<std::ptrdiff_t>(gap_));
+            if constexpr (shifted)
+                for (std::size_t i = gap_; i < pos; ++i) buf_[i] = Shift{}(buf_[i], delta_);
+            gap_ += k;
+            gap_end_ += k;
+        }
+    }
+
+    // Puts the gap before index pos with room for n values in it.
+    void open(std::size_t pos, std::size_t n) {
+        if (gap_end_ - gap_ < n) {
+            // Filling at the end grows the room by half, as a vector would; inserting inside adds
+            // a sixteenth, which keeps regrowing rare without much unused room in a long document.
+            const std::size_t want = size() + n;
+            regrow(want + (pos == size() ? want / 2 : want / 16) + 16);
+        }
+        move_gap(pos);
+    }
+
+    void regrow(std::size_t cap) {
+        std::vector<T> next(cap);
+        const std::size_t tail = buf_.size() - gap_end_;
+        std::move(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(gap_), next.begin());
+        std::move(buf_.begin() + static_cast<std::ptrdiff_t>(gap_end_), buf_.end(), next.end() - static_cast<std::ptrdiff_t>(tail));
+        buf_ = std::move(next);
+        gap_end_ = cap - tail;
+    }
+
+    std::vector<T> buf_;  // the values lie in [0, gap_) and [gap_end_, size)
+    std::size_t gap_ = 0;
+    std::size_t gap_end_ = 0;
+    Delta delta_{};  // what the values after the gap are stored less by
+};
+
+}  // namespace quorbel
