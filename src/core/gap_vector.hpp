@@ -18,6 +18,11 @@ namespace quorbel {
 // The shift of values that hold no position: there is none.
 struct NoShift {};
 
+// The shift of values that are themselves positions or counts.
+struct Plus {
+    int operator()(int value, int d) const { return value + d; }
+};
+
 // With a Shift (a callable that gives a value moved by an amount), the values from some index on
 // can all be moved by one amount in the time of moving the gap there: the values after the gap
 // are stored less a common amount, which reading adds back. Positions held in the values (a
@@ -192,6 +197,9 @@ public:
     void shrink_to_fit() {
         if (capacity() > size()) regrow(size());
     }
+
+    // A plain copy, for a reader that keeps the values as they stood.
+    explicit operator std::vector<T>() const { return std::vector<T>(begin(), end()); }
 
     friend bool operator==(const GapVector& a, const GapVector& b) { return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin()); }
     friend bool operator==(const GapVector& a, const std::vector<T>& b) {

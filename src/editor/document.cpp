@@ -5,23 +5,6 @@
 
 namespace quorbel {
 
-namespace {
-
-// Replaces v[lo, lo + count) by `with`, assigning over the entries they share so that the
-// usual one-line change moves no other entry of a long document.
-template <class T>
-void splice(std::vector<T>& v, int lo, int count, std::vector<T>&& with) {
-    const auto first = v.begin() + lo;
-    const int common = std::min(count, static_cast<int>(with.size()));
-    std::move(with.begin(), with.begin() + common, first);
-    if (count > common)
-        v.erase(first + common, first + count);
-    else
-        v.insert(first + common, std::make_move_iterator(with.begin() + common), std::make_move_iterator(with.end()));
-}
-
-}  // namespace
-
 LineChange merged(const LineChange& first, const LineChange& then) {
     const int lo = std::min(first.lo, then.lo);
     const int end = std::max(first.lo + first.count, then.hi);  // numbered after `first`
@@ -42,13 +25,14 @@ void follow_change(std::set<int>& indices, const LineChange& change) {
     indices.merge(moved);
 }
 
-Document::Document() : lines_(1), spans_(1) {}
+Document::Document() : lines_(1, Line()), spans_(1, LineSpans()) {}
 
 Document::Document(DocumentContent content)
     : lines_(std::move(content.lines)), spans_(std::move(content.fmt_lines)), breaks_(std::move(content.pagebreak_lines)) {
     // The document keeps its shape whatever a reader handed over.
-    if (lines_.empty()) lines_.emplace_back();
-    spans_.resize(lines_.size());
+    if (lines_.empty()) lines_.push_back(Line());
+    if (spans_.size() > lines_.size()) spans_.erase(lines_.size(), spans_.size() - lines_.size());
+    spans_.insert(spans_.size(), lines_.size() - spans_.size(), LineSpans());
     breaks_.erase(breaks_.lower_bound(size()), breaks_.end());
     breaks_.erase(breaks_.begin(), breaks_.lower_bound(0));
 }
@@ -68,8 +52,8 @@ LineChange Document::replace(int lo, int hi, LineBlock with) {
     const int count = static_cast<int>(with.lines.size());
     with.spans.resize(with.lines.size());
     const LineChange change{lo, hi, count};
-    splice(lines_, lo, hi - lo, std::move(with.lines));
-    splice(spans_, lo, hi - lo, std::move(with.spans));
+    lines_.replace(lo, hi - lo, std::make_move_iterator(with.lines.begin()), std::make_move_iterator(with.lines.end()));
+    spans_.replace(lo, hi - lo, std::make_move_iterator(with.spans.begin()), std::make_move_iterator(with.spans.end()));
     follow_change(breaks_, change);
     for (int q : with.breaks)
         if (q >= 0 && q < count) breaks_.insert(lo + q);

@@ -2,6 +2,7 @@
 // only by replacing a range of lines, which yields one record of what was replaced.
 #pragma once
 
+#include "core/gap_vector.hpp"
 #include "editor/format_span.hpp"
 
 #include <set>
@@ -42,8 +43,8 @@ public:
     Document();
     explicit Document(DocumentContent content);
 
-    const std::vector<Line>& lines() const { return lines_; }
-    const std::vector<LineSpans>& spans() const { return spans_; }
+    const GapVector<Line>& lines() const { return lines_; }
+    const GapVector<LineSpans>& spans() const { return spans_; }
     const std::set<int>& pagebreaks() const { return breaks_; }
     int size() const { return static_cast<int>(lines_.size()); }
 
@@ -58,8 +59,9 @@ public:
     bool check_invariant() const;
 
 private:
-    std::vector<Line> lines_;
-    std::vector<LineSpans> spans_;
+    // Kept with a gap at the last edit, so that splitting or joining lines moves no others.
+    GapVector<Line> lines_;
+    GapVector<LineSpans> spans_;
     std::set<int> breaks_;
 };
 

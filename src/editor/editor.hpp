@@ -55,8 +55,8 @@ public:
     // The text is the document's own; lines, fmt_lines and pagebreak_lines (p for a page break
     // before line p) read it, and only _replace_lines changes it.
     Document _doc;
-    const std::vector<Line>& lines = _doc.lines();
-    const std::vector<LineSpans>& fmt_lines = _doc.spans();
+    const GapVector<Line>& lines = _doc.lines();
+    const GapVector<LineSpans>& fmt_lines = _doc.spans();
     const std::set<int>& pagebreak_lines = _doc.pagebreaks();
     // The cursor, set through _set_cursor everywhere outside src/editor.
     int cx = 0;  // column, in code points
@@ -146,10 +146,10 @@ public:
     void _update_map_lines(int lo, int hi, int new_count, const LineEdit* edit = nullptr) {
         _map.note({lo, hi, new_count}, edit);
     }
-    static int _logical_to_screen_row(int ly, int cx, const std::vector<ScreenRow>& screen_map) {
+    static int _logical_to_screen_row(int ly, int cx, const ScreenRows& screen_map) {
         return ScreenMap::row_of(screen_map, ly, cx);
     }
-    int _count_separators(const std::vector<ScreenRow>&, int from_sm_idx, int to_sm_idx) const {
+    int _count_separators(const ScreenRows&, int from_sm_idx, int to_sm_idx) const {
         return _map.separators(from_sm_idx, to_sm_idx);
     }
 
@@ -157,7 +157,7 @@ public:
     void _ensure_cursor_visible();
     // The first row of sm whose first display line (its separator, else its text) is at or after
     // display line t, counted from the start of the document; sm.size() when there is none.
-    int _first_row_at_display_line(const std::vector<ScreenRow>& sm, int t) const;
+    int _first_row_at_display_line(const ScreenRows& sm, int t) const;
     void _place_cursor();
     void do_toggle_bars();
     void do_typewriter_toggle();

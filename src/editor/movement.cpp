@@ -55,7 +55,7 @@ void Editor::move(int key) {
         break;
     case KEY_UP:
     case KEY_DOWN: {
-        const std::vector<ScreenRow>& map = _build_screen_map();
+        const ScreenRows& map = _build_screen_map();
         const int n = static_cast<int>(map.size());
         const int r = _logical_to_screen_row(cy, cx, map);
         const int target = key == KEY_UP ? r - 1 : r + 1;
@@ -81,7 +81,7 @@ void Editor::move(int key) {
         break;
     case KEY_PPAGE:
     case KEY_NPAGE: {
-        const std::vector<ScreenRow>& map = _build_screen_map();
+        const ScreenRows& map = _build_screen_map();
         const int n = static_cast<int>(map.size());
         const int r = _logical_to_screen_row(cy, cx, map);
         if (r >= n) break;

@@ -50,12 +50,12 @@ private:
     const std::vector<SpanList>* spans_;
 };
 
-// The lines and span lists as the document and the readers hold them; span lists may be
-// missing (null) or fewer than the lines.
+// The lines and span lists as the document (in gap vectors) and the readers (in vectors) hold
+// them; span lists may be missing (null) or fewer than the lines.
+template <class Lines, class Spans = std::vector<LineSpans>>
 class DocumentLines : public LineSource {
 public:
-    explicit DocumentLines(const std::vector<Line>& lines, const std::vector<LineSpans>* spans = nullptr)
-        : lines_(lines), spans_(spans) {}
+    explicit DocumentLines(const Lines& lines, const Spans* spans = nullptr) : lines_(lines), spans_(spans) {}
     std::size_t size() const override { return lines_.size(); }
     // A line of one block is read in place; a longer one is copied out once.
     std::u32string_view text(std::size_t i) const override { return lines_[i].contiguous(buffer_); }
@@ -65,9 +65,9 @@ public:
     }
 
 private:
-    const std::vector<Line>& lines_;
+    const Lines& lines_;
     mutable std::u32string buffer_;
-    const std::vector<LineSpans>* spans_;
+    const Spans* spans_;
 };
 
 }  // namespace quorbel

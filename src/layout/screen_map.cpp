@@ -79,7 +79,7 @@ bool has_separator(const ScreenRow& row, const std::set<int>& pagebreaks, const 
 
 }  // namespace
 
-const std::vector<ScreenRow>& ScreenMap::update(const std::vector<Line>& lines, const std::set<int>& folds,
+const ScreenRows& ScreenMap::update(const GapVector<Line>& lines, const std::set<int>& folds,
                                                 const std::set<int>& pagebreaks, int cols) {
     const int c = std::max(1, cols);
     if (!stale_ && cols_ == c && !rows_.empty()) {
@@ -99,37 +99,44 @@ void ScreenMap::note(const LineChange& change, const LineEdit* edit) {
     note_change(pending_, edit_, change, edit);
 }
 
-void ScreenMap::rebuild(const std::vector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks,
+void ScreenMap::rebuild(const GapVector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks,
                         int cols) {
     const int n = static_cast<int>(lines.size());
     const int w = wrap_width(cols);
     const bool any_folds = !folds.empty();
     FoldWalk walk(folds, false);
-    starts_.clear();
-    rows_.clear();
-    starts_.reserve(static_cast<std::size_t>(n));
-    rows_.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        const Line& line = lines[static_cast<std::size_t>(i)];
-        starts_.push_back(static_cast<int>(rows_.size()));
+    // Built as plain vectors and handed over whole, with no gap until the first patch.
+    std::vector<int> starts;
+    std::vector<ScreenRow> rows;
+    starts.reserve(static_cast<std::size_t>(n));
+    rows.reserve(static_cast<std::size_t>(n));
+    rows_ = ScreenRows();
+    starts_ = RowPositions();
+    int i = 0;
+    lines.for_each([&](const Line& line) {
+        starts.push_back(static_cast<int>(rows.size()));
         if (!any_folds && fits_one_row(line, w)) {
-            rows_.push_back({i, 0, static_cast<int>(line.size()), false});
-            continue;
+            rows.push_back({i, 0, static_cast<int>(line.size()), false});
+        } else {
+            const bool hidden = any_folds && walk.hidden(i, line);
+            lay_out(rows, i, line, hidden, folds, w);
         }
-        const bool hidden = any_folds && walk.hidden(i, line);
-        lay_out(rows_, i, line, hidden, folds, w);
-    }
+        ++i;
+    });
     // Only a line's first row can carry a separator, so the page breaks are looked up, not every row.
-    sep_prefix_.assign(rows_.size() + 1, 0);
+    std::vector<int> sep_prefix(rows.size() + 1, 0);
     for (const int p : pagebreaks) {
         if (p < 0 || p >= n || folds.count(p)) continue;
-        const int first = starts_[static_cast<std::size_t>(p)];
-        const int end = p + 1 < n ? starts_[static_cast<std::size_t>(p) + 1] : static_cast<int>(rows_.size());
-        if (first < end && has_separator(rows_[static_cast<std::size_t>(first)], pagebreaks, folds))
-            sep_prefix_[static_cast<std::size_t>(first) + 1] = 1;
+        const int first = starts[static_cast<std::size_t>(p)];
+        const int end = p + 1 < n ? starts[static_cast<std::size_t>(p) + 1] : static_cast<int>(rows.size());
+        if (first < end && has_separator(rows[static_cast<std::size_t>(first)], pagebreaks, folds))
+            sep_prefix[static_cast<std::size_t>(first) + 1] = 1;
     }
     if (!pagebreaks.empty())
-        for (std::size_t k = 1; k < sep_prefix_.size(); ++k) sep_prefix_[k] += sep_prefix_[k - 1];
+        for (std::size_t k = 1; k < sep_prefix.size(); ++k) sep_prefix[k] += sep_prefix[k - 1];
+    rows_ = ScreenRows(std::move(rows));
+    starts_ = RowPositions(std::move(starts));
+    sep_prefix_ = RowPositions(std::move(sep_prefix));
     cols_ = cols;
     stale_ = false;
     built_with_folds_ = any_folds;
@@ -142,7 +149,7 @@ void ScreenMap::rebuild(const std::vector<Line>& lines, const std::set<int>& fol
 // With folds about, an edit can change which of the following lines a fold hides, up to the
 // next chapter header; the patch then lays out that stretch too, instead of rebuilding
 // everything. Fold indices outside the replaced lines must have moved with their lines.
-bool ScreenMap::patch(const std::vector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks) {
+bool ScreenMap::patch(const GapVector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks) {
     int lo = pending_->lo, hi = pending_->hi, new_count = pending_->count;
     const int n = static_cast<int>(lines.size());
     const int d = new_count - (hi - lo);
@@ -179,25 +186,11 @@ bool ScreenMap::patch(const std::vector<Line>& lines, const std::set<int>& folds
     const int m = static_cast<int>(new_rows.size());
     laid_out_ += m;
 
-    // Rows: overwrite in place where the counts agree, so typing inside a line moves nothing else.
-    const int common = std::min(m, e - s);
-    std::copy(new_rows.begin(), new_rows.begin() + common, rows_.begin() + s);
-    if (m > common)
-        rows_.insert(rows_.begin() + s + common, new_rows.begin() + common, new_rows.end());
-    else if (e - s > common)
-        rows_.erase(rows_.begin() + s + common, rows_.begin() + e);
-    if (d != 0)
-        for (auto it = rows_.begin() + s + m; it != rows_.end(); ++it) it->line_index += d;
-
-    const int old_count = hi - lo;
-    const int common_lines = std::min(new_count, old_count);
-    std::copy(new_starts.begin(), new_starts.begin() + common_lines, starts_.begin() + lo);
-    if (new_count > old_count)
-        starts_.insert(starts_.begin() + lo + common_lines, new_starts.begin() + common_lines, new_starts.end());
-    else if (old_count > new_count)
-        starts_.erase(starts_.begin() + lo + common_lines, starts_.begin() + hi);
-    if (const int r = m - (e - s); r != 0)
-        for (auto it = starts_.begin() + lo + new_count; it != starts_.end(); ++it) *it += r;
+    // Rows after the stretch keep their places in the gap vectors and move with one shift each.
+    rows_.replace(static_cast<std::size_t>(s), static_cast<std::size_t>(e - s), new_rows.begin(), new_rows.end());
+    if (d != 0) rows_.shift_from(static_cast<std::size_t>(s + m), d);
+    starts_.replace(static_cast<std::size_t>(lo), static_cast<std::size_t>(hi - lo), new_starts.begin(), new_starts.end());
+    if (const int r = m - (e - s); r != 0) starts_.shift_from(static_cast<std::size_t>(lo + new_count), r);
 
     splice_sep_prefix(s, e - s, new_rows, pagebreaks, folds);
     built_with_folds_ = !folds.empty();
@@ -208,14 +201,14 @@ bool ScreenMap::patch(const std::vector<Line>& lines, const std::set<int>& folds
 // (a row's cut reads no further than the start of the row after next), and from the first
 // new break that meets an old one shifted by the change in length, past the changed stretch,
 // the rest of the line wraps as before.
-bool ScreenMap::patch_line(const std::vector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks) {
+bool ScreenMap::patch_line(const GapVector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks) {
     const int lo = pending_->lo;
     if (pending_->hi != lo + 1 || pending_->count != 1 || lo < 0 || lo >= line_count() ||
         line_count() != static_cast<int>(lines.size()) || folds.count(lo))
         return false;
     const Line& before = edit_->was;
     const Line& after = lines[static_cast<std::size_t>(lo)];
-    const std::span<const ScreenRow> old_rows = line_rows(lo);
+    const auto old_rows = line_rows(lo);
     if (old_rows.empty() || old_rows.front().folded ||
         static_cast<std::size_t>(old_rows.back().offset + old_rows.back().length) > before.size())
         return false;
@@ -249,29 +242,25 @@ bool ScreenMap::patch_line(const std::vector<Line>& lines, const std::set<int>& 
     });
 
     const int s = starts_[static_cast<std::size_t>(lo)];
-    const auto from_row = rows_.begin() + s + static_cast<std::ptrdiff_t>(first);
+    const std::size_t from_row = static_cast<std::size_t>(s) + first;
     const int removed = static_cast<int>(kept - first);
     const int added = static_cast<int>(relaid_.size());
     laid_out_ += added;
-    const int common = std::min(removed, added);
-    std::copy(relaid_.begin(), relaid_.begin() + common, from_row);
-    if (added > common)
-        rows_.insert(from_row + common, relaid_.begin() + common, relaid_.end());
-    else if (removed > common)
-        rows_.erase(from_row + common, from_row + removed);
     const int line_end = s + static_cast<int>(old_rows.size()) + added - removed;
+    rows_.replace(from_row, static_cast<std::size_t>(removed), relaid_.begin(), relaid_.end());
     if (shift != 0)
-        for (auto it = rows_.begin() + s + static_cast<std::ptrdiff_t>(first) + added; it != rows_.begin() + line_end; ++it)
-            it->offset += static_cast<int>(shift);
-    if (const int r = added - removed; r != 0)
-        for (auto it = starts_.begin() + lo + 1; it != starts_.end(); ++it) *it += r;
+        for (auto k = from_row + static_cast<std::size_t>(added); k < static_cast<std::size_t>(line_end); ++k) {
+            ScreenRow r = rows_[k];
+            r.offset += static_cast<int>(shift);
+            rows_.set(k, r);
+        }
+    if (const int r = added - removed; r != 0) starts_.shift_from(static_cast<std::size_t>(lo) + 1, r);
 
     splice_sep_prefix(s + static_cast<int>(first), removed, relaid_, pagebreaks, folds);
     // The line's first row may gain or lose its separator without being laid out anew.
     const auto s0 = static_cast<std::size_t>(s);
     const int now = has_separator(rows_[s0], pagebreaks, folds) ? 1 : 0;
-    if (const int gained = now - (sep_prefix_[s0 + 1] - sep_prefix_[s0]); gained != 0)
-        for (auto it = sep_prefix_.begin() + static_cast<std::ptrdiff_t>(s0) + 1; it != sep_prefix_.end(); ++it) *it += gained;
+    if (const int gained = now - (sep_prefix_[s0 + 1] - sep_prefix_[s0]); gained != 0) sep_prefix_.shift_from(s0 + 1, gained);
     built_with_folds_ = !folds.empty();
     return true;
 }
@@ -281,27 +270,16 @@ void ScreenMap::splice_sep_prefix(int first_row, int removed, std::span<const Sc
     const auto fs = static_cast<std::size_t>(first_row);
     const std::size_t end = fs + static_cast<std::size_t>(removed);
     const std::size_t m = new_rows.size();
-    const int base = sep_prefix_[fs];
-    std::vector<int> local(m + 1, 0);
-    for (std::size_t i = 0; i < m; ++i) local[i + 1] = local[i] + (has_separator(new_rows[i], pagebreaks, folds) ? 1 : 0);
-    const int delta = local[m] - (sep_prefix_[end] - sep_prefix_[fs]);
-
-    const std::size_t common = std::min(m + 1, end - fs + 1);
-    for (std::size_t i = 0; i < common; ++i) sep_prefix_[fs + i] = base + local[i];
-    if (m + 1 > common) {
-        std::vector<int> extra;
-        for (std::size_t i = common; i <= m; ++i) extra.push_back(base + local[i]);
-        sep_prefix_.insert(sep_prefix_.begin() + static_cast<std::ptrdiff_t>(fs + common), extra.begin(), extra.end());
-    } else if (end - fs + 1 > common) {
-        sep_prefix_.erase(sep_prefix_.begin() + static_cast<std::ptrdiff_t>(fs + common),
-                          sep_prefix_.begin() + static_cast<std::ptrdiff_t>(end + 1));
-    }
-    if (delta != 0)
-        for (auto it = sep_prefix_.begin() + static_cast<std::ptrdiff_t>(fs + m + 1); it != sep_prefix_.end(); ++it)
-            *it += delta;
+    // Entries fs..end give way to the running counts over the new rows; those after them move
+    // by the change in the count.
+    std::vector<int> counts(m + 1, sep_prefix_[fs]);
+    for (std::size_t i = 0; i < m; ++i) counts[i + 1] = counts[i] + (has_separator(new_rows[i], pagebreaks, folds) ? 1 : 0);
+    const int delta = counts[m] - sep_prefix_[end];
+    sep_prefix_.replace(fs, end - fs + 1, counts.begin(), counts.end());
+    if (delta != 0) sep_prefix_.shift_from(fs + m + 1, delta);
 }
 
-int ScreenMap::row_of(const std::vector<ScreenRow>& rows, int ly, int cx) {
+int ScreenMap::row_of(const ScreenRows& rows, int ly, int cx) {
     const auto first = std::lower_bound(rows.begin(), rows.end(), ly, [](const ScreenRow& r, int line) { return r.line_index < line; });
     const auto past = std::upper_bound(first, rows.end(), ly, [](int line, const ScreenRow& r) { return line < r.line_index; });
     const int first_idx = static_cast<int>(first - rows.begin());
@@ -319,14 +297,15 @@ int ScreenMap::separators(int from, int to) const {
     return sep_prefix_[static_cast<std::size_t>(std::min(t, last))] - sep_prefix_[static_cast<std::size_t>(std::min(f, last))];
 }
 
-std::span<const ScreenRow> ScreenMap::line_rows(int i) const {
-    if (i < 0 || i >= line_count()) return {};
-    const auto from = static_cast<std::size_t>(starts_[static_cast<std::size_t>(i)]);
-    const auto to = i + 1 < line_count() ? static_cast<std::size_t>(starts_[static_cast<std::size_t>(i) + 1]) : rows_.size();
-    return std::span<const ScreenRow>(rows_).subspan(from, to - from);
+std::ranges::subrange<ScreenRows::const_iterator> ScreenMap::line_rows(int i) const {
+    if (i < 0 || i >= line_count()) return {rows_.end(), rows_.end()};
+    const auto from = static_cast<std::ptrdiff_t>(starts_[static_cast<std::size_t>(i)]);
+    const auto to = i + 1 < line_count() ? static_cast<std::ptrdiff_t>(starts_[static_cast<std::size_t>(i) + 1])
+                                         : static_cast<std::ptrdiff_t>(rows_.size());
+    return {rows_.begin() + from, rows_.begin() + to};
 }
 
-RowText ScreenMap::row_text(const std::vector<Line>& lines, const ScreenRow& row) const {
+RowText ScreenMap::row_text(const GapVector<Line>& lines, const ScreenRow& row) const {
     if (row.line_index < 0 || static_cast<std::size_t>(row.line_index) >= lines.size()) return RowText(std::u32string_view());
     const Line& line = lines[static_cast<std::size_t>(row.line_index)];
     if (row.folded) return RowText(folded_text_of(line, wrap_width(cols_)));
@@ -350,7 +329,7 @@ bool ScreenMap::check_invariant() const {
         const int to = i + 1 < n ? starts_[i + 1] : static_cast<int>(rows_.size());
         if ((i == 0 && from != 0) || to < from || to > static_cast<int>(rows_.size())) return false;
         for (int k = from; k < to; ++k) {
-            const ScreenRow& r = rows_[static_cast<std::size_t>(k)];
+            const ScreenRow r = rows_[static_cast<std::size_t>(k)];
             if (r.line_index != static_cast<int>(i) || r.length < 0 || (k > from && r.offset <= rows_[static_cast<std::size_t>(k) - 1].offset))
                 return false;
             if (r.folded && (to - from != 1 || r.offset != 0)) return false;

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <ranges>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,17 @@ struct ScreenRow {
     friend bool operator==(const ScreenRow&, const ScreenRow&) = default;
 };
 static_assert(sizeof(ScreenRow) == 3 * sizeof(int), "a row is three numbers");
+
+// The rows of the map, kept with a gap at the last edit: a row's line index moves with its line.
+struct LineIndexShift {
+    ScreenRow operator()(ScreenRow row, int d) const {
+        row.line_index += d;
+        return row;
+    }
+};
+using ScreenRows = GapVector<ScreenRow, LineIndexShift>;
+// Row indices and running counts kept per line or per row, moving with the rows.
+using RowPositions = GapVector<int, Plus>;
 
 // The text a row shows: a view of its line where the line holds the row in one stored piece,
 // else a copy of the row, or a folded header's display text made for it; a made text lives as
@@ -51,9 +63,9 @@ inline const LogicalToScreen NO_LOGICAL_TO_SCREEN;
 // What _build_screen_map answers: the map itself and the always-empty mapping. It binds
 // directly to a reference to the map, the part every caller uses.
 struct ScreenMapRef {
-    const std::vector<ScreenRow>& first;
+    const ScreenRows& first;
     const LogicalToScreen& second;
-    operator const std::vector<ScreenRow>&() const { return first; }
+    operator const ScreenRows&() const { return first; }
 };
 
 // The wrapped rows of the whole document with what looking them up needs: the first row of
@@ -63,7 +75,7 @@ struct ScreenMapRef {
 class ScreenMap {
 public:
     // The rows for the document as it stands, after the noted changes or a rebuild.
-    const std::vector<ScreenRow>& update(const std::vector<Line>& lines, const std::set<int>& folds,
+    const ScreenRows& update(const GapVector<Line>& lines, const std::set<int>& folds,
                                          const std::set<int>& pagebreaks, int cols);
     // Lines [lo, hi) were replaced by `count` lines; several notes merge into one stretch.
     // `edit` tells what changed in a line replaced by one line: with it the map re-wraps only
@@ -72,13 +84,13 @@ public:
     // Anything may have changed (folds, another document): the next update rebuilds.
     void invalidate() { stale_ = true; }
 
-    const std::vector<ScreenRow>& rows() const { return rows_; }
-    const std::vector<int>& line_starts() const { return starts_; }           // index of each line's first row
-    const std::vector<int>& separator_prefix() const { return sep_prefix_; }  // separators above rows 0..k-1
+    const ScreenRows& rows() const { return rows_; }
+    const RowPositions& line_starts() const { return starts_; }           // index of each line's first row
+    const RowPositions& separator_prefix() const { return sep_prefix_; }  // separators above rows 0..k-1
     // The rows of line i, its chunks as placed in the map; none for a hidden line.
-    std::span<const ScreenRow> line_rows(int i) const;
+    std::ranges::subrange<ScreenRows::const_iterator> line_rows(int i) const;
     // What `row` shows of the document `lines` that the map was last brought up to date with.
-    RowText row_text(const std::vector<Line>& lines, const ScreenRow& row) const;
+    RowText row_text(const GapVector<Line>& lines, const ScreenRow& row) const;
     bool stale() const { return stale_; }
     int cols() const { return cols_; }
     int line_count() const { return static_cast<int>(starts_.size()); }
@@ -87,7 +99,7 @@ public:
     int separators(int from, int to) const;
     // The row that shows column cx of line ly: the last row of the line starting at or before
     // it, or the row above where a hidden line would stand.
-    static int row_of(const std::vector<ScreenRow>& rows, int ly, int cx);
+    static int row_of(const ScreenRows& rows, int ly, int cx);
 
     bool check_invariant() const;
     // How many times the map was built whole; a patched map does not count.
@@ -97,18 +109,18 @@ public:
     long long laid_out() const { return laid_out_; }
 
 private:
-    void rebuild(const std::vector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks, int cols);
+    void rebuild(const GapVector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks, int cols);
     // Lays out the noted stretch again; false when the map cannot follow it and must be rebuilt.
-    bool patch(const std::vector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks);
+    bool patch(const GapVector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks);
     // The same for the one line that `edit_` tells of; false, with nothing changed, when the
     // edit reaches beyond the line's own rows (a fold, a header or a list marker coming or going).
-    bool patch_line(const std::vector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks);
+    bool patch_line(const GapVector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks);
     void splice_sep_prefix(int first_row, int removed, std::span<const ScreenRow> new_rows, const std::set<int>& pagebreaks,
                            const std::set<int>& folds);
 
-    std::vector<ScreenRow> rows_;
-    std::vector<int> starts_;
-    std::vector<int> sep_prefix_{0};
+    ScreenRows rows_;
+    RowPositions starts_;
+    RowPositions sep_prefix_{0};
     std::optional<LineChange> pending_;
     std::optional<LineEdit> edit_;  // what changed in the one line that pending_ replaced
     std::vector<ScreenRow> relaid_;  // kept between patches for its room

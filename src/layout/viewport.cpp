@@ -9,7 +9,7 @@ namespace quorbel {
 
 int Editor::edit_rows() const { return rows() - bar_rows(_bar_state); }
 
-int Editor::_first_row_at_display_line(const std::vector<ScreenRow>& sm, int t) const {
+int Editor::_first_row_at_display_line(const ScreenRows& sm, int t) const {
     int lo = 0;
     int hi = static_cast<int>(sm.size());
     while (lo < hi) {
@@ -21,7 +21,7 @@ int Editor::_first_row_at_display_line(const std::vector<ScreenRow>& sm, int t) 
 }
 
 void Editor::_ensure_cursor_visible() {
-    const std::vector<ScreenRow>& sm = _build_screen_map().first;
+    const ScreenRows& sm = _build_screen_map().first;
     const int n = static_cast<int>(sm.size());
     const int c = _logical_to_screen_row(cy, cx, sm);
     const int p = c + _count_separators(sm, 0, c + 1);
@@ -42,7 +42,7 @@ void Editor::_ensure_cursor_visible() {
 }
 
 void Editor::_place_cursor() {
-    const std::vector<ScreenRow>& sm = _build_screen_map().first;
+    const ScreenRows& sm = _build_screen_map().first;
     const int n = static_cast<int>(sm.size());
     const int c = _logical_to_screen_row(cy, cx, sm);
     const int o = c < n ? sm[static_cast<std::size_t>(c)].offset : 0;

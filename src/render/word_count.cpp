@@ -38,7 +38,7 @@ int count_words(std::u32string_view line) {
     return word_starts(line, in_word);
 }
 
-long long WordCounts::total(const std::vector<Line>& lines) {
+long long WordCounts::total(const GapVector<Line>& lines) {
     const std::size_t new_n = lines.size();
     if (synced_ && !pending_ && counts_.size() == new_n) return total_;
     if (synced_ && pending_) {
@@ -63,17 +63,22 @@ long long WordCounts::total(const std::vector<Line>& lines) {
             return total_;
         }
     }
-    counts_.clear();
-    counts_.shrink_to_fit();
+    std::vector<int> counts;
+    counts.reserve(new_n);
     total_ = 0;
-    splice(lines, 0, 0, new_n);
+    counts_ = GapVector<int>();
+    lines.for_each([&](const Line& line) {
+        counts.push_back(count_words(line));
+        total_ += counts.back();
+    });
+    counts_ = GapVector<int>(std::move(counts));
     synced_ = true;
     pending_.reset();
     edit_.reset();
     return total_;
 }
 
-void WordCounts::splice(const std::vector<Line>& lines, std::size_t first, std::size_t old_last, std::size_t new_last) {
+void WordCounts::splice(const GapVector<Line>& lines, std::size_t first, std::size_t old_last, std::size_t new_last) {
     // Where the stretch keeps its length, counts are replaced in place, so that nothing moves.
     const std::size_t common = first + std::min(old_last - first, new_last - first);
     for (std::size_t i = first; i < common; ++i) {
@@ -81,13 +86,11 @@ void WordCounts::splice(const std::vector<Line>& lines, std::size_t first, std::
         total_ += c - counts_[i];
         counts_[i] = c;
     }
-    const auto at = static_cast<std::ptrdiff_t>(common);
     if (old_last > common) {
-        const auto end = static_cast<std::ptrdiff_t>(old_last);
-        for (auto i = at; i < end; ++i) total_ -= counts_[static_cast<std::size_t>(i)];
-        counts_.erase(counts_.begin() + at, counts_.begin() + end);
+        for (std::size_t i = common; i < old_last; ++i) total_ -= counts_[i];
+        counts_.erase(common, old_last - common);
     } else if (new_last > common) {
-        counts_.insert(counts_.begin() + at, new_last - common, 0);
+        counts_.insert(common, new_last - common, 0);
         for (std::size_t i = common; i < new_last; ++i) {
             counts_[i] = count_words(lines[i]);
             total_ += counts_[i];

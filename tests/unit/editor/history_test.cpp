@@ -19,8 +19,8 @@ namespace {
 
 // What an undo must give back exactly.
 struct State {
-    std::vector<Line> lines;
-    std::vector<LineSpans> spans;
+    GapVector<Line> lines;
+    GapVector<LineSpans> spans;
     std::set<int> breaks;
     std::set<int> folds;
     int cy, cx;
@@ -51,8 +51,8 @@ protected:
     // The map as the editor keeps it equals the one a fresh build gives.
     void expect_map_as_rebuilt(const std::string& where) {
         ed._build_screen_map();
-        const std::vector<ScreenRow> rows = ed._map.rows();
-        const std::vector<int> starts = ed._map.line_starts(), seps = ed._map.separator_prefix();
+        const ScreenRows rows = ed._map.rows();
+        const RowPositions starts = ed._map.line_starts(), seps = ed._map.separator_prefix();
         ASSERT_TRUE(ed._map.check_invariant()) << where;
         ed._invalidate_map();
         ed._build_screen_map();

@@ -32,7 +32,7 @@ struct LayoutFixture {
         set_document(ed, text, {}, std::move(pagebreaks));
     }
 
-    const std::vector<ScreenRow>& map() { return ed._build_screen_map(); }
+    const ScreenRows& map() { return ed._build_screen_map(); }
     // The map's rows as the text area shows them.
     std::vector<ShownRow> shown() {
         std::vector<ShownRow> out;

@@ -37,7 +37,7 @@ TEST_F(ScreenMap, BuildsRowsLineStartsAndSeparatorCounts) {
 TEST_F(ScreenMap, RowTextIsReadFromTheLine) {
     set_doc({U"abcd efgh ijkl", U"- item with more words", U"# Folded", U"body"});
     ed._folded_chapters = {2};
-    const std::vector<ScreenRow> rows = map();
+    const ScreenRows rows = map();
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[1], (ScreenRow{0, 10, 4, false}));
     const auto data_of = [](const Line& line) {
@@ -244,7 +244,7 @@ TEST(ScreenMapBuild, RowsAreTheChunksOfEachLineAndSeparatorsFollowThePageBreaks)
             for (int i = 0; i < static_cast<int>(doc.size()); ++i)
                 if (pick(3) == 0) f.ed._folded_chapters.insert(i);
         f.ed._invalidate_map();
-        const std::vector<ScreenRow>& rows = f.map();
+        const ScreenRows& rows = f.map();
         const int w = wrap_width(f.screen.cols());
         if (!folding) {
             std::vector<ScreenRow> cut;
@@ -253,7 +253,7 @@ TEST(ScreenMapBuild, RowsAreTheChunksOfEachLineAndSeparatorsFollowThePageBreaks)
                     cut.push_back({i, c.offset, c.length, false});
             ASSERT_EQ(rows, cut) << "round " << round;
         }
-        const std::vector<int>& seps = f.ed._map.separator_prefix();
+        const RowPositions& seps = f.ed._map.separator_prefix();
         ASSERT_EQ(seps.size(), rows.size() + 1);
         for (std::size_t k = 0; k < rows.size(); ++k) {
             const ScreenRow& r = rows[k];

@@ -30,7 +30,8 @@ TEST(WordCount, WhiteSpaceTable) {
     for (const auto& c : cases) EXPECT_EQ(count_words(c.line), c.words) << std::string(c.line.begin(), c.line.end());
 }
 
-long long recount(const std::vector<Line>& lines) {
+template <class Lines>
+long long recount(const Lines& lines) {
     long long n = 0;
     for (const Line& l : lines) n += count_words(l);
     return n;
@@ -60,7 +61,7 @@ TEST(WordCount, ReportedChangesMatchAFullRecount) {
             counts.invalidate();
         }
         if (rng() % 3 == 0) {
-            ASSERT_EQ(counts.total(lines), recount(lines)) << "step " << step;
+            ASSERT_EQ(counts.total(GapVector<Line>(lines.begin(), lines.end())), recount(lines)) << "step " << step;
         }
     }
 }
