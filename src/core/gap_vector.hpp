@@ -82,6 +82,22 @@ public:
     };
     using iterator = const_iterator;
 
+    // Values [from, to) of the sequence, read in place.
+    class Range {
+    public:
+        Range(const_iterator first, const_iterator last) : first_(first), last_(last) {}
+        const_iterator begin() const { return first_; }
+        const_iterator end() const { return last_; }
+        std::size_t size() const { return static_cast<std::size_t>(last_ - first_); }
+        bool empty() const { return first_ == last_; }
+        const_reference operator[](std::size_t i) const { return first_[static_cast<std::ptrdiff_t>(i)]; }
+        const_reference front() const { return *first_; }
+        const_reference back() const { return last_[-1]; }
+
+    private:
+        const_iterator first_, last_;
+    };
+
     GapVector() = default;
     GapVector(std::size_t n, const T& value) : buf_(n, value), gap_(n), gap_end_(n) {}
     GapVector(std::initializer_list<T> values) : GapVector(std::vector<T>(values)) {}
@@ -111,6 +127,9 @@ public:
     const_reference back() const { return (*this)[size() - 1]; }
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, static_cast<std::ptrdiff_t>(size())}; }
+    Range range(std::size_t from, std::size_t to) const {
+        return {begin() + static_cast<std::ptrdiff_t>(from), begin() + static_cast<std::ptrdiff_t>(to)};
+    }
 
     // The values in order, as the stretches before and after the gap: what a loop over every
     // value walks without asking on which side of the gap each one lies.

@@ -297,12 +297,11 @@ int ScreenMap::separators(int from, int to) const {
     return sep_prefix_[static_cast<std::size_t>(std::min(t, last))] - sep_prefix_[static_cast<std::size_t>(std::min(f, last))];
 }
 
-std::ranges::subrange<ScreenRows::const_iterator> ScreenMap::line_rows(int i) const {
-    if (i < 0 || i >= line_count()) return {rows_.end(), rows_.end()};
-    const auto from = static_cast<std::ptrdiff_t>(starts_[static_cast<std::size_t>(i)]);
-    const auto to = i + 1 < line_count() ? static_cast<std::ptrdiff_t>(starts_[static_cast<std::size_t>(i) + 1])
-                                         : static_cast<std::ptrdiff_t>(rows_.size());
-    return {rows_.begin() + from, rows_.begin() + to};
+ScreenRows::Range ScreenMap::line_rows(int i) const {
+    if (i < 0 || i >= line_count()) return rows_.range(rows_.size(), rows_.size());
+    const auto from = static_cast<std::size_t>(starts_[static_cast<std::size_t>(i)]);
+    const auto to = i + 1 < line_count() ? static_cast<std::size_t>(starts_[static_cast<std::size_t>(i) + 1]) : rows_.size();
+    return rows_.range(from, to);
 }
 
 RowText ScreenMap::row_text(const GapVector<Line>& lines, const ScreenRow& row) const {

@@ -9,7 +9,6 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <ranges>
 #include <span>
 #include <string>
 #include <string_view>
@@ -88,7 +87,7 @@ public:
     const RowPositions& line_starts() const { return starts_; }           // index of each line's first row
     const RowPositions& separator_prefix() const { return sep_prefix_; }  // separators above rows 0..k-1
     // The rows of line i, its chunks as placed in the map; none for a hidden line.
-    std::ranges::subrange<ScreenRows::const_iterator> line_rows(int i) const;
+    ScreenRows::Range line_rows(int i) const;
     // What `row` shows of the document `lines` that the map was last brought up to date with.
     RowText row_text(const GapVector<Line>& lines, const ScreenRow& row) const;
     bool stale() const { return stale_; }
