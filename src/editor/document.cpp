@@ -1,5 +1,7 @@
 #include "editor/document.hpp"
 
+#include "core/document_limit.hpp"
+
 #include <algorithm>
 #include <iterator>
 
@@ -35,6 +37,7 @@ Document::Document(DocumentContent content)
     spans_.insert(spans_.size(), lines_.size() - spans_.size(), LineSpans());
     breaks_.erase(breaks_.lower_bound(size()), breaks_.end());
     breaks_.erase(breaks_.begin(), breaks_.lower_bound(0));
+    length_ = joined_length(lines_);
 }
 
 LineBlock Document::block(int lo, int hi) const {
@@ -52,6 +55,8 @@ LineChange Document::replace(int lo, int hi, LineBlock with) {
     const int count = static_cast<int>(with.lines.size());
     with.spans.resize(with.lines.size());
     const LineChange change{lo, hi, count};
+    for (int i = lo; i < hi; ++i) length_ -= lines_[static_cast<std::size_t>(i)].size() + 1;
+    for (const Line& line : with.lines) length_ += line.size() + 1;
     lines_.replace(lo, hi - lo, std::make_move_iterator(with.lines.begin()), std::make_move_iterator(with.lines.end()));
     spans_.replace(lo, hi - lo, std::make_move_iterator(with.spans.begin()), std::make_move_iterator(with.spans.end()));
     follow_change(breaks_, change);
@@ -61,7 +66,7 @@ LineChange Document::replace(int lo, int hi, LineBlock with) {
 }
 
 bool Document::check_invariant() const {
-    return !lines_.empty() && spans_.size() == lines_.size() &&
+    return !lines_.empty() && spans_.size() == lines_.size() && length_ == joined_length(lines_) &&
            (breaks_.empty() || (*breaks_.begin() >= 0 && *breaks_.rbegin() < size()));
 }
 

@@ -47,6 +47,9 @@ public:
     const GapVector<LineSpans>& spans() const { return spans_; }
     const std::set<int>& pagebreaks() const { return breaks_; }
     int size() const { return static_cast<int>(lines_.size()); }
+    // Characters in the document, a line break counting as one: kept as lines change, so that
+    // checking the size limit before a paste costs nothing in proportion to the document.
+    std::size_t length() const { return length_; }
 
     // Lines [lo, hi) as a block, sharing their handles.
     LineBlock block(int lo, int hi) const;
@@ -63,6 +66,7 @@ private:
     GapVector<Line> lines_;
     GapVector<LineSpans> spans_;
     std::set<int> breaks_;
+    std::size_t length_ = 0;
 };
 
 }  // namespace quorbel

@@ -41,7 +41,7 @@ void Editor::do_insert_document() {
         return;
     }
     doc.fmt_lines.resize(doc.lines.size());
-    if (joined_length(lines) + joined_length(doc.lines) > DOCUMENT_MAX_CHARS) {
+    if (_doc.length() + joined_length(doc.lines) > DOCUMENT_MAX_CHARS) {
         _show_message(U"Insert refused: the document would grow past " + utf8_decode(DOCUMENT_MAX_CHARS_TEXT) +
                       U" characters.");
         return;

@@ -162,7 +162,7 @@ void Editor::do_paste() {
         selected += static_cast<std::size_t>(ey - sy) - static_cast<std::size_t>(sx) -
                     (lines[static_cast<std::size_t>(ey)].size() - static_cast<std::size_t>(ex));
     }
-    if (joined_length(lines) - selected + total > DOCUMENT_MAX_CHARS) {
+    if (_doc.length() - selected + total > DOCUMENT_MAX_CHARS) {
         _show_message(U"Paste refused: the document would grow past " + utf8_decode(DOCUMENT_MAX_CHARS_TEXT) +
                       U" characters.");
         return;
