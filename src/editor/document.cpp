@@ -30,13 +30,12 @@ void follow_change(std::set<int>& indices, const LineChange& change) {
 Document::Document() : lines_(1, Line()), spans_(1, LineSpans()) {}
 
 Document::Document(DocumentContent content)
-    : lines_(std::move(content.lines)), spans_(std::move(content.fmt_lines)), breaks_(std::move(content.pagebreak_lines)) {
+    : lines_(std::move(content.lines)), spans_(std::move(content.fmt_lines)) {
     // The document keeps its shape whatever a reader handed over.
     if (lines_.empty()) lines_.push_back(Line());
     if (spans_.size() > lines_.size()) spans_.erase(lines_.size(), spans_.size() - lines_.size());
     spans_.insert(spans_.size(), lines_.size() - spans_.size(), LineSpans());
-    breaks_.erase(breaks_.lower_bound(size()), breaks_.end());
-    breaks_.erase(breaks_.begin(), breaks_.lower_bound(0));
+    breaks_ = LineSet(content.pagebreak_lines, 0, size());
     length_ = joined_length(lines_);
 }
 
@@ -59,7 +58,7 @@ LineChange Document::replace(int lo, int hi, LineBlock with) {
     for (const Line& line : with.lines) length_ += line.size() + 1;
     lines_.replace(lo, hi - lo, std::make_move_iterator(with.lines.begin()), std::make_move_iterator(with.lines.end()));
     spans_.replace(lo, hi - lo, std::make_move_iterator(with.spans.begin()), std::make_move_iterator(with.spans.end()));
-    follow_change(breaks_, change);
+    breaks_.follow(change.lo, change.hi, change.count);
     for (int q : with.breaks)
         if (q >= 0 && q < count) breaks_.insert(lo + q);
     return change;
@@ -67,7 +66,7 @@ LineChange Document::replace(int lo, int hi, LineBlock with) {
 
 bool Document::check_invariant() const {
     return !lines_.empty() && spans_.size() == lines_.size() && length_ == joined_length(lines_) &&
-           (breaks_.empty() || (*breaks_.begin() >= 0 && *breaks_.rbegin() < size()));
+           (breaks_.empty() || (breaks_.front() >= 0 && breaks_.back() < size()));
 }
 
 }  // namespace quorbel

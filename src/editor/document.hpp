@@ -4,6 +4,7 @@
 
 #include "core/gap_vector.hpp"
 #include "editor/format_span.hpp"
+#include "editor/line_set.hpp"
 
 #include <set>
 #include <vector>
@@ -45,7 +46,7 @@ public:
 
     const GapVector<Line>& lines() const { return lines_; }
     const GapVector<LineSpans>& spans() const { return spans_; }
-    const std::set<int>& pagebreaks() const { return breaks_; }
+    const LineSet& pagebreaks() const { return breaks_; }
     int size() const { return static_cast<int>(lines_.size()); }
     // Characters in the document, a line break counting as one: kept as lines change, so that
     // checking the size limit before a paste costs nothing in proportion to the document.
@@ -65,7 +66,7 @@ private:
     // Kept with a gap at the last edit, so that splitting or joining lines moves no others.
     GapVector<Line> lines_;
     GapVector<LineSpans> spans_;
-    std::set<int> breaks_;
+    LineSet breaks_;
     std::size_t length_ = 0;
 };
 

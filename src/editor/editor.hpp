@@ -57,7 +57,7 @@ public:
     Document _doc;
     const GapVector<Line>& lines = _doc.lines();
     const GapVector<LineSpans>& fmt_lines = _doc.spans();
-    const std::set<int>& pagebreak_lines = _doc.pagebreaks();
+    const LineSet& pagebreak_lines = _doc.pagebreaks();
     // The cursor, set through _set_cursor everywhere outside src/editor.
     int cx = 0;  // column, in code points
     int cy = 0;  // line

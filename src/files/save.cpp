@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <set>
 
 namespace quorbel {
 
@@ -76,8 +77,8 @@ void Editor::_save_to(const std::string& path) {
         if (!_confirm_overwrite(target)) return;
         // A file there that is no package whose content reads (a damaged one the user chose to
         // overwrite) is replaced by a fresh package instead of failing every save over it.
-        write_odt(DocumentLines(lines, &fmt_lines), target, something_at(target) ? target : std::string(), &pagebreak_lines,
-                  true);
+        const std::set<int> breaks(pagebreak_lines.begin(), pagebreak_lines.end());
+        write_odt(DocumentLines(lines, &fmt_lines), target, something_at(target) ? target : std::string(), &breaks, true);
         const std::u32string name = utf8_decode(base_name(target));
         _saved_as(target, ext.empty() || ext == ".odt"
                               ? U"Saved (ODT): " + name

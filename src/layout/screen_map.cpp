@@ -73,14 +73,14 @@ inline void lay_out(std::vector<ScreenRow>& rows, int i, const Line& line, bool 
     }
 }
 
-bool has_separator(const ScreenRow& row, const std::set<int>& pagebreaks, const std::set<int>& folds) {
+bool has_separator(const ScreenRow& row, const LineSet& pagebreaks, const std::set<int>& folds) {
     return row.offset == 0 && pagebreaks.count(row.line_index) && !folds.count(row.line_index);
 }
 
 }  // namespace
 
 const ScreenRows& ScreenMap::update(const GapVector<Line>& lines, const std::set<int>& folds,
-                                                const std::set<int>& pagebreaks, int cols) {
+                                                const LineSet& pagebreaks, int cols) {
     const int c = std::max(1, cols);
     if (!stale_ && cols_ == c && !rows_.empty()) {
         if (!pending_ && line_count() == static_cast<int>(lines.size())) return rows_;
@@ -99,7 +99,7 @@ void ScreenMap::note(const LineChange& change, const LineEdit* edit) {
     note_change(pending_, edit_, change, edit);
 }
 
-void ScreenMap::rebuild(const GapVector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks,
+void ScreenMap::rebuild(const GapVector<Line>& lines, const std::set<int>& folds, const LineSet& pagebreaks,
                         int cols) {
     const int n = static_cast<int>(lines.size());
     const int w = wrap_width(cols);
@@ -149,7 +149,7 @@ void ScreenMap::rebuild(const GapVector<Line>& lines, const std::set<int>& folds
 // With folds about, an edit can change which of the following lines a fold hides, up to the
 // next chapter header; the patch then lays out that stretch too, instead of rebuilding
 // everything. Fold indices outside the replaced lines must have moved with their lines.
-bool ScreenMap::patch(const GapVector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks) {
+bool ScreenMap::patch(const GapVector<Line>& lines, const std::set<int>& folds, const LineSet& pagebreaks) {
     int lo = pending_->lo, hi = pending_->hi, new_count = pending_->count;
     const int n = static_cast<int>(lines.size());
     const int d = new_count - (hi - lo);
@@ -201,7 +201,7 @@ bool ScreenMap::patch(const GapVector<Line>& lines, const std::set<int>& folds, 
 // (a row's cut reads no further than the start of the row after next), and from the first
 // new break that meets an old one shifted by the change in length, past the changed stretch,
 // the rest of the line wraps as before.
-bool ScreenMap::patch_line(const GapVector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks) {
+bool ScreenMap::patch_line(const GapVector<Line>& lines, const std::set<int>& folds, const LineSet& pagebreaks) {
     const int lo = pending_->lo;
     if (pending_->hi != lo + 1 || pending_->count != 1 || lo < 0 || lo >= line_count() ||
         line_count() != static_cast<int>(lines.size()) || folds.count(lo))
@@ -266,7 +266,7 @@ bool ScreenMap::patch_line(const GapVector<Line>& lines, const std::set<int>& fo
 }
 
 void ScreenMap::splice_sep_prefix(int first_row, int removed, std::span<const ScreenRow> new_rows,
-                                  const std::set<int>& pagebreaks, const std::set<int>& folds) {
+                                  const LineSet& pagebreaks, const std::set<int>& folds) {
     const auto fs = static_cast<std::size_t>(first_row);
     const std::size_t end = fs + static_cast<std::size_t>(removed);
     const std::size_t m = new_rows.size();

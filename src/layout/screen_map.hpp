@@ -75,7 +75,7 @@ class ScreenMap {
 public:
     // The rows for the document as it stands, after the noted changes or a rebuild.
     const ScreenRows& update(const GapVector<Line>& lines, const std::set<int>& folds,
-                                         const std::set<int>& pagebreaks, int cols);
+                                         const LineSet& pagebreaks, int cols);
     // Lines [lo, hi) were replaced by `count` lines; several notes merge into one stretch.
     // `edit` tells what changed in a line replaced by one line: with it the map re-wraps only
     // the rows about the changed stretch, as long as the notes stay on that line.
@@ -108,13 +108,13 @@ public:
     long long laid_out() const { return laid_out_; }
 
 private:
-    void rebuild(const GapVector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks, int cols);
+    void rebuild(const GapVector<Line>& lines, const std::set<int>& folds, const LineSet& pagebreaks, int cols);
     // Lays out the noted stretch again; false when the map cannot follow it and must be rebuilt.
-    bool patch(const GapVector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks);
+    bool patch(const GapVector<Line>& lines, const std::set<int>& folds, const LineSet& pagebreaks);
     // The same for the one line that `edit_` tells of; false, with nothing changed, when the
     // edit reaches beyond the line's own rows (a fold, a header or a list marker coming or going).
-    bool patch_line(const GapVector<Line>& lines, const std::set<int>& folds, const std::set<int>& pagebreaks);
-    void splice_sep_prefix(int first_row, int removed, std::span<const ScreenRow> new_rows, const std::set<int>& pagebreaks,
+    bool patch_line(const GapVector<Line>& lines, const std::set<int>& folds, const LineSet& pagebreaks);
+    void splice_sep_prefix(int first_row, int removed, std::span<const ScreenRow> new_rows, const LineSet& pagebreaks,
                            const std::set<int>& folds);
 
     ScreenRows rows_;

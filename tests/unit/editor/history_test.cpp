@@ -21,7 +21,7 @@ namespace {
 struct State {
     GapVector<Line> lines;
     GapVector<LineSpans> spans;
-    std::set<int> breaks;
+    LineSet breaks;
     std::set<int> folds;
     int cy, cx;
     friend bool operator==(const State&, const State&) = default;

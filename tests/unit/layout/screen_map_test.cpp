@@ -220,6 +220,44 @@ TEST(ScreenMapPatch, EqualsFullRebuildAfterRandomEdits) {
     }
 }
 
+// Splits and joins that alternate between the two ends of a long document, with chapters,
+// folds and page breaks between them, leave the map as a full build makes it: what is kept
+// after each change must move with it however far the last change lay.
+TEST(ScreenMapPatch, SplitsAndJoinsFarApartEqualAFullRebuild) {
+    LayoutFixture f(10, 14);
+    LayoutFixture full(10, 14);
+    Editor& ed = f.ed;
+    std::vector<std::u32string> doc;
+    std::set<int> breaks;
+    for (int i = 0; i < 600; ++i) {
+        doc.push_back(i % 40 == 0 ? U"# chapter" : i % 3 == 0 ? U"a line long enough to wrap twice" : U"short");
+        if (i % 7 == 2) breaks.insert(i);
+    }
+    f.set_doc(doc, breaks);
+    ed._folded_chapters = {40, 320};
+    ed._invalidate_map();
+    f.map();
+    std::mt19937 rng(5);
+    for (int step = 0; step < 120; ++step) {
+        const int n = static_cast<int>(ed.lines.size());
+        const int y = step % 2 == 0 ? static_cast<int>(rng() % 30) : n - 2 - static_cast<int>(rng() % 30);
+        if (step % 4 < 2) {
+            ed._apply_change(y, y + 1, ed._split_line(y, static_cast<int>(rng() % (ed.lines[y].size() + 1))));
+        } else {
+            ed._apply_change(y, y + 2, ed._join_with_next(y));
+        }
+        const int builds = ed._map.rebuilds();
+        f.map();
+        ASSERT_EQ(ed._map.rebuilds(), builds) << "step " << step;
+        full.ed._doc = ed._doc;
+        full.ed._folded_chapters = ed._folded_chapters;
+        full.ed._invalidate_map();
+        ASSERT_EQ(ed._map.rows(), full.map()) << "step " << step;
+        ASSERT_EQ(ed._map.line_starts(), full.ed._map.line_starts()) << "step " << step;
+        ASSERT_EQ(ed._map.separator_prefix(), full.ed._map.separator_prefix()) << "step " << step;
+    }
+}
+
 // A full build lays short lines out without cutting them and finds separators from the page
 // breaks: its rows must be the chunks of every line, and a separator must stand above exactly
 // the rows that start a shown, unfolded line after a page break.

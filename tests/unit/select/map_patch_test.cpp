@@ -94,7 +94,7 @@ TEST_F(MapPatchTest, SelectionCommandsLeaveTheMapAFullBuildWouldGive) {
             case 7:
                 if (pick(2) == 0) ed.do_fold_all_chapters();
                 else {
-                    std::set<int> breaks = ed.pagebreak_lines;
+                    std::set<int> breaks(ed.pagebreak_lines.begin(), ed.pagebreak_lines.end());
                     if (!breaks.insert(pick(static_cast<int>(ed.lines.size()))).second) breaks.clear();
                     set_pagebreaks(ed, breaks);
                 }
