@@ -8,6 +8,9 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -89,14 +92,86 @@ SmallBlocks& small_blocks() {
     return *blocks;
 }
 
+// The longest line a block header can count: its top bit marks a narrow block.
+constexpr std::size_t LONGEST = std::numeric_limits<std::uint32_t>::max() >> 1;
+
+inline char32_t code(char c) { return static_cast<unsigned char>(c); }
+inline char32_t code(unsigned char c) { return c; }
+inline char32_t code(char32_t c) { return c; }
+
+// Whether every code point of text lies below U+0100, so that it fits one byte a code point.
+// Looks a stretch at a time, so that wide text is told early.
+bool all_narrow(std::u32string_view text) {
+    constexpr std::size_t STRETCH = 64;
+    for (std::size_t i = 0; i < text.size(); i += STRETCH) {
+        char32_t any = 0;
+        for (const char32_t c : text.substr(i, STRETCH)) any |= c;
+        if (any >= 0x100) return false;
+    }
+    return true;
+}
+bool all_narrow(std::string_view) { return true; }
+
+// Writes a piece's code points at out, one byte or four each as out points, and returns the
+// end of what it wrote. A piece written one byte each holds only code points below U+0100.
+template <class Out>
+Out* put(Out* out, std::u32string_view piece) {
+    if constexpr (std::is_same_v<Out, char32_t>)
+        return std::copy(piece.begin(), piece.end(), out);
+    else
+        return std::transform(piece.begin(), piece.end(), out, [](char32_t c) { return static_cast<unsigned char>(c); });
+}
+template <class Out>
+Out* put(Out* out, std::string_view piece) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
+    return std::copy(bytes, bytes + piece.size(), out);
+}
+
+template <class View>
+void append(std::u32string& s, View piece) {
+    const std::size_t at = s.size();
+    s.resize(at + piece.size());
+    put(s.data() + at, piece);
+}
+
+// Whether [pos, pos + n) of a line fits one byte a code point.
+bool all_narrow(const Line& line, std::size_t pos, std::size_t n) {
+    bool narrow = true;
+    line.for_each_stored_piece(pos, n, [&](auto piece) { return narrow = all_narrow(piece); });
+    return narrow;
+}
+
+// The length of the common start of a[0, m) and b[0, m).
+template <class A, class B>
+std::size_t common_start(const A* a, const B* b, std::size_t m) {
+    if constexpr (std::is_same_v<A, B>) {
+        return static_cast<std::size_t>(std::mismatch(a, a + m, b).first - a);
+    } else {
+        std::size_t i = 0;
+        while (i < m && code(a[i]) == code(b[i])) ++i;
+        return i;
+    }
+}
+
+// The length of the common end of the m code points before ea and those before eb.
+template <class A, class B>
+std::size_t common_end(const A* ea, const B* eb, std::size_t m) {
+    std::size_t i = 0;
+    while (i < m && code(ea[-1 - static_cast<std::ptrdiff_t>(i)]) == code(eb[-1 - static_cast<std::ptrdiff_t>(i)])) ++i;
+    return i;
+}
+
 }  // namespace
 
 template <class Fill>
-Line::Rep* Line::new_flat(std::size_t size, Fill&& fill) {
-    const std::size_t bytes = sizeof(Line::Rep) + size * sizeof(char32_t);
+Line::Rep* Line::new_flat(std::size_t size, bool narrow, Fill&& fill) {
+    const std::size_t bytes = sizeof(Line::Rep) + size * (narrow ? 1 : sizeof(char32_t));
     void* block = SmallBlocks::fits(bytes) ? small_blocks().take(bytes) : ::operator new(bytes);
-    Line::Rep* const rep = ::new (block) Line::Rep{1, static_cast<std::uint32_t>(size)};
-    fill(reinterpret_cast<char32_t*>(rep + 1));
+    Line::Rep* const rep = ::new (block) Line::Rep{1, static_cast<std::uint32_t>(size) | (narrow ? NARROW : 0)};
+    if (narrow)
+        fill(reinterpret_cast<unsigned char*>(rep + 1));
+    else
+        fill(reinterpret_cast<char32_t*>(rep + 1));
     return rep;
 }
 
@@ -107,11 +182,12 @@ Line::Rep* Line::new_flat(std::size_t size, Fill&& fill) {
 class Line::Builder {
 public:
     void add(const Line& line, std::size_t pos, std::size_t n) {
+        const auto text = [&](auto piece) { add_text(piece); };
         if (!line.chunked()) {
             if (pos == 0 && n >= line.size() && line.size() >= CHUNK_MIN)
                 add_chunk(line);
             else
-                line.for_each_piece(pos, n, [&](std::u32string_view piece) { add_text(piece); });
+                line.for_each_stored_piece(pos, n, text);
             return;
         }
         const std::size_t len = line.size();
@@ -123,12 +199,13 @@ public:
             if (pos == start && to == e->end)
                 add_chunk(e->chunk);
             else
-                add_text(std::u32string_view(e->chunk.flat_data() + (pos - start), to - pos));
+                e->chunk.for_each_stored_piece(pos - start, to - pos, text);
             pos = to;
         }
     }
 
-    void add_text(std::u32string_view text) {
+    template <class View>
+    void add_text(View text) {
         size_ += text.size();
         while (!text.empty()) {
             if (pending_.empty() && text.size() >= CHUNK_MAX) {
@@ -137,7 +214,7 @@ public:
                 continue;
             }
             const std::size_t take = std::min(text.size(), CHUNK_MAX - pending_.size());
-            pending_.append(text.substr(0, take));
+            append(pending_, text.substr(0, take));
             text.remove_prefix(take);
             if (pending_.size() == CHUNK_MAX && !text.empty()) {
                 chunks_.push_back(flat(pending_));
@@ -160,11 +237,13 @@ public:
         }
         if (chunks_.empty()) return Line();
         if (chunks_.size() == 1) return std::move(chunks_.front());
-        if (size_ <= MAX_FLAT)
-            return Line(Ref(new_flat(size_, [&](char32_t* out) {
-                for (const Line& c : chunks_) out = std::copy_n(c.flat_data(), c.size(), out);
+        if (size_ <= MAX_FLAT) {
+            const bool narrow = std::all_of(chunks_.begin(), chunks_.end(), [](const Line& c) { return c.flat_block().narrow; });
+            return Line(Ref(new_flat(size_, narrow, [&](auto* out) {
+                for (const Line& c : chunks_) c.for_each_stored_piece(0, c.size(), [&](auto piece) { out = put(out, piece); });
             })));
-        if (chunks_.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("line too long");
+        }
+        if (size_ > LONGEST) throw std::length_error("line too long");
         void* block = ::operator new(sizeof(ChunkedRep) + chunks_.size() * sizeof(Entry));
         auto* const rep = ::new (block) ChunkedRep{{1, static_cast<std::uint32_t>(size_)}, static_cast<std::uint32_t>(chunks_.size())};
         std::size_t end = 0;
@@ -176,11 +255,15 @@ public:
         return Line(Ref(&rep->head));
     }
 
-private:
+    // A flat line of 1..MAX_FLAT code points, in the narrowest width that holds them.
     static Line flat(std::u32string_view text) {
-        return Line(Ref(new_flat(text.size(), [&](char32_t* out) { std::copy(text.begin(), text.end(), out); })));
+        return Line(Ref(new_flat(text.size(), all_narrow(text), [&](auto* out) { put(out, text); })));
+    }
+    static Line flat(std::string_view bytes) {
+        return Line(Ref(new_flat(bytes.size(), true, [&](auto* out) { put(out, bytes); })));
     }
 
+private:
     void add_chunk(const Line& chunk) {
         if (pending_.empty()) {
             chunks_.push_back(chunk);
@@ -188,7 +271,7 @@ private:
             chunks_.push_back(flat(pending_));
             chunks_.push_back(chunk);
         } else {
-            pending_.append(chunk.flat_data(), chunk.size());
+            chunk.for_each_stored_piece(0, chunk.size(), [&](auto piece) { append(pending_, piece); });
             add_even(pending_);
         }
         pending_.clear();
@@ -212,9 +295,9 @@ private:
 
 Line::Line(std::u32string_view text) {
     if (text.empty()) return;
-    if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("line too long");
+    if (text.size() > LONGEST) throw std::length_error("line too long");
     if (text.size() <= MAX_FLAT) {
-        rep_ = Ref(new_flat(text.size(), [&](char32_t* out) { std::copy(text.begin(), text.end(), out); }));
+        *this = Builder::flat(text);
         return;
     }
     Builder b;
@@ -223,13 +306,14 @@ Line::Line(std::u32string_view text) {
 }
 
 void Line::release(Rep* rep) noexcept {
-    if (rep->size > MAX_FLAT) {
+    const std::size_t size = rep->size & ~NARROW;
+    if (size > MAX_FLAT) {
         auto* const c = reinterpret_cast<ChunkedRep*>(rep);
         for (Entry *e = c->entries(), *last = e + c->count; e != last; ++e) e->~Entry();
         ::operator delete(c);
         return;
     }
-    const std::size_t bytes = sizeof(Rep) + rep->size * sizeof(char32_t);
+    const std::size_t bytes = sizeof(Rep) + size * ((rep->size & NARROW) ? 1 : sizeof(char32_t));
     if (SmallBlocks::fits(bytes))
         small_blocks().give(rep, bytes);
     else
@@ -238,22 +322,29 @@ void Line::release(Rep* rep) noexcept {
 
 std::u32string Line::copy(std::size_t pos, std::size_t n) const {
     std::u32string out;
-    if (pos < size()) out.reserve(std::min(n, size() - pos));
-    for_each_piece(pos, n, [&](std::u32string_view piece) { out.append(piece); });
+    if (pos >= size()) return out;
+    out.resize(std::min(n, size() - pos));
+    char32_t* at = out.data();
+    for_each_stored_piece(pos, n, [&](auto piece) { at = put(at, piece); });
     return out;
 }
 
 std::u32string_view Line::contiguous(std::u32string& buffer) const {
-    if (!chunked()) return {flat_data(), size()};
-    buffer = copy();
+    if (!chunked()) {
+        const Block b = flat_block();
+        if (!b.narrow) return {static_cast<const char32_t*>(b.data), b.size};
+    }
+    buffer.resize(size());
+    char32_t* at = buffer.data();
+    for_each_stored_piece(0, size(), [&](auto piece) { at = put(at, piece); });
     return buffer;
 }
 
 bool Line::starts_with(std::u32string_view prefix) const {
     if (prefix.size() > size()) return false;
     bool equal = true;
-    for_each_piece(0, prefix.size(), [&](std::u32string_view piece) {
-        equal = prefix.starts_with(piece);
+    for_each_stored_piece(0, prefix.size(), [&](auto piece) {
+        equal = common_start(piece.data(), prefix.data(), piece.size()) == piece.size();
         prefix.remove_prefix(piece.size());
         return equal;
     });
@@ -266,14 +357,17 @@ Line Line::replaced(std::size_t pos, std::size_t n, std::u32string_view text) co
     n = std::min(n, len - pos);
     if (n == 0 && text.empty()) return *this;
     const std::size_t total = len - n + text.size();
-    if (total > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("line too long");
+    if (total > LONGEST) throw std::length_error("line too long");
     if (total == 0) return Line();
-    if (total <= MAX_FLAT)
-        return Line(Ref(new_flat(total, [&](char32_t* out) {
-            for_each_piece(0, pos, [&](std::u32string_view p) { out = std::copy(p.begin(), p.end(), out); });
-            out = std::copy(text.begin(), text.end(), out);
-            for_each_piece(pos + n, len, [&](std::u32string_view p) { out = std::copy(p.begin(), p.end(), out); });
+    if (total <= MAX_FLAT) {
+        const bool narrow = all_narrow(text) && all_narrow(*this, 0, pos) && all_narrow(*this, pos + n, len);
+        return Line(Ref(new_flat(total, narrow, [&](auto* out) {
+            const auto keep = [&](auto piece) { out = put(out, piece); };
+            for_each_stored_piece(0, pos, keep);
+            out = put(out, text);
+            for_each_stored_piece(pos + n, len, keep);
         })));
+    }
     Builder b;
     b.add(*this, 0, pos);
     b.add_text(text);
@@ -287,8 +381,8 @@ Line Line::slice(std::size_t pos, std::size_t n) const {
     n = std::min(n, len - pos);
     if (n == len) return *this;
     if (n <= MAX_FLAT)
-        return Line(Ref(new_flat(n, [&](char32_t* out) {
-            for_each_piece(pos, n, [&](std::u32string_view p) { out = std::copy(p.begin(), p.end(), out); });
+        return Line(Ref(new_flat(n, all_narrow(*this, pos, n), [&](auto* out) {
+            for_each_stored_piece(pos, n, [&](auto piece) { out = put(out, piece); });
         })));
     Builder b;
     b.add(*this, pos, n);
@@ -299,12 +393,16 @@ Line concat(const Line& a, const Line& b) {
     if (a.empty()) return b;
     if (b.empty()) return a;
     const std::size_t total = a.size() + b.size();
-    if (total > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("line too long");
-    if (total <= Line::MAX_FLAT)
-        return Line(Line::Ref(Line::new_flat(total, [&](char32_t* out) {
-            out = std::copy_n(a.flat_data(), a.size(), out);
-            std::copy_n(b.flat_data(), b.size(), out);
+    if (total > LONGEST) throw std::length_error("line too long");
+    if (total <= Line::MAX_FLAT) {
+        // Both are flat blocks, each in the narrowest width that holds it.
+        const bool narrow = a.flat_block().narrow && b.flat_block().narrow;
+        return Line(Line::Ref(Line::new_flat(total, narrow, [&](auto* out) {
+            const auto keep = [&](auto piece) { out = put(out, piece); };
+            a.for_each_stored_piece(0, a.size(), keep);
+            b.for_each_stored_piece(0, b.size(), keep);
         })));
+    }
     Line::Builder builder;
     builder.add(a, 0, a.size());
     builder.add(b, 0, b.size());
@@ -316,11 +414,7 @@ Line concat(const Line& a, const Line& b) {
 class Line::Blocks {
 public:
     Blocks(const Line& line, std::size_t at) : line_(line), k_(line.chunked() ? line.chunk_of(at) : 0) {}
-    std::u32string_view text() const noexcept {
-        if (!line_.chunked()) return {line_.flat_data(), line_.size()};
-        const Line& c = line_.chunks()[k_].chunk;
-        return {c.flat_data(), c.size()};
-    }
+    Block block() const noexcept { return line_.chunked() ? line_.chunks()[k_].chunk.flat_block() : line_.flat_block(); }
     std::size_t start() const noexcept { return line_.chunked() ? line_.chunks()[k_].end - line_.chunks()[k_].chunk.size() : 0; }
     void next() noexcept { ++k_; }
     void prev() noexcept { --k_; }
@@ -336,19 +430,19 @@ std::size_t common_prefix(const Line& a, const Line& b) {
     Line::Blocks ba(a, 0), bb(b, 0);
     std::size_t p = 0;
     while (true) {
-        const std::u32string_view ta = ba.text(), tb = bb.text();
+        const Line::Block ta = ba.block(), tb = bb.block();
         const std::size_t oa = p - ba.start(), ob = p - bb.start();
-        const char32_t* pa = ta.data() + oa;
-        const char32_t* pb = tb.data() + ob;
-        const std::size_t m = std::min({ta.size() - oa, tb.size() - ob, n - p});
-        if (pa != pb) {
-            const auto diff = std::mismatch(pa, pa + m, pb);
-            if (diff.first != pa + m) return p + static_cast<std::size_t>(diff.first - pa);
+        const std::size_t m = std::min({ta.size - oa, tb.size - ob, n - p});
+        if (ta.data != tb.data || oa != ob) {
+            const std::size_t same = ta.visit([&](auto* pa) {
+                return tb.visit([&](auto* pb) { return common_start(pa + oa, pb + ob, m); });
+            });
+            if (same < m) return p + same;
         }
         p += m;
         if (p == n) return p;
-        if (oa + m == ta.size()) ba.next();
-        if (ob + m == tb.size()) bb.next();
+        if (oa + m == ta.size) ba.next();
+        if (ob + m == tb.size) bb.next();
     }
 }
 
@@ -360,12 +454,14 @@ std::size_t common_suffix(const Line& a, const Line& b, std::size_t limit) {
     while (true) {
         // The code points of each block before the suffix found so far.
         const std::size_t la = a.size() - s - ba.start(), lb = b.size() - s - bb.start();
-        const char32_t* ea = ba.text().data() + la;
-        const char32_t* eb = bb.text().data() + lb;
+        const Line::Block ta = ba.block(), tb = bb.block();
         const std::size_t m = std::min({la, lb, n - s});
-        if (ea != eb)
-            for (std::size_t i = 1; i <= m; ++i)
-                if (ea[-static_cast<std::ptrdiff_t>(i)] != eb[-static_cast<std::ptrdiff_t>(i)]) return s + i - 1;
+        if (ta.data != tb.data || la != lb) {
+            const std::size_t same = ta.visit([&](auto* pa) {
+                return tb.visit([&](auto* pb) { return common_end(pa + la, pb + lb, m); });
+            });
+            if (same < m) return s + same;
+        }
         s += m;
         if (s == n) return s;
         if (m == la) ba.prev();

@@ -2,7 +2,8 @@
 // holders share, so an undo snapshot or a clipboard copies a pointer, never characters. A line
 // of up to MAX_FLAT code points is one allocation of its exact size (holder count, length, code
 // points); a longer one is a list of shared chunks, so that an edit copies only the chunks it
-// touches. The empty line allocates nothing.
+// touches. A block whose code points all lie below U+0100 stores them one byte each, any other
+// block four; the chunks of one line may differ. The empty line allocates nothing.
 #pragma once
 
 #include <algorithm>
@@ -22,8 +23,9 @@ namespace quorbel {
 class Line {
     struct Rep {
         std::uint32_t holders;
-        std::uint32_t size;
+        std::uint32_t size;  // with NARROW set on a flat block of one byte a code point
     };
+    static constexpr std::uint32_t NARROW = std::uint32_t{1} << 31;
     static void release(Rep* rep) noexcept;
     using Ref = CountedRef<Rep, &Line::release>;
 
@@ -45,7 +47,7 @@ public:
 
     void swap(Line& other) noexcept { rep_.swap(other.rep_); }
 
-    std::size_t size() const noexcept { return rep_.get() ? rep_.get()->size : 0; }
+    std::size_t size() const noexcept { return rep_.get() ? rep_.get()->size & ~NARROW : 0; }
     bool empty() const noexcept { return rep_.get() == nullptr; }
     const_iterator begin() const noexcept;
     const_iterator end() const noexcept;
@@ -59,6 +61,11 @@ public:
     // bool, false ends the walk.
     template <class F>
     void for_each_piece(std::size_t pos, std::size_t n, F&& f) const;
+    // The same, but each piece as it is stored: f(std::string_view) for a piece whose bytes are
+    // its code points (all below U+0100), f(std::u32string_view) for any other. For readers that
+    // gain from one byte a character, such as an encoder; the views live as long as the line.
+    template <class F>
+    void for_each_stored_piece(std::size_t pos, std::size_t n, F&& f) const;
     // The code points of [pos, pos + n), clipped to the line, as a string of their own.
     std::u32string copy(std::size_t pos = 0, std::size_t n = std::u32string_view::npos) const;
     std::u32string str() const { return copy(); }
@@ -98,20 +105,43 @@ private:
     friend class Builder;
     class Blocks;
 
+    // The code points of one stored block, one byte or four each.
+    struct Block {
+        const void* data = nullptr;
+        std::size_t size = 0;
+        bool narrow = false;
+
+        char32_t operator[](std::size_t i) const noexcept {
+            return narrow ? static_cast<const unsigned char*>(data)[i] : static_cast<const char32_t*>(data)[i];
+        }
+        // Calls f with a typed pointer to the code points: const unsigned char* or const char32_t*.
+        template <class F>
+        decltype(auto) visit(F&& f) const {
+            return narrow ? f(static_cast<const unsigned char*>(data)) : f(static_cast<const char32_t*>(data));
+        }
+    };
+
     explicit Line(Ref rep) noexcept : rep_(std::move(rep)) {}
-    // A flat block of `size` code points (1..MAX_FLAT) that `fill` writes.
+    // A flat block of `size` code points (1..MAX_FLAT), one byte each when `narrow`, that
+    // fill(out) writes through out, an unsigned char* or a char32_t*.
     template <class Fill>
-    static Rep* new_flat(std::size_t size, Fill&& fill);
+    static Rep* new_flat(std::size_t size, bool narrow, Fill&& fill);
     bool chunked() const noexcept { return size() > MAX_FLAT; }
-    const char32_t* flat_data() const noexcept {
-        return rep_.get() ? reinterpret_cast<const char32_t*>(rep_.get() + 1) : U"";
+    // The block of a flat line; empty for the empty line.
+    Block flat_block() const noexcept {
+        const Rep* rep = rep_.get();
+        return rep ? Block{rep + 1, rep->size & ~NARROW, (rep->size & NARROW) != 0} : Block{};
     }
     ChunkedRep* chunked_rep() const noexcept { return reinterpret_cast<ChunkedRep*>(rep_.get()); }
     const Entry* chunks() const noexcept;
     // The chunk that holds offset i (< size()) of a chunked line.
     std::size_t chunk_of(std::size_t i) const noexcept;
-    // The stored block around offset i (< size()): its code points and where it starts.
-    std::u32string_view block_at(std::size_t i, std::size_t& start) const noexcept;
+    // The stored block around offset i (< size()) and where it starts.
+    Block block_at(std::size_t i, std::size_t& start) const noexcept;
+    // Calls g(block, from, to) for the stored blocks that hold [pos, pos + n), clipped to the
+    // line, with the stretch [from, to) of each block that lies in it; false from g ends the walk.
+    template <class G>
+    void for_each_block(std::size_t pos, std::size_t n, G&& g) const;
 
     Ref rep_;  // null for the empty line
 };
@@ -131,7 +161,7 @@ public:
     const_iterator(const Line* line, std::size_t pos) noexcept : line_(line), pos_(pos) {}
 
     char32_t operator*() const noexcept {
-        if (pos_ - lo_ >= block_.size()) block_ = line_->block_at(pos_, lo_);
+        if (pos_ - lo_ >= block_.size) block_ = line_->block_at(pos_, lo_);
         return block_[pos_ - lo_];
     }
     char32_t operator[](difference_type d) const noexcept { return *(*this + d); }
@@ -155,7 +185,7 @@ public:
 private:
     const Line* line_ = nullptr;
     std::size_t pos_ = 0;
-    mutable std::u32string_view block_;
+    mutable Block block_;
     mutable std::size_t lo_ = 0;
 };
 
@@ -182,44 +212,76 @@ inline std::size_t Line::chunk_of(std::size_t i) const noexcept {
         std::upper_bound(first, last, i, [](std::size_t v, const Entry& e) { return v < e.end; }) - first);
 }
 
-inline std::u32string_view Line::block_at(std::size_t i, std::size_t& start) const noexcept {
+inline Line::Block Line::block_at(std::size_t i, std::size_t& start) const noexcept {
     if (!chunked()) {
         start = 0;
-        return {flat_data(), size()};
+        return flat_block();
     }
     const Entry& e = chunks()[chunk_of(i)];
     start = e.end - e.chunk.size();
-    return {e.chunk.flat_data(), e.chunk.size()};
+    return e.chunk.flat_block();
 }
 
 inline char32_t Line::operator[](std::size_t i) const noexcept {
-    if (!chunked()) return flat_data()[i];
+    if (!chunked()) return flat_block()[i];
     const Entry& e = chunks()[chunk_of(i)];
-    return e.chunk.flat_data()[i - (e.end - e.chunk.size())];
+    return e.chunk.flat_block()[i - (e.end - e.chunk.size())];
+}
+
+template <class G>
+void Line::for_each_block(std::size_t pos, std::size_t n, G&& g) const {
+    const std::size_t len = size();
+    if (pos >= len) return;
+    const std::size_t stop = n >= len - pos ? len : pos + n;
+    if (!chunked()) {
+        g(flat_block(), pos, stop);
+        return;
+    }
+    for (const Entry* e = chunks() + chunk_of(pos); pos < stop; ++e) {
+        const std::size_t start = e->end - e->chunk.size();
+        const std::size_t to = std::min(e->end, stop);
+        if (!g(e->chunk.flat_block(), pos - start, to - start)) return;
+        pos = to;
+    }
+}
+
+template <class F>
+void Line::for_each_stored_piece(std::size_t pos, std::size_t n, F&& f) const {
+    // f may return false to end the walk early.
+    const auto call = [&](auto piece) {
+        if constexpr (std::is_same_v<std::invoke_result_t<F&, decltype(piece)>, bool>)
+            return f(piece);
+        else
+            return f(piece), true;
+    };
+    for_each_block(pos, n, [&](const Block& b, std::size_t from, std::size_t to) {
+        if (b.narrow) return call(std::string_view(static_cast<const char*>(b.data) + from, to - from));
+        return call(std::u32string_view(static_cast<const char32_t*>(b.data) + from, to - from));
+    });
 }
 
 template <class F>
 void Line::for_each_piece(std::size_t pos, std::size_t n, F&& f) const {
-    const std::size_t len = size();
-    if (pos >= len) return;
-    const std::size_t stop = n >= len - pos ? len : pos + n;
-    // f may return false to end the walk early.
     const auto call = [&](std::u32string_view piece) {
         if constexpr (std::is_same_v<std::invoke_result_t<F&, std::u32string_view>, bool>)
             return f(piece);
         else
             return f(piece), true;
     };
-    if (!chunked()) {
-        call(std::u32string_view(flat_data() + pos, stop - pos));
-        return;
-    }
-    for (const Entry* e = chunks() + chunk_of(pos); pos < stop; ++e) {
-        const std::size_t start = e->end - e->chunk.size();
-        const std::size_t to = std::min(e->end, stop);
-        if (!call(std::u32string_view(e->chunk.flat_data() + (pos - start), to - pos))) return;
-        pos = to;
-    }
+    for_each_block(pos, n, [&](const Block& b, std::size_t from, std::size_t to) {
+        if (!b.narrow) return call(std::u32string_view(static_cast<const char32_t*>(b.data) + from, to - from));
+        // A narrow block is handed over widened, a stretch at a time.
+        constexpr std::size_t STRETCH = 256;
+        char32_t wide[STRETCH];
+        const auto* bytes = static_cast<const unsigned char*>(b.data);
+        while (from < to) {
+            const std::size_t k = std::min(STRETCH, to - from);
+            std::copy_n(bytes + from, k, wide);
+            if (!call(std::u32string_view(wide, k))) return false;
+            from += k;
+        }
+        return true;
+    });
 }
 
 inline Line::const_iterator Line::begin() const noexcept { return {this, 0}; }

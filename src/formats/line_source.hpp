@@ -16,6 +16,9 @@ public:
     virtual std::size_t size() const = 0;
     // The text of line i, valid until the next call.
     virtual std::u32string_view text(std::size_t i) const = 0;
+    // Line i as the document stores it, for a writer that reads its pieces in their own width;
+    // null when the lines are held otherwise.
+    virtual const Line* stored(std::size_t) const { return nullptr; }
     // The spans of line i, empty when it has none.
     virtual const SpanList& spans(std::size_t i) const = 0;
     // Whether any line has a span.
@@ -57,8 +60,10 @@ class DocumentLines : public LineSource {
 public:
     explicit DocumentLines(const Lines& lines, const Spans* spans = nullptr) : lines_(lines), spans_(spans) {}
     std::size_t size() const override { return lines_.size(); }
-    // A line of one block is read in place; a longer one is copied out once.
+    // A line of one block of four bytes a code point is read in place; any other is copied
+    // out once.
     std::u32string_view text(std::size_t i) const override { return lines_[i].contiguous(buffer_); }
+    const Line* stored(std::size_t i) const override { return &lines_[i]; }
     const SpanList& spans(std::size_t i) const override {
         static const SpanList none;
         return spans_ && i < spans_->size() ? (*spans_)[i].get() : none;

@@ -167,20 +167,56 @@ private:
     bool after_cr_ = false;  // the last character was a CR, which a LF then only completes
 };
 
+std::size_t utf8_size(std::u32string_view text) {
+    std::size_t bytes = 0;
+    for (const char32_t c : text) bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    return bytes;
+}
+// Code points below U+0100, one byte each: those from U+0080 take two bytes.
+std::size_t utf8_size(std::string_view latin1) {
+    std::size_t bytes = latin1.size();
+    for (const char c : latin1) bytes += static_cast<unsigned char>(c) >> 7;
+    return bytes;
+}
+
+void append_utf8(std::string& out, std::u32string_view text) {
+    for (const char32_t c : text) {
+        if (c < 0x80) out.push_back(static_cast<char>(c));
+        else utf8_append(out, c);
+    }
+}
+// Runs of ASCII go over whole.
+void append_utf8(std::string& out, std::string_view latin1) {
+    const char* p = latin1.data();
+    const char* const end = p + latin1.size();
+    while (p != end) {
+        const char* run = p;
+        while (p != end && static_cast<unsigned char>(*p) < 0x80) ++p;
+        out.append(run, p);
+        for (; p != end && static_cast<unsigned char>(*p) >= 0x80; ++p) {
+            const auto c = static_cast<unsigned char>(*p);
+            out.push_back(static_cast<char>(0xC0 | c >> 6));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+}
+
+// Calls f on the pieces of line i, each in the width it is held in.
+template <class F>
+void for_each_piece_of(const LineSource& lines, std::size_t i, F&& f) {
+    if (const Line* line = lines.stored(i)) line->for_each_stored_piece(0, line->size(), f);
+    else f(lines.text(i));
+}
+
 // Sized once: the encoding of a novel is one pass with no reallocation.
 std::string encode_text_lines(const LineSource& lines) {
     std::size_t bytes = lines.size() > 0 ? lines.size() - 1 : 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        for (const char32_t c : lines.text(i)) bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-    }
+    for (std::size_t i = 0; i < lines.size(); ++i) for_each_piece_of(lines, i, [&](auto piece) { bytes += utf8_size(piece); });
     std::string out;
     out.reserve(bytes);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) out.push_back('\n');
-        for (const char32_t c : lines.text(i)) {
-            if (c < 0x80) out.push_back(static_cast<char>(c));
-            else utf8_append(out, c);
-        }
+        for_each_piece_of(lines, i, [&](auto piece) { append_utf8(out, piece); });
     }
     return out;
 }

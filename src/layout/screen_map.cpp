@@ -311,8 +311,9 @@ RowText ScreenMap::row_text(const GapVector<Line>& lines, const ScreenRow& row) 
     const std::size_t from = std::min(static_cast<std::size_t>(row.offset), line.size());
     const std::size_t length = std::min(static_cast<std::size_t>(row.length), line.size() - from);
     std::u32string_view whole;
-    line.for_each_piece(from, length, [&](std::u32string_view piece) {
-        if (piece.size() == length) whole = piece;
+    line.for_each_stored_piece(from, length, [&](auto piece) {
+        if constexpr (std::is_same_v<decltype(piece), std::u32string_view>)
+            if (piece.size() == length) whole = piece;
     });
     if (whole.size() == length) return RowText(whole);
     return RowText(line.copy(from, length));

@@ -40,9 +40,9 @@ using ScreenRows = GapVector<ScreenRow, LineIndexShift>;
 // Row indices and running counts kept per line or per row, moving with the rows.
 using RowPositions = GapVector<int, Plus>;
 
-// The text a row shows: a view of its line where the line holds the row in one stored piece,
-// else a copy of the row, or a folded header's display text made for it; a made text lives as
-// long as this object.
+// The text a row shows: a view of its line where the line holds the row in one stored piece of
+// four bytes a code point, else a copy of the row, or a folded header's display text made for
+// it; a made text lives as long as this object.
 class RowText {
 public:
     explicit RowText(std::u32string_view piece) : piece_(piece) {}

@@ -278,7 +278,7 @@ TEST_F(DocumentTest, EditsOfALongParagraphAtAndBesideChunkEdges) {
     set_doc({U"first", text});
     std::vector<int> cols{0, static_cast<int>(text.size())};
     int edge = 0;
-    ed.lines[1].for_each_piece(0, text.size(), [&](std::u32string_view p) {
+    ed.lines[1].for_each_stored_piece(0, text.size(), [&](auto p) {
         edge += static_cast<int>(p.size());
         for (const int d : {-1, 0, 1}) cols.push_back(edge + d);
     });

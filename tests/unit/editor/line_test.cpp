@@ -6,6 +6,8 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,7 @@ namespace {
 TEST(Line, HoldsItsTextExactly) {
     const std::u32string cases[] = {
         U"", U"a", U"- item", U"caf\u00E9 \u4E16\u754C \U0001F600", std::u32string(100'000, U'x'), std::u32string(3, U'\0'),
+        U"\u00FF\u00E9", U"\u0100", std::u32string(Line::MAX_FLAT, U'\u00FF') + U"\u0100" + std::u32string(9000, U'y'),
     };
     for (const std::u32string& text : cases) {
         const Line line(text);
@@ -91,24 +94,55 @@ TEST(Line, ShortLinesKeepTheirTextWhileNeighboursComeAndGo) {
     }
 }
 
-std::vector<std::u32string_view> pieces_of(const Line& line, std::size_t pos = 0, std::size_t n = std::u32string::npos) {
-    std::vector<std::u32string_view> out;
-    line.for_each_piece(pos, n, [&](std::u32string_view p) { out.push_back(p); });
+// What for_each_piece hands over for [pos, pos + n), joined; a piece is valid only during its call.
+std::u32string walked(const Line& line, std::size_t pos, std::size_t n) {
+    std::u32string out;
+    line.for_each_piece(pos, n, [&](std::u32string_view p) { out += p; });
+    return out;
+}
+
+// A stored block as the line holds it: where its code points lie, how many, and whether one
+// byte each ('n') or four ('w').
+struct Stored {
+    const void* data;
+    std::size_t size;
+    char width;
+};
+
+std::vector<Stored> stored_of(const Line& line) {
+    std::vector<Stored> out;
+    line.for_each_stored_piece(0, line.size(), [&](auto p) {
+        out.push_back({p.data(), p.size(), std::is_same_v<decltype(p), std::string_view> ? 'n' : 'w'});
+    });
+    return out;
+}
+
+std::string widths_of(const Line& line) {
+    std::string out;
+    for (const Stored& s : stored_of(line)) out += s.width;
     return out;
 }
 
 // A line within the flat bound is one block; a longer one is chunks of bounded size, never
-// more of them than its length allows.
+// more of them than its length allows. A block is stored one byte a code point exactly when
+// every code point in it lies below U+0100.
 void expect_well_formed(const Line& line) {
-    const std::vector<std::u32string_view> pieces = pieces_of(line);
+    const std::vector<Stored> pieces = stored_of(line);
     ASSERT_EQ(pieces.size(), line.piece_count());
+    std::size_t at = 0;
+    for (const Stored& p : pieces) {
+        bool wide = false;
+        for (std::size_t i = at; i < at + p.size; ++i) wide = wide || line[i] >= 0x100;
+        ASSERT_EQ(p.width, wide ? 'w' : 'n') << "block at " << at;
+        at += p.size;
+    }
     if (line.size() <= Line::MAX_FLAT) {
         ASSERT_EQ(pieces.size(), line.empty() ? 0u : 1u);
         return;
     }
-    for (const std::u32string_view p : pieces) {
-        ASSERT_GE(p.size(), Line::CHUNK_MIN);
-        ASSERT_LE(p.size(), Line::CHUNK_MAX);
+    for (const Stored& p : pieces) {
+        ASSERT_GE(p.size, Line::CHUNK_MIN);
+        ASSERT_LE(p.size, Line::CHUNK_MAX);
     }
 }
 
@@ -127,9 +161,11 @@ std::size_t naive_suffix(std::u32string_view a, std::u32string_view b, std::size
 TEST(Line, AgreesWithAPlainStringThroughRandomEdits) {
     std::mt19937 rng(11);
     const auto below = [&](std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(rng() % n); };
+    // Text of one byte a code point as often as not, so that blocks of both widths meet.
     const auto random_text = [&](std::size_t max_len) {
         std::u32string t(below(max_len + 1), U'a');
-        for (char32_t& c : t) c = U"ab\u00E9 \U0001F600"[below(5)];
+        const char32_t* alphabet = below(2) == 0 ? U"ab\u00E9 \u00FF" : U"ab\u00E9 \U0001F600\u0100";
+        for (char32_t& c : t) c = alphabet[below(5)];
         return t;
     };
     const std::size_t lengths[] = {0, 3, Line::CHUNK_MIN, Line::MAX_FLAT, Line::MAX_FLAT + 1, 3 * Line::CHUNK_MAX + 7, 40'000};
@@ -177,9 +213,7 @@ TEST(Line, AgreesWithAPlainStringThroughRandomEdits) {
         }
         const std::size_t from = below(expected.size() + 1), count = below(Line::CHUNK_MAX * 3);
         ASSERT_EQ(m.copy(from, count), expected.substr(from, count)) << round;
-        std::u32string walked;
-        for (const std::u32string_view p : pieces_of(m, from, count)) walked += p;
-        ASSERT_EQ(walked, expected.substr(from, count)) << round;
+        ASSERT_EQ(walked(m, from, count), expected.substr(from, count)) << round;
         ASSERT_EQ(m.starts_with(std::u32string_view(expected).substr(0, from)), true) << round;
 
         // Against the line it came from, which shares much of it, and a random other.
@@ -195,6 +229,129 @@ TEST(Line, AgreesWithAPlainStringThroughRandomEdits) {
         }
         if (pool.size() < 40) pool.push_back(std::move(made));
         else pool[below(pool.size())] = std::move(made);
+    }
+}
+
+// Each block is stored in the narrowest width that holds it: one byte a code point when all
+// lie below U+0100, four otherwise; the chunks of one long line each choose their own.
+TEST(Line, StoresEachBlockInTheNarrowestWidth) {
+    const std::size_t K = Line::CHUNK_MAX;
+    const std::u32string a(K, U'a'), wide(K, U'\u4E2D'), latin(K, U'\u00FF');
+    struct Case {
+        std::u32string text;
+        std::string widths;
+    };
+    const Case cases[] = {
+        {U"", ""},
+        {U"plain text", "n"},
+        {U"caf\u00E9 \u00FF", "n"},
+        {U"\u0100", "w"},
+        {U"na\u00EFve \u4E16", "w"},
+        {a + wide + latin, "nwn"},
+        {std::u32string(K - 1, U'a') + U"\u0100" + std::u32string(K, U'b'), "wn"},
+        {a + U"\u0100" + std::u32string(K - 1, U'b'), "nw"},
+    };
+    for (const Case& c : cases) {
+        const Line line(c.text);
+        EXPECT_EQ(widths_of(line), c.widths) << c.text.size();
+        EXPECT_EQ(line.copy(), c.text);
+        ASSERT_NO_FATAL_FAILURE(expect_well_formed(line));
+    }
+}
+
+// An edit that brings in a code point from U+0100 on widens the block it lands in; one that
+// takes the last such code point out narrows it again, also at the edges of chunks.
+TEST(Line, EditsWidenAndNarrowTheBlocksTheyMake) {
+    const std::size_t K = Line::CHUNK_MAX;
+    const Line mixed(std::u32string(K, U'a') + std::u32string(K, U'\u4E2D') + std::u32string(K, U'b'));  // n w n
+    std::u32string one_wide(3 * K, U'a');
+    one_wide[K + 7] = U'\u0100';
+    const Line edge(std::u32string(K, U'\u00FF') + std::u32string(K, U'\u0100'));  // n w
+    struct Case {
+        const char* what;
+        Line made;
+        std::u32string text;
+        std::string widths;
+    };
+    const Case cases[] = {
+        {"a wide character typed", Line(U"abc").replaced(1, 0, U"\u0100"), U"a\u0100bc", "w"},
+        {"U+00FF typed", Line(U"abc").replaced(3, 0, U"\u00FF"), U"abc\u00FF", "n"},
+        {"the wide character deleted", Line(U"a\u0100bc").replaced(1, 1, U""), U"abc", "n"},
+        {"the wide character replaced", Line(U"a\u0100bc").replaced(1, 1, U"\u00E9"), U"a\u00E9bc", "n"},
+        {"a slice without it", Line(U"a\u0100bc").slice(2), U"bc", "n"},
+        {"a slice with it", Line(U"a\u0100bc").slice(1, 2), U"\u0100b", "w"},
+        {"narrow joined to narrow", concat(Line(U"ab"), Line(U"\u00FF")), U"ab\u00FF", "n"},
+        {"narrow joined to wide", concat(Line(U"ab"), Line(U"\u0100")), U"ab\u0100", "w"},
+        {"a long line's wide chunk written over in Latin", mixed.replaced(K, K, std::u32string(K, U'c')),
+         std::u32string(K, U'a') + std::u32string(K, U'c') + std::u32string(K, U'b'), "nnn"},
+        {"a long line's only wide character deleted", Line(one_wide).replaced(K + 7, 1, U""), std::u32string(3 * K - 1, U'a'), "nnn"},
+        {"a wide character typed into a long line's narrow chunk", mixed.replaced(2 * K + 5, 0, U"\u0100"),
+         std::u32string(K, U'a') + std::u32string(K, U'\u4E2D') + U"bbbbb\u0100" + std::u32string(K - 5, U'b'), "nwwn"},
+        {"U+00FF and U+0100 either side of a chunk edge", edge.slice(K - 2, 4), U"\u00FF\u00FF\u0100\u0100", "w"},
+        {"U+00FF before a chunk edge", edge.slice(K - 2, 2), U"\u00FF\u00FF", "n"},
+        {"U+0100 after a chunk edge", edge.slice(K, 2), U"\u0100\u0100", "w"},
+        {"a long line rejoined at a chunk edge", concat(edge.slice(0, K), edge.slice(K)),
+         std::u32string(K, U'\u00FF') + std::u32string(K, U'\u0100'), "nw"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.made.copy(), c.text) << c.what;
+        EXPECT_EQ(widths_of(c.made), c.widths) << c.what;
+        ASSERT_NO_FATAL_FAILURE(expect_well_formed(c.made)) << c.what;
+    }
+}
+
+// Reading, stepping and comparing cross from a block of one width into one of the other as if
+// there were no edge.
+TEST(Line, ReadsAndComparesAcrossBlocksOfBothWidths) {
+    const std::size_t K = Line::CHUNK_MAX;
+    std::u32string text = std::u32string(K, U'\u00FF') + std::u32string(K, U'\u0100') + std::u32string(K, U'z');
+    for (std::size_t i = 0; i < text.size(); i += 101) text[i] = static_cast<char32_t>(U'a' + i % 26);
+    const Line line(text);
+    ASSERT_EQ(widths_of(line), "nwn");
+    EXPECT_EQ(std::u32string(line.begin(), line.end()), text);
+    std::u32string backwards;
+    for (auto it = line.end(); it != line.begin();) backwards.push_back(*--it);
+    EXPECT_EQ(std::u32string(backwards.rbegin(), backwards.rend()), text);
+    for (const std::size_t at : {K - 1, K, 2 * K - 1, 2 * K}) {
+        EXPECT_EQ(line[at], text[at]) << at;
+        EXPECT_EQ(line.begin()[static_cast<std::ptrdiff_t>(at)], text[at]) << at;
+        EXPECT_EQ((line.end() - static_cast<std::ptrdiff_t>(text.size() - at))[0], text[at]) << at;
+        EXPECT_EQ(line.copy(at - 1, 3), text.substr(at - 1, 3)) << at;
+        EXPECT_EQ(walked(line, at - 1, 3), text.substr(at - 1, 3)) << at;
+        EXPECT_TRUE(line.starts_with(std::u32string_view(text).substr(0, at + 1))) << at;
+    }
+
+    // Pairs whose blocks differ in width where they meet, and equal texts cut differently.
+    struct Pair {
+        const char* what;
+        Line a, b;
+        std::u32string ta, tb;
+    };
+    const std::u32string changed_end = text.substr(0, text.size() - 1) + U"\u4E2D";
+    const Pair pairs[] = {
+        {"narrow and wide flat lines", Line(U"abc\u00FF"), Line(U"abc\u0100"), U"abc\u00FF", U"abc\u0100"},
+        {"a common end", Line(U"x\u00E9"), Line(U"\u4E16x\u00E9"), U"x\u00E9", U"\u4E16x\u00E9"},
+        {"the same text cut at other places", line, concat(Line(text.substr(0, K + 3)), Line(text.substr(K + 3))), text, text},
+        {"a long line and a flat one", line, Line(text.substr(0, 5)), text, text.substr(0, 5)},
+        {"the last code point wide", line, line.replaced(text.size() - 1, 1, U"\u4E2D"), text, changed_end},
+        {"a narrow chunk against a wide one", Line(std::u32string(K, U'\u00FF') + U"x" + std::u32string(K, U'q')),
+         Line(std::u32string(K, U'\u00FF') + U"\u0100" + std::u32string(K, U'q')),
+         std::u32string(K, U'\u00FF') + U"x" + std::u32string(K, U'q'), std::u32string(K, U'\u00FF') + U"\u0100" + std::u32string(K, U'q')},
+    };
+    for (const Pair& p : pairs) {
+        ASSERT_EQ(p.a.copy(), p.ta) << p.what;
+        ASSERT_EQ(p.b.copy(), p.tb) << p.what;
+        EXPECT_EQ(common_prefix(p.a, p.b), naive_prefix(p.ta, p.tb)) << p.what;
+        EXPECT_EQ(common_prefix(p.b, p.a), naive_prefix(p.tb, p.ta)) << p.what;
+        for (const std::size_t limit : {std::size_t{0}, std::size_t{3}, K, p.ta.size()}) {
+            EXPECT_EQ(common_suffix(p.a, p.b, limit), naive_suffix(p.ta, p.tb, limit)) << p.what;
+            EXPECT_EQ(common_suffix(p.b, p.a, limit), naive_suffix(p.tb, p.ta, limit)) << p.what;
+        }
+        EXPECT_EQ(p.a == p.b, p.ta == p.tb) << p.what;
+        EXPECT_EQ(p.a <=> p.b, p.ta <=> p.tb) << p.what;
+        EXPECT_EQ(p.b <=> p.a, p.tb <=> p.ta) << p.what;
+        EXPECT_TRUE(p.a == std::u32string_view(p.ta)) << p.what;
+        EXPECT_EQ(p.a == std::u32string_view(p.tb), p.ta == p.tb) << p.what;
     }
 }
 
@@ -226,10 +383,10 @@ TEST(Line, EditsShareTheChunksTheyDoNotCut) {
     for (int i = 0; text.size() < 300'000; ++i) text += U"word" + std::u32string(1, static_cast<char32_t>(U'a' + i % 26)) + U' ';
     const Line line(text);
     const auto shared = [](const Line& a, const Line& b) {
-        std::set<const char32_t*> starts;
-        for (const std::u32string_view p : pieces_of(a)) starts.insert(p.data());
+        std::set<const void*> starts;
+        for (const Stored& p : stored_of(a)) starts.insert(p.data);
         std::size_t n = 0;
-        for (const std::u32string_view p : pieces_of(b)) n += starts.contains(p.data());
+        for (const Stored& p : stored_of(b)) n += starts.contains(p.data);
         return n;
     };
     const std::size_t chunks = line.piece_count();

@@ -32,21 +32,27 @@ TEST_F(ScreenMap, BuildsRowsLineStartsAndSeparatorCounts) {
     EXPECT_EQ(ed._map.cols(), 12);
 }
 
-// A row is numbers only; what it shows is read from the line itself, never copied, while a
-// folded header's display text is made when it is asked for.
+// A row is numbers only; what it shows is read from the line itself, never copied, where the
+// line stores four bytes a code point (a line of one byte a code point is widened for the row),
+// while a folded header's display text is made when it is asked for.
 TEST_F(ScreenMap, RowTextIsReadFromTheLine) {
-    set_doc({U"abcd efgh ijkl", U"- item with more words", U"# Folded", U"body"});
+    set_doc({U"abcd efgh ijk\u0142", U"- item with more word\u015B", U"# Folded", U"body"});
     ed._folded_chapters = {2};
     const ScreenRows rows = map();
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[1], (ScreenRow{0, 10, 4, false}));
     const auto data_of = [](const Line& line) {
         const char32_t* first = nullptr;
-        line.for_each_piece(0, 1, [&](std::u32string_view piece) { first = piece.data(); });
+        line.for_each_stored_piece(0, 1, [&](auto piece) {
+            if constexpr (std::is_same_v<decltype(piece), std::u32string_view>) first = piece.data();
+        });
         return first;
     };
+    ASSERT_NE(data_of(ed.lines[0]), nullptr);
+    ASSERT_EQ(data_of(ed.lines[3]), nullptr);  // "body" is stored one byte a code point
     EXPECT_EQ(ed._map.row_text(ed.lines, rows[1]).view().data(), data_of(ed.lines[0]) + 10);
     EXPECT_EQ(ed._map.row_text(ed.lines, rows[3]).view().data(), data_of(ed.lines[1]) + rows[3].offset);
+    EXPECT_EQ(ed._map.row_text(ed.lines, rows[3]).view(), ed.lines[1].copy(rows[3].offset, rows[3].length));
     EXPECT_EQ(rows[6], (ScreenRow{2, 0, 10, true}));
     EXPECT_EQ(ed._map.row_text(ed.lines, rows[6]).view(), folded_display_text(U"# Folded", 10));
     EXPECT_EQ(ed._map.line_rows(0).size(), 2u);

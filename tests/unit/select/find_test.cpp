@@ -131,7 +131,7 @@ TEST_F(FindTest, FindsATermAcrossAChunkEdgeOfALongParagraph) {
     set_doc({text});
     std::vector<std::size_t> edges;
     std::size_t at = 0;
-    ed.lines[0].for_each_piece(0, text.size(), [&](std::u32string_view p) { edges.push_back(at += p.size()); });
+    ed.lines[0].for_each_stored_piece(0, text.size(), [&](auto p) { edges.push_back(at += p.size()); });
     ASSERT_GE(edges.size(), 3u);
     const std::size_t first = edges[0] - 2, second = edges[1] - 5;
     text.replace(first, 6, U"needle");
