@@ -1,6 +1,7 @@
 // Drives lines through edits, slices and joins chosen by the input, beside plain strings given
 // the same operations: every line must hold exactly its string's code points, however its
-// storage was cut into pieces along the way, and its pieces must stay within their bounds.
+// storage was cut into pieces along the way, and its pieces must stay within their bounds and
+// be stored one byte a code point exactly when they can.
 #include "editor/line.hpp"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -31,11 +33,15 @@ private:
     std::size_t at_ = 0;
 };
 
+// Text of one byte a code point (all below U+0100) or of four, as the seed's top bit chooses,
+// so that lines of both widths and long lines of chunks of both meet.
 std::u32string text_of(Input& in, std::size_t n) {
-    static constexpr char32_t alphabet[] = {U'a', U'b', U' ', U'\u00E9', U'\u4E2D', U'\U0001F600', U'\t', U'z'};
+    static constexpr char32_t wide[] = {U'a', U'b', U' ', U'\u00E9', U'\u4E2D', U'\U0001F600', U'\t', U'\u0100'};
+    static constexpr char32_t narrow[] = {U'a', U'b', U' ', U'\u00E9', U'\u00FF', U'\u0080', U'\t', U'z'};
     const std::size_t seed = in.byte();
+    const char32_t* alphabet = seed & 0x80 ? narrow : wide;
     std::u32string text(n, U'a');
-    for (std::size_t i = 0; i < n; ++i) text[i] = alphabet[(seed + i * (seed | 1) + i / 7) % std::size(alphabet)];
+    for (std::size_t i = 0; i < n; ++i) text[i] = alphabet[(seed + i * (seed | 1) + i / 7) % std::size(wide)];
     return text;
 }
 
@@ -44,6 +50,20 @@ void check(const Line& line, const std::u32string& model) {
     std::u32string walked;
     line.for_each_piece(0, line.size(), [&](std::u32string_view piece) { walked += piece; });
     if (walked != model) std::abort();
+    // Stored pieces: one byte a code point exactly when every code point of the piece allows it.
+    std::size_t at = 0;
+    line.for_each_stored_piece(0, line.size(), [&](auto piece) {
+        const bool narrow = std::is_same_v<decltype(piece), std::string_view>;
+        bool fits = true;
+        for (std::size_t i = 0; i < piece.size(); ++i) {
+            const char32_t c = narrow ? static_cast<unsigned char>(piece[i]) : static_cast<char32_t>(piece[i]);
+            if (c != model[at + i]) std::abort();
+            fits = fits && model[at + i] < 0x100;
+        }
+        if (narrow != fits) std::abort();
+        at += piece.size();
+    });
+    if (at != model.size()) std::abort();
     if (!model.empty()) {
         const std::size_t step = std::max<std::size_t>(1, model.size() / 17);
         for (std::size_t i = 0; i < model.size(); i += step)

@@ -37,6 +37,19 @@ inline bool all_ascii(std::u32string_view text) {
     return (bits & 0xFFFFFF80FFFFFF80u) == 0;
 }
 
+// The same for bytes: whether every one is below 0x80.
+inline bool all_ascii(std::string_view bytes) {
+    std::uint64_t bits = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, bytes.data() + i, sizeof eight);
+        bits |= eight;
+    }
+    for (; i < bytes.size(); ++i) bits |= static_cast<unsigned char>(bytes[i]);
+    return (bits & 0x8080808080808080u) == 0;
+}
+
 int cells_of(std::u32string_view text);
 
 // The longest start of `text` that fits in a number of cells: its length in code points and the

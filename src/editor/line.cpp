@@ -100,31 +100,60 @@ inline char32_t code(unsigned char c) { return c; }
 inline char32_t code(char32_t c) { return c; }
 
 // Whether every code point of text lies below U+0100, so that it fits one byte a code point.
-// Looks a stretch at a time, so that wide text is told early.
+// Told a stretch at a time, so that wide text is told early.
 bool all_narrow(std::u32string_view text) {
-    constexpr std::size_t STRETCH = 64;
-    for (std::size_t i = 0; i < text.size(); i += STRETCH) {
-        char32_t any = 0;
-        for (const char32_t c : text.substr(i, STRETCH)) any |= c;
-        if (any >= 0x100) return false;
+    const char32_t* p = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi32(~0xFF), zero = _mm_setzero_si128();
+    while (i + 4 <= n) {
+        __m128i any = zero;
+        for (const std::size_t stop = std::min(n - n % 4, i + 64); i < stop; i += 4)
+            any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(any, high), zero)) != 0xFFFF) return false;
     }
-    return true;
+#endif
+    char32_t rest = 0;
+    for (; i < n; ++i) rest |= p[i];
+    return rest < 0x100;
 }
 bool all_narrow(std::string_view) { return true; }
+
+// Copies n code points below U+0100 from four bytes each to one byte each.
+void narrow(const char32_t* from, std::size_t n, unsigned char* to) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const auto load = [&](std::size_t k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k)); };
+    for (; i + 16 <= n; i += 16) {
+        // Every value fits, so neither saturating pack changes one.
+        const __m128i lo = _mm_packs_epi32(load(i), load(i + 4)), hi = _mm_packs_epi32(load(i + 8), load(i + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) to[i] = static_cast<unsigned char>(from[i]);
+}
 
 // Writes a piece's code points at out, one byte or four each as out points, and returns the
 // end of what it wrote. A piece written one byte each holds only code points below U+0100.
 template <class Out>
 Out* put(Out* out, std::u32string_view piece) {
-    if constexpr (std::is_same_v<Out, char32_t>)
+    if constexpr (std::is_same_v<Out, char32_t>) {
         return std::copy(piece.begin(), piece.end(), out);
-    else
-        return std::transform(piece.begin(), piece.end(), out, [](char32_t c) { return static_cast<unsigned char>(c); });
+    } else {
+        narrow(piece.data(), piece.size(), out);
+        return out + piece.size();
+    }
 }
 template <class Out>
 Out* put(Out* out, std::string_view piece) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
-    return std::copy(bytes, bytes + piece.size(), out);
+    if constexpr (std::is_same_v<Out, char32_t>) {
+        detail::widen(bytes, piece.size(), out);
+        return out + piece.size();
+    } else {
+        return std::copy(bytes, bytes + piece.size(), out);
+    }
 }
 
 template <class View>
@@ -297,12 +326,21 @@ Line::Line(std::u32string_view text) {
     if (text.empty()) return;
     if (text.size() > LONGEST) throw std::length_error("line too long");
     if (text.size() <= MAX_FLAT) {
-        *this = Builder::flat(text);
+        rep_ = Ref(new_flat(text.size(), all_narrow(text), [&](auto* out) { put(out, text); }));
         return;
     }
     Builder b;
     b.add_text(text);
     *this = b.finish();
+}
+
+Line Line::from_latin1(std::string_view latin1) {
+    if (latin1.empty()) return Line();
+    if (latin1.size() > LONGEST) throw std::length_error("line too long");
+    if (latin1.size() <= MAX_FLAT) return Builder::flat(latin1);
+    Builder b;
+    b.add_text(latin1);
+    return b.finish();
 }
 
 void Line::release(Rep* rep) noexcept {
@@ -324,8 +362,7 @@ std::u32string Line::copy(std::size_t pos, std::size_t n) const {
     std::u32string out;
     if (pos >= size()) return out;
     out.resize(std::min(n, size() - pos));
-    char32_t* at = out.data();
-    for_each_stored_piece(pos, n, [&](auto piece) { at = put(at, piece); });
+    copy_into(out.data(), pos, n);
     return out;
 }
 
@@ -335,8 +372,7 @@ std::u32string_view Line::contiguous(std::u32string& buffer) const {
         if (!b.narrow) return {static_cast<const char32_t*>(b.data), b.size};
     }
     buffer.resize(size());
-    char32_t* at = buffer.data();
-    for_each_stored_piece(0, size(), [&](auto piece) { at = put(at, piece); });
+    copy_into(buffer.data(), 0, size());
     return buffer;
 }
 

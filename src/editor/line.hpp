@@ -18,7 +18,30 @@
 
 #include "editor/shared.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quorbel {
+
+namespace detail {
+// Copies n code points stored one byte each to four bytes each, sixteen at a time.
+inline void widen(const unsigned char* from, std::size_t n, char32_t* to) noexcept {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i lo = _mm_unpacklo_epi8(b, zero), hi = _mm_unpackhi_epi8(b, zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi16(lo, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 4), _mm_unpackhi_epi16(lo, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpacklo_epi16(hi, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 12), _mm_unpackhi_epi16(hi, zero));
+    }
+#endif
+    for (; i < n; ++i) to[i] = from[i];
+}
+}  // namespace detail
 
 class Line {
     struct Rep {
@@ -44,6 +67,9 @@ public:
     Line(std::u32string_view text);
     Line(const std::u32string& text) : Line(std::u32string_view(text)) {}
     Line(const char32_t* text) : Line(std::u32string_view(text)) {}
+    // The line whose code points are the bytes of `latin1`, each below U+0100: for a reader
+    // that has ASCII text in hand, which it need not widen first.
+    static Line from_latin1(std::string_view latin1);
 
     void swap(Line& other) noexcept { rep_.swap(other.rep_); }
 
@@ -68,10 +94,12 @@ public:
     void for_each_stored_piece(std::size_t pos, std::size_t n, F&& f) const;
     // The code points of [pos, pos + n), clipped to the line, as a string of their own.
     std::u32string copy(std::size_t pos = 0, std::size_t n = std::u32string_view::npos) const;
+    // The same written at `out`, which has room for them; returns how many were written.
+    std::size_t copy_into(char32_t* out, std::size_t pos, std::size_t n) const noexcept;
     std::u32string str() const { return copy(); }
     explicit operator std::u32string() const { return copy(); }
-    // The whole line as one string: read in place when it is one block, else copied once into
-    // `buffer`. For readers that are in proportion to the line anyway.
+    // The whole line as one string: read in place when it is one block of four bytes a code
+    // point, else copied once into `buffer`. For readers that are in proportion to the line anyway.
     std::u32string_view contiguous(std::u32string& buffer) const;
 
     // New lines that share every chunk of their sources which they do not cut: the cost is that
@@ -161,8 +189,10 @@ public:
     const_iterator(const Line* line, std::size_t pos) noexcept : line_(line), pos_(pos) {}
 
     char32_t operator*() const noexcept {
-        if (pos_ - lo_ >= block_.size) block_ = line_->block_at(pos_, lo_);
-        return block_[pos_ - lo_];
+        const std::size_t k = pos_ - lo_;
+        if (k >= block_.size) [[unlikely]]
+            return step_into_block();
+        return block_[k];
     }
     char32_t operator[](difference_type d) const noexcept { return *(*this + d); }
     std::size_t offset() const noexcept { return pos_; }
@@ -183,6 +213,12 @@ public:
     friend auto operator<=>(const const_iterator& a, const const_iterator& b) noexcept { return a.pos_ <=> b.pos_; }
 
 private:
+    // Finds the block around the position, and the code point there.
+    [[gnu::noinline]] char32_t step_into_block() const noexcept {
+        block_ = line_->block_at(pos_, lo_);
+        return block_[pos_ - lo_];
+    }
+
     const Line* line_ = nullptr;
     std::size_t pos_ = 0;
     mutable Block block_;
@@ -276,12 +312,25 @@ void Line::for_each_piece(std::size_t pos, std::size_t n, F&& f) const {
         const auto* bytes = static_cast<const unsigned char*>(b.data);
         while (from < to) {
             const std::size_t k = std::min(STRETCH, to - from);
-            std::copy_n(bytes + from, k, wide);
+            detail::widen(bytes + from, k, wide);
             if (!call(std::u32string_view(wide, k))) return false;
             from += k;
         }
         return true;
     });
+}
+
+inline std::size_t Line::copy_into(char32_t* out, std::size_t pos, std::size_t n) const noexcept {
+    char32_t* at = out;
+    for_each_block(pos, n, [&](const Block& b, std::size_t from, std::size_t to) {
+        if (b.narrow)
+            detail::widen(static_cast<const unsigned char*>(b.data) + from, to - from, at);
+        else
+            std::copy(static_cast<const char32_t*>(b.data) + from, static_cast<const char32_t*>(b.data) + to, at);
+        at += to - from;
+        return true;
+    });
+    return static_cast<std::size_t>(at - out);
 }
 
 inline Line::const_iterator Line::begin() const noexcept { return {this, 0}; }

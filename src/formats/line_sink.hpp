@@ -32,6 +32,11 @@ public:
         if (!doc_.lines.empty()) charge(1);
         doc_.lines.emplace_back(text);
     }
+    // The same for a line of code points below U+0100, one a byte.
+    void add_line(std::string_view latin1) {
+        if (!doc_.lines.empty()) charge(1);
+        doc_.lines.push_back(Line::from_latin1(latin1));
+    }
     void add_line(std::u32string_view text, const SpanList& spans);
     // About how many lines are coming, so that they are stored without moving them as they grow.
     void expect_lines(std::size_t n);

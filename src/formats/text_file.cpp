@@ -114,16 +114,18 @@ private:
             }
             const auto n = static_cast<std::size_t>(p - start);
             if (n <= SHORT && line_.empty()) {
+                // ASCII is stored as it stands, one byte a code point.
                 char32_t text[SHORT];
-                const std::size_t k = ascii ? widen(text, start, n) : utf8_decode_to(text, std::string_view(reinterpret_cast<const char*>(start), n));
+                const std::size_t k = ascii ? n : utf8_decode_to(text, std::string_view(reinterpret_cast<const char*>(start), n));
                 if (k > 0) {
                     sink_.charge(k);
                     after_cr_ = false;
                 }
-                end_line(std::u32string_view(text, k), b);
+                if (ascii) end_line(std::string_view(reinterpret_cast<const char*>(start), n), b);
+                else end_line(std::u32string_view(text, k), b);
             } else {
                 append(start, n, ascii);
-                end_line(line_, b);
+                end_line(std::u32string_view(line_), b);
             }
             p += brk;
             start = p;
@@ -149,7 +151,8 @@ private:
     }
 
     // The line break `brk` (its first byte) ends `text`, unless it is the LF of a CR LF pair.
-    void end_line(std::u32string_view text, unsigned char brk) {
+    template <class View>
+    void end_line(View text, unsigned char brk) {
         if (brk == '\n' && after_cr_) {
             after_cr_ = false;
             return;

@@ -316,7 +316,7 @@ RowText ScreenMap::row_text(const GapVector<Line>& lines, const ScreenRow& row) 
             if (piece.size() == length) whole = piece;
     });
     if (whole.size() == length) return RowText(whole);
-    return RowText(line.copy(from, length));
+    return RowText(line, from, length);
 }
 
 // Every line owns the rows from its start to the next line's start, in the order of their

@@ -6,6 +6,8 @@
 #include "layout/line_edit.hpp"
 #include "layout/wrap.hpp"
 
+#include <array>
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <set>
@@ -47,12 +49,28 @@ class RowText {
 public:
     explicit RowText(std::u32string_view piece) : piece_(piece) {}
     explicit RowText(std::u32string made) : made_(std::move(made)), is_made_(true) {}
-    std::u32string_view view() const { return is_made_ ? std::u32string_view(made_) : piece_; }
+    // Code points [from, from + length) of a line, copied; a row of common width into this
+    // object itself, so that drawing a frame allocates nothing for it.
+    RowText(const Line& line, std::size_t from, std::size_t length) {
+        if (length > SHORT) {
+            made_ = line.copy(from, length);
+            is_made_ = true;
+            return;
+        }
+        short_size_ = line.copy_into(short_.data(), from, length);
+    }
+    std::u32string_view view() const {
+        if (is_made_) return made_;
+        return short_size_ > 0 ? std::u32string_view(short_.data(), short_size_) : piece_;
+    }
 
 private:
+    static constexpr std::size_t SHORT = 256;
     std::u32string_view piece_;
     std::u32string made_;
     bool is_made_ = false;
+    std::size_t short_size_ = 0;
+    std::array<char32_t, SHORT> short_;
 };
 
 // Kept for the shape of the map's result; nothing fills or reads it.

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace quorbel {
@@ -112,8 +113,8 @@ private:
     void fill(std::size_t pos, std::size_t want) {
         base_ = pos;
         block_ = std::min(2 * block_, LARGEST_BLOCK);
-        buf_.clear();
-        line_.for_each_piece(pos, std::max(want, block_), [&](std::u32string_view piece) { buf_.append(piece); });
+        buf_.resize(std::min(std::max(want, block_), line_.size() - std::min(pos, line_.size())));
+        line_.copy_into(buf_.data(), pos, buf_.size());
     }
 
     const Line& line_;
@@ -207,9 +208,15 @@ inline bool fits_one_row(std::u32string_view line, int width) {
 template <std::same_as<Line> L>
 bool fits_one_row(const L& line, int width) {
     if (line.size() > static_cast<std::size_t>(std::max(1, width))) return false;
-    std::size_t cells = 0;
-    line.for_each_piece(0, line.size(), [&](std::u32string_view piece) {
-        cells += all_ascii(piece) ? piece.size() : static_cast<std::size_t>(cells_of(piece));
+    std::size_t cells = 0, at = 0;
+    line.for_each_stored_piece(0, line.size(), [&](auto piece) {
+        if (all_ascii(piece))
+            cells += piece.size();
+        else if constexpr (std::is_same_v<decltype(piece), std::u32string_view>)
+            cells += static_cast<std::size_t>(cells_of(piece));
+        else
+            line.for_each_piece(at, piece.size(), [&](std::u32string_view p) { cells += static_cast<std::size_t>(cells_of(p)); });
+        at += piece.size();
     });
     return cells <= static_cast<std::size_t>(std::max(1, width));
 }

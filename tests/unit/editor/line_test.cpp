@@ -355,6 +355,22 @@ TEST(Line, ReadsAndComparesAcrossBlocksOfBothWidths) {
     }
 }
 
+// A line made from bytes that are code points below U+0100 equals the line made from those
+// code points, short or long.
+TEST(Line, FromLatin1BytesHoldsTheSameCodePoints) {
+    std::string long_bytes;
+    for (std::size_t i = 0; long_bytes.size() < 3 * Line::MAX_FLAT + 5; ++i) long_bytes += static_cast<char>(i % 256);
+    const std::string cases[] = {"", "plain", std::string("caf\xE9 \xFF\x80\x00", 9), long_bytes};
+    for (const std::string& bytes : cases) {
+        std::u32string text;
+        for (const char b : bytes) text.push_back(static_cast<unsigned char>(b));
+        const Line line = Line::from_latin1(bytes);
+        EXPECT_EQ(line.copy(), text) << bytes.size();
+        EXPECT_EQ(line, Line(text)) << bytes.size();
+        ASSERT_NO_FATAL_FAILURE(expect_well_formed(line)) << bytes.size();
+    }
+}
+
 // Thousands of one-character edits all over a long line leave it as many chunks as a freshly
 // built one might have, not a chunk per edit.
 TEST(Line, ManySmallEditsKeepChunksLarge) {

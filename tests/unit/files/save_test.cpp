@@ -238,5 +238,31 @@ TEST_F(FilesTest, ALongParagraphSavesAndReopensIdentically) {
     }
 }
 
+// Lines stored one byte a code point, lines stored four, and a long line of chunks of both
+// widths are written and read back identically, in both formats.
+TEST_F(FilesTest, TextOfBothWidthsSavesAndReopensIdentically) {
+    std::u32string mixed;
+    for (int i = 0; mixed.size() < 3 * Line::MAX_FLAT; ++i)
+        mixed += i % 2 ? std::u32string(Line::MAX_FLAT / 2, U'\u00FF') + U" " : U"\u4E16\u754C " + std::u32string(Line::MAX_FLAT / 2, U'q');
+    const std::vector<std::u32string> lines{
+        U"plain ASCII", U"caf\u00E9 \u00FF\u00A0\u0080 \u00BF\u00C0", U"", U"\u0100 after Latin",
+        U"\u4E16\u754C \U0001F600", mixed, U"last \u00FF",
+    };
+    std::string bytes;
+    for (const std::u32string& l : lines) bytes += utf8_encode(l) + "\n";
+    bytes.pop_back();
+    for (const char* name : {"widths.txt", "widths.odt"}) {
+        set_text(lines);
+        ed.filepath = dir / name;
+        ed.modified = true;
+        ed.do_save();
+        EXPECT_FALSE(ed.modified) << name;
+        if (is_odt(dir / name)) EXPECT_EQ(read_odt_lines(dir / name), lines);
+        else EXPECT_EQ(read_file(dir / name), bytes);
+        const DocumentContent back = read_document(dir / name);
+        EXPECT_EQ(std::vector<std::u32string>(back.lines.begin(), back.lines.end()), lines) << name;
+    }
+}
+
 }  // namespace
 }  // namespace quorbel::test

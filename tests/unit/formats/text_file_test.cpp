@@ -162,9 +162,13 @@ TEST(TextFileWrite, JoinsWithLineFeedsAndRoundTrips) {
         {{U"a", U"b"}, "a\nb"},
         {{U"\uFEFFbom", U"\u00E9\t x"}, "\xEF\xBB\xBF" "bom\n\xC3\xA9\t x"},
         {{U"split\u2028here"}, "split\xE2\x80\xA8here"},
+        {{U"\u00FF\u0080 caf\u00E9", U"\u0100\u00FF"}, "\xC3\xBF\xC2\x80 caf\xC3\xA9\n\xC4\x80\xC3\xBF"},
     };
     for (const auto& c : cases) {
         write_text_file(c.lines, path);
+        EXPECT_EQ(read_file(path), c.bytes);
+        // The same lines as the document stores them, some one byte a code point.
+        write_text_file(DocumentLines(std::vector<Line>(c.lines.begin(), c.lines.end())), path);
         EXPECT_EQ(read_file(path), c.bytes);
     }
     write_file(path, "one\r\ntwo\r\n");
