@@ -106,6 +106,11 @@ bool all_narrow(std::u32string_view text) {
     const std::size_t n = text.size();
     std::size_t i = 0;
 #if defined(__SSE2__)
+    if (n < 16) {
+        char32_t any = 0;
+        for (; i < n; ++i) any |= p[i];
+        return any < 0x100;
+    }
     const __m128i high = _mm_set1_epi32(~0xFF), zero = _mm_setzero_si128();
     while (i + 4 <= n) {
         __m128i any = zero;

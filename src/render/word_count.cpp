@@ -4,17 +4,19 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 
 namespace quorbel {
 
 namespace {
 
 // The words that begin in `text`, given whether the text before it ended inside a word; leaves
-// that told of `text` in `in_word`.
-int word_starts(std::u32string_view text, bool& in_word) {
+// that told of `text` in `in_word`. The text is code points, or bytes that are code points.
+template <class View>
+int word_starts(View text, bool& in_word) {
     int words = 0;
-    for (char32_t ch : text) {
-        const bool space = is_white_space(ch);
+    for (const auto c : text) {
+        const bool space = is_white_space(static_cast<std::make_unsigned_t<decltype(c)>>(c));
         if (!space && !in_word) ++words;
         in_word = !space;
     }
@@ -29,7 +31,7 @@ int words_beginning(const Line& line, std::size_t from, std::size_t to) {
     if (from >= line.size() || to < from) return 0;
     bool in_word = from > 0 && !is_white_space(line[from - 1]);
     int words = 0;
-    line.for_each_piece(from, to - from + 1, [&](std::u32string_view piece) { words += word_starts(piece, in_word); });
+    line.for_each_stored_piece(from, to - from + 1, [&](auto piece) { words += word_starts(piece, in_word); });
     return words;
 }
 
