@@ -180,14 +180,33 @@ public:
         for (std::size_t i = 0; i < n; ++i) buf_[gap_++] = value;
     }
     void erase(std::size_t pos, std::size_t count) {
-        move_gap(pos);
+        // The gap moves only as far as the nearer end of the erased values, and not at all when
+        // it lies among them: erasing a long stretch moves nothing it erases.
+        if (gap_ > pos + count)
+            move_gap(pos + count);
+        else if (gap_ < pos)
+            move_gap(pos);
+        const std::size_t after = pos + count - gap_;  // erased values after the gap
         // Erased values are let go at once: they may hold shared texts.
-        for (std::size_t i = 0; i < count; ++i) buf_[gap_end_ + i] = T{};
-        gap_end_ += count;
+        if constexpr (!std::is_trivially_destructible_v<T>) {
+            std::fill(buf_.begin() + static_cast<std::ptrdiff_t>(pos), buf_.begin() + static_cast<std::ptrdiff_t>(gap_), T{});
+            std::fill(buf_.begin() + static_cast<std::ptrdiff_t>(gap_end_), buf_.begin() + static_cast<std::ptrdiff_t>(gap_end_ + after), T{});
+        }
+        gap_ = pos;
+        gap_end_ += after;
     }
     void push_back(T value) {
         open(size(), 1);
         buf_[gap_++] = std::move(value);
+    }
+
+    // Calls f on each value of [from, to) where it lies. f must leave alone what Shift moves,
+    // so that it acts alike on a value stored less the common amount.
+    template <class F>
+    void modify(std::size_t from, std::size_t to, F&& f) {
+        const std::size_t gap = gap_end_ - gap_;
+        for (std::size_t i = from; i < std::min(to, gap_); ++i) f(buf_[i]);
+        for (std::size_t i = std::max(from, gap_); i < to; ++i) f(buf_[i + gap]);
     }
 
     // Adds `d` to every value from index `pos` on.
@@ -260,10 +279,10 @@ private:
     // Puts the gap before index pos with room for n values in it.
     void open(std::size_t pos, std::size_t n) {
         if (gap_end_ - gap_ < n) {
-            // Filling at the end grows the room by half, as a vector would; inserting inside adds
-            // a sixteenth, which keeps regrowing rare without much unused room in a long document.
+            // Room for half as many again keeps regrowing rare, with less unused room than a
+            // vector's doubling.
             const std::size_t want = size() + n;
-            regrow(want + (pos == size() ? want / 2 : want / 16) + 16);
+            regrow(want + want / 2 + 16);
         }
         move_gap(pos);
     }

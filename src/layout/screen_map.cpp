@@ -249,11 +249,8 @@ bool ScreenMap::patch_line(const GapVector<Line>& lines, const std::set<int>& fo
     const int line_end = s + static_cast<int>(old_rows.size()) + added - removed;
     rows_.replace(from_row, static_cast<std::size_t>(removed), relaid_.begin(), relaid_.end());
     if (shift != 0)
-        for (auto k = from_row + static_cast<std::size_t>(added); k < static_cast<std::size_t>(line_end); ++k) {
-            ScreenRow r = rows_[k];
-            r.offset += static_cast<int>(shift);
-            rows_.set(k, r);
-        }
+        rows_.modify(from_row + static_cast<std::size_t>(added), static_cast<std::size_t>(line_end),
+                     [&](ScreenRow& r) { r.offset += static_cast<int>(shift); });
     if (const int r = added - removed; r != 0) starts_.shift_from(static_cast<std::size_t>(lo) + 1, r);
 
     splice_sep_prefix(s + static_cast<int>(first), removed, relaid_, pagebreaks, folds);

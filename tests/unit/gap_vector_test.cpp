@@ -23,9 +23,9 @@ std::vector<int> values(const Positions& g) {
 
 // One step on both a gap vector and a plain vector that models it.
 struct Step {
-    enum Kind { Insert, Erase, Replace, Shift, Set } kind;
+    enum Kind { Insert, Erase, Replace, Shift, Set, Modify } kind;
     std::size_t pos;
-    std::size_t count;  // erased or replaced
+    std::size_t count;  // erased, replaced or modified
     std::vector<int> with;  // inserted or put in; for Shift and Set, the amount or value first
 };
 
@@ -53,6 +53,10 @@ void apply(Positions& g, std::vector<int>& model, const Step& s) {
         g.set(s.pos, s.with[0]);
         *at = s.with[0];
         break;
+    case Step::Modify:
+        g.modify(s.pos, s.pos + s.count, [&](int& v) { v += s.with[0]; });
+        for (auto it = at; it != at + static_cast<std::ptrdiff_t>(s.count); ++it) *it += s.with[0];
+        break;
     }
 }
 
@@ -72,6 +76,9 @@ TEST(GapVector, StepsReadBackAsAPlainVectorWould) {
         {"erase everything, then fill from the start", {{Step::Erase, 0, 10, {}}, {Step::Insert, 0, 0, {1, 2}}, {Step::Shift, 1, 0, {5}}}},
         {"an insertion larger than the room", {{Step::Insert, 5, 0, std::vector<int>(300, 4)}, {Step::Shift, 200, 0, {1}}, {Step::Erase, 0, 250, {}}}},
         {"shift at the end changes nothing", {{Step::Shift, 10, 0, {9}}, {Step::Insert, 10, 0, {1}}}},
+        {"erase a stretch that holds the gap", {{Step::Shift, 5, 0, {20}}, {Step::Erase, 2, 6, {}}, {Step::Insert, 2, 0, {7}}}},
+        {"erase a stretch before a gap far after it", {{Step::Shift, 9, 0, {20}}, {Step::Erase, 1, 3, {}}}},
+        {"modify across a shifted gap", {{Step::Shift, 5, 0, {20}}, {Step::Modify, 2, 6, {1000}}}},
     };
     for (const Case& c : cases) {
         std::vector<int> model{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
@@ -91,9 +98,10 @@ TEST(GapVector, RandomStepsFarApartMatchAPlainVector) {
     Positions g(model.begin(), model.end());
     for (int step = 0; step < 3000; ++step) {
         auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % (n + 1)); };
-        Step s{static_cast<Step::Kind>(rng() % 5), pick(model.size()), 0, {}};
+        Step s{static_cast<Step::Kind>(rng() % 6), pick(model.size()), 0, {}};
         if (s.kind == Step::Set && s.pos == model.size()) s.kind = Step::Shift;
-        if (s.kind == Step::Erase || s.kind == Step::Replace) s.count = std::min(pick(4), model.size() - s.pos);
+        if (s.kind == Step::Erase || s.kind == Step::Replace || s.kind == Step::Modify)
+            s.count = std::min(s.kind == Step::Erase && rng() % 8 == 0 ? pick(100) : pick(4), model.size() - s.pos);
         const std::size_t added = s.kind == Step::Insert || s.kind == Step::Replace ? pick(5) : 1;
         for (std::size_t k = 0; k < added; ++k) s.with.push_back(static_cast<int>(rng() % 1000) - 500);
         apply(g, model, s);
