@@ -42,7 +42,7 @@ private:
 
 // 200 pastes of 1,100 lines into a document of 1,000,000 words (44,000 lines), each with the
 // frame's map. The first paste is the baseline of the last; the memory grown is set beside the
-// size of the text pasted (as the document holds it, four bytes a character). Arg 0 pastes the same
+// size of the text pasted, its UTF-8 bytes as the clipboard gave them. Arg 0 pastes the same
 // text every time, Arg 1 a different text each time.
 void BM_TwoHundredPastesIntoANovel(benchmark::State& state) {
     quorbel::bench::quiet_surroundings();
@@ -71,7 +71,7 @@ void BM_TwoHundredPastesIntoANovel(benchmark::State& state) {
             last = ms;
         }
         const double grown = resident_bytes() - before;
-        const double pasted = 200.0 * static_cast<double>(piece.size()) * 4.0;
+        const double pasted = 200.0 * static_cast<double>(piece.size());
         state.counters["first_paste_ms"] = first;
         state.counters["last_paste_ms"] = last;
         state.counters["last_over_first"] = last / first;

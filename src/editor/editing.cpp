@@ -32,9 +32,11 @@ void Editor::_sync_cur_fmt() { _cur_fmt = _fmt_at(cy, std::max(0, cx - 1)); }
 void Editor::_replace_lines(int lo, int hi, LineBlock with) {
     UndoSnapshot record;
     record.lo = lo;
-    record.before = {_doc.block(lo, hi), cx, cy};
+    LineBlock before = _doc.block(lo, hi);
+    const auto taken = static_cast<int>(before.lines.size());
+    record.before = {{std::move(before), taken}, cx, cy};
     const LineChange change = _apply_change(lo, hi, std::move(with));
-    record.after = {_doc.block(change.lo, change.lo + change.count), cx, cy};
+    record.after = {{{}, change.count}, cx, cy};
     _undo_stack.push(std::move(record));
     _redo_stack.clear();
     _edit_open = true;
@@ -46,9 +48,11 @@ void Editor::_replace_more_lines(int lo, int hi, LineBlock with) {
         _replace_lines(lo, hi, std::move(with));
         return;
     }
-    UndoStretch stretch{lo, _doc.block(lo, hi), {}};
+    LineBlock before = _doc.block(lo, hi);
+    const auto taken = static_cast<int>(before.lines.size());
+    UndoStretch stretch{lo, {std::move(before), taken}, {}};
     const LineChange change = _apply_change(lo, hi, std::move(with));
-    stretch.after = _doc.block(change.lo, change.lo + change.count);
+    stretch.after.count = change.count;
     _undo_stack.back().more.push_back(std::move(stretch));
 }
 

@@ -112,7 +112,7 @@ public:
     void do_undo();
     void do_redo();
     // The common tail of undo (forward false) and redo: apply, set the cursor, report.
-    void _replay(const UndoSnapshot& record, bool forward);
+    void _replay(UndoSnapshot& record, bool forward);
 
     // Cursor movement.
     void move(int key);

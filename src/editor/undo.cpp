@@ -31,18 +31,22 @@ void Editor::do_redo() {
     _replay(_undo_stack.back(), true);
 }
 
-void Editor::_replay(const UndoSnapshot& record, bool forward) {
-    const UndoHalf& put = forward ? record.after : record.before;
-    const UndoHalf& taken = forward ? record.before : record.after;
+void Editor::_replay(UndoSnapshot& record, bool forward) {
+    UndoHalf& put = forward ? record.after : record.before;
+    UndoHalf& taken = forward ? record.before : record.after;
     const int lo = record.lo;
     _edit_open = false;
-    const auto apply = [this](int at, const LineBlock& from, const LineBlock& to) {
-        _apply_change(at, at + static_cast<int>(from.lines.size()), to);
+    // The lines going out are the document's own: the record takes them, and lets go of the
+    // ones it puts in, which the document now holds.
+    const auto apply = [this](int at, UndoLines& out, UndoLines& in) {
+        static_cast<LineBlock&>(out) = _doc.block(at, at + out.count);
+        _apply_change(at, at + out.count, std::move(static_cast<LineBlock&>(in)));
+        static_cast<LineBlock&>(in) = {};
     };
     // Later ranges were numbered after the earlier ones: undo takes them back last first.
     if (forward) {
         apply(lo, taken.block, put.block);
-        for (const UndoStretch& s : record.more) apply(s.lo, s.before, s.after);
+        for (UndoStretch& s : record.more) apply(s.lo, s.before, s.after);
     } else {
         for (auto s = record.more.rbegin(); s != record.more.rend(); ++s) apply(s->lo, s->after, s->before);
         apply(lo, taken.block, put.block);

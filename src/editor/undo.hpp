@@ -12,9 +12,16 @@ namespace quorbel {
 
 inline constexpr std::size_t UNDO_DEPTH = 200;
 
-// One side of a change: the lines of the range, as shared handles, and the cursor.
+// The lines of one side of a change: `count` of them. The side that the document holds at the
+// moment is kept as its count alone and read back from the document when the record is replayed,
+// so a record holds only the lines that its change took away (or, once undone, put in).
+struct UndoLines : LineBlock {
+    int count = 0;
+};
+
+// One side of a change: its lines and the cursor.
 struct UndoHalf {
-    LineBlock block;
+    UndoLines block;
     int cx = 0;
     int cy = 0;
 };
@@ -22,8 +29,8 @@ struct UndoHalf {
 // A further range of the same change, numbered as the document stood when its turn came.
 struct UndoStretch {
     int lo = 0;
-    LineBlock before;
-    LineBlock after;
+    UndoLines before;
+    UndoLines after;
 };
 
 // The range began at lo and held before.block's lines before the change, after.block's after it.

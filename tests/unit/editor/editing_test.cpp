@@ -70,7 +70,7 @@ TEST_F(DocumentTest, EnterContinuesAListItem) {
         ed.insert_newline();
         EXPECT_EQ(doc(), c.after) << "col " << c.col;
         EXPECT_EQ(ed.cx, c.cx);
-        EXPECT_EQ(ed._undo_stack.back().after.block.lines.size(), 2u);
+        EXPECT_EQ(ed._undo_stack.back().after.block.count, 2);
     }
 }
 

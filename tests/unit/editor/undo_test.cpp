@@ -102,6 +102,31 @@ TEST_F(DocumentTest, SnapshotsShareLinesInsteadOfCopyingThem) {
     EXPECT_TRUE(ed.lines[3].same(before[3]));
 }
 
+TEST_F(DocumentTest, ARecordHoldsOnlyTheLinesTheDocumentDoesNot) {
+    set_doc({U"one", U"two words", U"three"});
+    at(1, 3);
+    ed.insert_newline();
+    const Line head = ed.lines[1], tail = ed.lines[2];
+    const UndoSnapshot& done = ed._undo_stack.back();
+    EXPECT_EQ(done.before.block.count, 1);
+    EXPECT_EQ(done.before.block.lines, std::vector<Line>{Line(U"two words")});
+    EXPECT_EQ(done.after.block.count, 2);
+    EXPECT_TRUE(done.after.block.lines.empty());
+
+    ed.do_undo();
+    const UndoSnapshot& undone = ed._redo_stack.back();
+    EXPECT_TRUE(undone.before.block.lines.empty());
+    ASSERT_EQ(undone.after.block.lines.size(), 2u);
+    EXPECT_TRUE(undone.after.block.lines[0].same(head));
+    EXPECT_TRUE(undone.after.block.lines[1].same(tail));
+
+    ed.do_redo();
+    EXPECT_EQ(doc(), (std::vector<std::u32string>{U"one", U"two", U" words", U"three"}));
+    EXPECT_TRUE(ed.lines[1].same(head));
+    EXPECT_TRUE(ed._undo_stack.back().after.block.lines.empty());
+    EXPECT_EQ(ed._undo_stack.back().before.block.lines, std::vector<Line>{Line(U"two words")});
+}
+
 TEST_F(DocumentTest, UndoOfAJoinRestoresBothLinesSpansAndTheBreak) {
     set_doc({U"ab", U"cd"}, {{{0, 2, 1}}, {{1, 2, 2}}});
     set_pagebreaks(ed, {1});
