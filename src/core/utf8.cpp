@@ -99,6 +99,21 @@ void utf8_append(std::string& out, char32_t cp) {
     }
 }
 
+void utf8_append_latin1(std::string& out, std::string_view latin1) {
+    const char* p = latin1.data();
+    const char* const end = p + latin1.size();
+    while (p != end) {
+        const char* run = p;
+        while (p != end && static_cast<unsigned char>(*p) < 0x80) ++p;
+        out.append(run, p);
+        for (; p != end && static_cast<unsigned char>(*p) >= 0x80; ++p) {
+            const auto c = static_cast<unsigned char>(*p);
+            out.push_back(static_cast<char>(0xC0 | c >> 6));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+}
+
 std::string utf8_encode(std::u32string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -188,21 +188,7 @@ void append_utf8(std::string& out, std::u32string_view text) {
         else utf8_append(out, c);
     }
 }
-// Runs of ASCII go over whole.
-void append_utf8(std::string& out, std::string_view latin1) {
-    const char* p = latin1.data();
-    const char* const end = p + latin1.size();
-    while (p != end) {
-        const char* run = p;
-        while (p != end && static_cast<unsigned char>(*p) < 0x80) ++p;
-        out.append(run, p);
-        for (; p != end && static_cast<unsigned char>(*p) >= 0x80; ++p) {
-            const auto c = static_cast<unsigned char>(*p);
-            out.push_back(static_cast<char>(0xC0 | c >> 6));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-}
+void append_utf8(std::string& out, std::string_view latin1) { utf8_append_latin1(out, latin1); }
 
 // Calls f on the pieces of line i, each in the width it is held in.
 template <class F>

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 
 namespace quorbel {
 
@@ -29,12 +30,18 @@ std::string joined_utf8(const std::vector<Line>& pieces) {
     out.reserve(joined_size(pieces));
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (i) out.push_back('\n');
-        for (char32_t c : pieces[i]) {
-            if (c < 0x80)
-                out.push_back(static_cast<char>(c));
-            else
-                utf8_append(out, c);
-        }
+        pieces[i].for_each_stored_piece(0, pieces[i].size(), [&](auto piece) {
+            if constexpr (std::is_same_v<decltype(piece), std::string_view>) {
+                utf8_append_latin1(out, piece);
+            } else {
+                for (const char32_t c : piece) {
+                    if (c < 0x80)
+                        out.push_back(static_cast<char>(c));
+                    else
+                        utf8_append(out, c);
+                }
+            }
+        });
     }
     return out;
 }
@@ -51,10 +58,32 @@ bool equals_joined(std::string_view bytes, const std::vector<Line>& pieces) {
         at += one.size();
         return true;
     };
+    // Runs of ASCII in a piece stored one byte a code point are compared whole.
+    auto take_latin1 = [&](std::string_view piece) {
+        while (!piece.empty()) {
+            std::size_t run = 0;
+            while (run < piece.size() && static_cast<unsigned char>(piece[run]) < 0x80) ++run;
+            if (bytes.compare(at, run, piece.substr(0, run)) != 0) return false;
+            at += run;
+            piece.remove_prefix(run);
+            for (; !piece.empty() && static_cast<unsigned char>(piece[0]) >= 0x80; piece.remove_prefix(1))
+                if (!take(static_cast<unsigned char>(piece[0]))) return false;
+        }
+        return true;
+    };
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (i && !take(U'\n')) return false;
-        for (char32_t c : pieces[i])
-            if (!take(c)) return false;
+        bool same = true;
+        pieces[i].for_each_stored_piece(0, pieces[i].size(), [&](auto piece) {
+            if constexpr (std::is_same_v<decltype(piece), std::string_view>) {
+                same = take_latin1(piece);
+            } else {
+                for (const char32_t c : piece)
+                    if (!(same = take(c))) break;
+            }
+            return same;
+        });
+        if (!same) return false;
     }
     return at == bytes.size();
 }

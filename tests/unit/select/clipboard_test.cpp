@@ -120,6 +120,31 @@ TEST_F(ClipboardTest, ForeignTextIsPastedPlainEvenWhenItNearlyMatches) {
     EXPECT_EQ(ed.message, U"Pasted 5 character(s).");
 }
 
+// Our own copy is told from text that differs from it anywhere: in a run of ASCII, in a Latin
+// letter, in a character beyond Latin, or in its length.
+TEST_F(ClipboardTest, OwnCopyIsToldFromTextThatDiffersAnywhere) {
+    const struct {
+        const char* answer;
+        bool own;
+    } cases[] = {
+        {"caf\xc3\xa9 au lait\n\xe4\xb8\x96 x", true},
+        {"cafe au lait\n\xe4\xb8\x96 x", false},
+        {"caf\xc3\xa8 au lait\n\xe4\xb8\x96 x", false},
+        {"caf\xc3\xa9 au lain\n\xe4\xb8\x96 x", false},
+        {"caf\xc3\xa9 au lai\n\xe4\xb8\x96 x", false},
+        {"caf\xc3\xa9 au laitt\n\xe4\xb8\x96 x", false},
+        {"caf\xc3\xa9 au lait\n\xe4\xb8\x97 x", false},
+        {"caf\xc3\xa9 au lait\n\xe4\xb8\x96 x\n", false},
+    };
+    for (const auto& c : cases) {
+        set_doc({U""});
+        internal({U"caf\u00e9 au lait", U"\u4E16 x"}, {{{0, 4, 1}}, {}});
+        tools_answer(c.answer);
+        ed.do_paste();
+        EXPECT_EQ(spans(0) == (SpanList{{0, 4, 1}}), c.own) << c.answer;
+    }
+}
+
 TEST_F(ClipboardTest, ForeignTextPastedAgainSharesItsLinesUntilTheTextChanges) {
     set_doc({U"xyz"});
     at(0, 1);
