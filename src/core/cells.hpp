@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace quorbel {
 
@@ -21,34 +22,34 @@ char32_t drawn_char(char32_t ch);
 // 2 for a wide character, 0 for a combining mark, 1 otherwise.
 inline int cell_width(char32_t ch) { return ch >= 0x20 && ch < 0x7F ? 1 : detail::wide_cell_width(ch); }
 
-// Whether every character is ASCII, so that each takes one cell with no lookup (a control
-// character is drawn as one replacement cell). Two characters a load and no early exit:
-// wrapping tests every line it meets, and a long line is then tested at about the speed of
-// reading it.
-inline bool all_ascii(std::u32string_view text) {
+namespace detail {
+
+// Whether every element is below 0x80, eight bytes a load and no early exit: wrapping tests
+// every line it meets, and a long line is then tested at about the speed of reading it.
+template <class C>
+bool all_ascii(std::basic_string_view<C> text) {
+    static_assert(sizeof(C) == 1 || sizeof(C) == 4);
+    // The bits from 0x80 up of every element in a load.
+    constexpr std::uint64_t HIGH = sizeof(C) == 1 ? 0x8080808080808080u : 0xFFFFFF80FFFFFF80u;
+    constexpr std::size_t PER_LOAD = sizeof(std::uint64_t) / sizeof(C);
     std::uint64_t bits = 0;
     std::size_t i = 0;
-    for (; i + 2 <= text.size(); i += 2) {
-        std::uint64_t pair;
-        std::memcpy(&pair, text.data() + i, sizeof pair);
-        bits |= pair;
+    for (; i + PER_LOAD <= text.size(); i += PER_LOAD) {
+        std::uint64_t load;
+        std::memcpy(&load, text.data() + i, sizeof load);
+        bits |= load;
     }
-    if (i < text.size()) bits |= text[i];
-    return (bits & 0xFFFFFF80FFFFFF80u) == 0;
+    for (; i < text.size(); ++i) bits |= static_cast<std::make_unsigned_t<C>>(text[i]);
+    return (bits & HIGH) == 0;
 }
 
+}  // namespace detail
+
+// Whether every character is ASCII, so that each takes one cell with no lookup (a control
+// character is drawn as one replacement cell).
+inline bool all_ascii(std::u32string_view text) { return detail::all_ascii(text); }
 // The same for bytes: whether every one is below 0x80.
-inline bool all_ascii(std::string_view bytes) {
-    std::uint64_t bits = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t eight;
-        std::memcpy(&eight, bytes.data() + i, sizeof eight);
-        bits |= eight;
-    }
-    for (; i < bytes.size(); ++i) bits |= static_cast<unsigned char>(bytes[i]);
-    return (bits & 0x8080808080808080u) == 0;
-}
+inline bool all_ascii(std::string_view bytes) { return detail::all_ascii(bytes); }
 
 int cells_of(std::u32string_view text);
 

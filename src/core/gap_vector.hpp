@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/index_iterator.hpp"
+
 namespace quorbel {
 
 // The shift of values that hold no position: there is none.
@@ -39,19 +41,15 @@ public:
     using const_reference = std::conditional_t<shifted, T, const T&>;
     using reference = const_reference;
 
-    class const_iterator {
+    class const_iterator : public IndexIterator<const_iterator> {
     public:
-        using iterator_category = std::random_access_iterator_tag;
-        using iterator_concept = std::random_access_iterator_tag;
         using value_type = T;
-        using difference_type = std::ptrdiff_t;
         using reference = const_reference;
-        using pointer = void;
 
         const_iterator() = default;
-        const_iterator(const GapVector* v, std::ptrdiff_t i) : v_(v), i_(i) {}
-        reference operator*() const { return (*v_)[static_cast<std::size_t>(i_)]; }
-        reference operator[](std::ptrdiff_t n) const { return (*v_)[static_cast<std::size_t>(i_ + n)]; }
+        const_iterator(const GapVector* v, std::ptrdiff_t i) : IndexIterator<const_iterator>(static_cast<std::size_t>(i)), v_(v) {}
+        reference operator*() const { return (*v_)[this->pos_]; }
+        reference operator[](std::ptrdiff_t n) const { return (*v_)[this->pos_ + static_cast<std::size_t>(n)]; }
         auto operator->() const {
             if constexpr (shifted) {
                 struct Arrow {
@@ -63,22 +61,9 @@ public:
                 return &**this;
             }
         }
-        const_iterator& operator++() { return ++i_, *this; }
-        const_iterator operator++(int) { return {v_, i_++}; }
-        const_iterator& operator--() { return --i_, *this; }
-        const_iterator operator--(int) { return {v_, i_--}; }
-        const_iterator& operator+=(std::ptrdiff_t n) { return i_ += n, *this; }
-        const_iterator& operator-=(std::ptrdiff_t n) { return i_ -= n, *this; }
-        friend const_iterator operator+(const_iterator it, std::ptrdiff_t n) { return it += n; }
-        friend const_iterator operator+(std::ptrdiff_t n, const_iterator it) { return it += n; }
-        friend const_iterator operator-(const_iterator it, std::ptrdiff_t n) { return it -= n; }
-        friend std::ptrdiff_t operator-(const const_iterator& a, const const_iterator& b) { return a.i_ - b.i_; }
-        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.i_ == b.i_; }
-        friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.i_ <=> b.i_; }
 
     private:
         const GapVector* v_ = nullptr;
-        std::ptrdiff_t i_ = 0;
     };
     using iterator = const_iterator;
 

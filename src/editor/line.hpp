@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/index_iterator.hpp"
 #include "editor/shared.hpp"
 
 #if defined(__SSE2__)
@@ -176,17 +177,13 @@ private:
 
 // A random-access walk over a line's code points that remembers the block it stands in, so
 // stepping costs no search until it crosses into the next block.
-class Line::const_iterator {
+class Line::const_iterator : public IndexIterator<const_iterator> {
 public:
-    using iterator_category = std::random_access_iterator_tag;
-    using iterator_concept = std::random_access_iterator_tag;
     using value_type = char32_t;
-    using difference_type = std::ptrdiff_t;
     using reference = char32_t;
-    using pointer = void;
 
     const_iterator() noexcept = default;
-    const_iterator(const Line* line, std::size_t pos) noexcept : line_(line), pos_(pos) {}
+    const_iterator(const Line* line, std::size_t pos) noexcept : IndexIterator(pos), line_(line) {}
 
     char32_t operator*() const noexcept {
         const std::size_t k = pos_ - lo_;
@@ -195,22 +192,6 @@ public:
         return block_[k];
     }
     char32_t operator[](difference_type d) const noexcept { return *(*this + d); }
-    std::size_t offset() const noexcept { return pos_; }
-
-    const_iterator& operator++() noexcept { return ++pos_, *this; }
-    const_iterator operator++(int) noexcept { const_iterator t = *this; ++pos_; return t; }
-    const_iterator& operator--() noexcept { return --pos_, *this; }
-    const_iterator operator--(int) noexcept { const_iterator t = *this; --pos_; return t; }
-    const_iterator& operator+=(difference_type d) noexcept { return pos_ += static_cast<std::size_t>(d), *this; }
-    const_iterator& operator-=(difference_type d) noexcept { return pos_ -= static_cast<std::size_t>(d), *this; }
-    friend const_iterator operator+(const_iterator it, difference_type d) noexcept { return it += d; }
-    friend const_iterator operator+(difference_type d, const_iterator it) noexcept { return it += d; }
-    friend const_iterator operator-(const_iterator it, difference_type d) noexcept { return it -= d; }
-    friend difference_type operator-(const const_iterator& a, const const_iterator& b) noexcept {
-        return static_cast<difference_type>(a.pos_) - static_cast<difference_type>(b.pos_);
-    }
-    friend bool operator==(const const_iterator& a, const const_iterator& b) noexcept { return a.pos_ == b.pos_; }
-    friend auto operator<=>(const const_iterator& a, const const_iterator& b) noexcept { return a.pos_ <=> b.pos_; }
 
 private:
     // Finds the block around the position, and the code point there.
@@ -220,7 +201,6 @@ private:
     }
 
     const Line* line_ = nullptr;
-    std::size_t pos_ = 0;
     mutable Block block_;
     mutable std::size_t lo_ = 0;
 };

@@ -187,3 +187,24 @@ TEST(Wrap, AStoredLineCutFromAnyChunkGoesOnAsTheWholeCut) {
 
 }  // namespace
 }  // namespace quorbel
+
+// The ASCII test reads eight bytes a load: a character past ASCII must be found wherever it
+// stands against the loads, in the last partial load too.
+TEST(Cells, AllAsciiFindsACharacterPastAsciiAtEveryPlace) {
+    for (std::size_t n = 0; n <= 19; ++n) {
+        const std::string bytes(n, 'a');
+        const std::u32string wide(n, U'a');
+        EXPECT_TRUE(quorbel::all_ascii(bytes)) << n;
+        EXPECT_TRUE(quorbel::all_ascii(wide)) << n;
+        for (std::size_t at = 0; at < n; ++at) {
+            for (const char32_t c : {U'\u0080', U'\u00FF', U'\u0100', U'\U0001F600'}) {
+                std::u32string w = wide;
+                w[at] = c;
+                EXPECT_FALSE(quorbel::all_ascii(w)) << n << " at " << at;
+            }
+            std::string b = bytes;
+            b[at] = static_cast<char>(0x80);
+            EXPECT_FALSE(quorbel::all_ascii(b)) << n << " at " << at;
+        }
+    }
+}
