@@ -114,10 +114,19 @@ void utf8_append_latin1(std::string& out, std::string_view latin1) {
     }
 }
 
+void utf8_append(std::string& out, std::u32string_view text) {
+    for (const char32_t cp : text) {
+        if (cp < 0x80)
+            out.push_back(static_cast<char>(cp));
+        else
+            utf8_append(out, cp);
+    }
+}
+
 std::string utf8_encode(std::u32string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char32_t cp : text) utf8_append(out, cp);
+    utf8_append(out, text);
     return out;
 }
 

@@ -19,6 +19,7 @@ std::size_t utf8_decode_to(char32_t* out, std::string_view bytes);
 // Surrogates and values beyond U+10FFFF are written as U+FFFD.
 std::string utf8_encode(std::u32string_view text);
 void utf8_append(std::string& out, char32_t cp);
+void utf8_append(std::string& out, std::u32string_view text);
 // Appends code points below U+0100, one a byte, as UTF-8: runs of ASCII go over whole.
 void utf8_append_latin1(std::string& out, std::string_view latin1);
 

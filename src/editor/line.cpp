@@ -1,5 +1,7 @@
 #include "editor/line.hpp"
 
+#include "core/utf8.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -516,6 +518,15 @@ std::strong_ordering operator<=>(const Line& a, const Line& b) noexcept {
     const std::size_t p = common_prefix(a, b);
     if (p < a.size() && p < b.size()) return a[p] <=> b[p];
     return a.size() <=> b.size();
+}
+
+void append_utf8(std::string& out, const Line& line) {
+    line.for_each_stored_piece(0, line.size(), [&](auto piece) {
+        if constexpr (std::is_same_v<decltype(piece), std::string_view>)
+            utf8_append_latin1(out, piece);
+        else
+            utf8_append(out, piece);
+    });
 }
 
 }  // namespace quorbel

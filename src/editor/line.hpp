@@ -175,6 +175,9 @@ private:
     Ref rep_;  // null for the empty line
 };
 
+// Appends the line's text as UTF-8, reading each stored piece in its own width.
+void append_utf8(std::string& out, const Line& line);
+
 // A random-access walk over a line's code points that remembers the block it stands in, so
 // stepping costs no search until it crosses into the next block.
 class Line::const_iterator : public IndexIterator<const_iterator> {

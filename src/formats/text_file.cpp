@@ -182,14 +182,6 @@ std::size_t utf8_size(std::string_view latin1) {
     return bytes;
 }
 
-void append_utf8(std::string& out, std::u32string_view text) {
-    for (const char32_t c : text) {
-        if (c < 0x80) out.push_back(static_cast<char>(c));
-        else utf8_append(out, c);
-    }
-}
-void append_utf8(std::string& out, std::string_view latin1) { utf8_append_latin1(out, latin1); }
-
 // Calls f on the pieces of line i, each in the width it is held in.
 template <class F>
 void for_each_piece_of(const LineSource& lines, std::size_t i, F&& f) {
@@ -205,7 +197,10 @@ std::string encode_text_lines(const LineSource& lines) {
     out.reserve(bytes);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) out.push_back('\n');
-        for_each_piece_of(lines, i, [&](auto piece) { append_utf8(out, piece); });
+        if (const Line* line = lines.stored(i))
+            append_utf8(out, *line);
+        else
+            utf8_append(out, lines.text(i));
     }
     return out;
 }

@@ -80,7 +80,7 @@ bool has_separator(const ScreenRow& row, const LineSet& pagebreaks, const std::s
 }  // namespace
 
 const ScreenRows& ScreenMap::update(const GapVector<Line>& lines, const std::set<int>& folds,
-                                                const LineSet& pagebreaks, int cols) {
+                                     const LineSet& pagebreaks, int cols) {
     const int c = std::max(1, cols);
     if (!stale_ && cols_ == c && !rows_.empty()) {
         if (!pending_ && line_count() == static_cast<int>(lines.size())) return rows_;

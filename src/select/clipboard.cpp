@@ -30,18 +30,7 @@ std::string joined_utf8(const std::vector<Line>& pieces) {
     out.reserve(joined_size(pieces));
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (i) out.push_back('\n');
-        pieces[i].for_each_stored_piece(0, pieces[i].size(), [&](auto piece) {
-            if constexpr (std::is_same_v<decltype(piece), std::string_view>) {
-                utf8_append_latin1(out, piece);
-            } else {
-                for (const char32_t c : piece) {
-                    if (c < 0x80)
-                        out.push_back(static_cast<char>(c));
-                    else
-                        utf8_append(out, c);
-                }
-            }
-        });
+        append_utf8(out, pieces[i]);
     }
     return out;
 }
