@@ -30,6 +30,15 @@ int cells_of(std::u32string_view text) {
     return n;
 }
 
+int cells_of_latin1(std::string_view codes) {
+    int n = 0;
+    for (const char c : codes) {
+        const auto b = static_cast<unsigned char>(c);
+        n += b < 0x80 ? 1 : cell_width(b);  // every ASCII byte, control or not, takes one cell
+    }
+    return n;
+}
+
 CellFit fit_in_cells(std::u32string_view text, int cells) {
     CellFit fit;
     if (cells <= 0) return fit;

@@ -52,6 +52,8 @@ inline bool all_ascii(std::u32string_view text) { return detail::all_ascii(text)
 inline bool all_ascii(std::string_view bytes) { return detail::all_ascii(bytes); }
 
 int cells_of(std::u32string_view text);
+// The same for bytes that are code points below U+0100, as a line stores them one a byte.
+int cells_of_latin1(std::string_view codes);
 
 // The longest start of `text` that fits in a number of cells: its length in code points and the
 // cells it takes. Combining marks after the last character that fits go with it; nothing fits

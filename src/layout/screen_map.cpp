@@ -123,20 +123,9 @@ void ScreenMap::rebuild(const GapVector<Line>& lines, const std::set<int>& folds
         }
         ++i;
     });
-    // Only a line's first row can carry a separator, so the page breaks are looked up, not every row.
-    std::vector<int> sep_prefix(rows.size() + 1, 0);
-    for (const int p : pagebreaks) {
-        if (p < 0 || p >= n || folds.count(p)) continue;
-        const int first = starts[static_cast<std::size_t>(p)];
-        const int end = p + 1 < n ? starts[static_cast<std::size_t>(p) + 1] : static_cast<int>(rows.size());
-        if (first < end && has_separator(rows[static_cast<std::size_t>(first)], pagebreaks, folds))
-            sep_prefix[static_cast<std::size_t>(first) + 1] = 1;
-    }
-    if (!pagebreaks.empty())
-        for (std::size_t k = 1; k < sep_prefix.size(); ++k) sep_prefix[k] += sep_prefix[k - 1];
     rows_ = ScreenRows(std::move(rows));
     starts_ = RowPositions(std::move(starts));
-    sep_prefix_ = RowPositions(std::move(sep_prefix));
+    count_separators(pagebreaks, folds);
     cols_ = cols;
     stale_ = false;
     built_with_folds_ = any_folds;
@@ -192,7 +181,7 @@ bool ScreenMap::patch(const GapVector<Line>& lines, const std::set<int>& folds, 
     starts_.replace(static_cast<std::size_t>(lo), static_cast<std::size_t>(hi - lo), new_starts.begin(), new_starts.end());
     if (const int r = m - (e - s); r != 0) starts_.shift_from(static_cast<std::size_t>(lo + new_count), r);
 
-    splice_sep_prefix(s, e - s, new_rows, pagebreaks, folds);
+    follow_separators(s, e - s, new_rows, pagebreaks, folds);
     built_with_folds_ = !folds.empty();
     return true;
 }
@@ -253,17 +242,39 @@ bool ScreenMap::patch_line(const GapVector<Line>& lines, const std::set<int>& fo
                      [&](ScreenRow& r) { r.offset += static_cast<int>(shift); });
     if (const int r = added - removed; r != 0) starts_.shift_from(static_cast<std::size_t>(lo) + 1, r);
 
-    splice_sep_prefix(s + static_cast<int>(first), removed, relaid_, pagebreaks, folds);
+    follow_separators(s + static_cast<int>(first), removed, relaid_, pagebreaks, folds);
     // The line's first row may gain or lose its separator without being laid out anew.
     const auto s0 = static_cast<std::size_t>(s);
     const int now = has_separator(rows_[s0], pagebreaks, folds) ? 1 : 0;
-    if (const int gained = now - (sep_prefix_[s0 + 1] - sep_prefix_[s0]); gained != 0) sep_prefix_.shift_from(s0 + 1, gained);
+    if (!sep_prefix_.empty())
+        if (const int gained = now - (sep_prefix_[s0 + 1] - sep_prefix_[s0]); gained != 0) sep_prefix_.shift_from(s0 + 1, gained);
     built_with_folds_ = !folds.empty();
     return true;
 }
 
-void ScreenMap::splice_sep_prefix(int first_row, int removed, std::span<const ScreenRow> new_rows,
+void ScreenMap::count_separators(const LineSet& pagebreaks, const std::set<int>& folds) {
+    sep_prefix_ = RowPositions();
+    if (pagebreaks.empty()) return;
+    // Only a line's first row can carry a separator, so the page breaks are looked up, not every row.
+    const int n = line_count();
+    std::vector<int> prefix(rows_.size() + 1, 0);
+    for (const int p : pagebreaks) {
+        if (p < 0 || p >= n || folds.count(p)) continue;
+        const auto first = static_cast<std::size_t>(starts_[static_cast<std::size_t>(p)]);
+        const std::size_t end = p + 1 < n ? static_cast<std::size_t>(starts_[static_cast<std::size_t>(p) + 1]) : rows_.size();
+        if (first < end && has_separator(rows_[first], pagebreaks, folds)) prefix[first + 1] = 1;
+    }
+    for (std::size_t k = 1; k < prefix.size(); ++k) prefix[k] += prefix[k - 1];
+    sep_prefix_ = RowPositions(std::move(prefix));
+}
+
+void ScreenMap::follow_separators(int first_row, int removed, std::span<const ScreenRow> new_rows,
                                   const LineSet& pagebreaks, const std::set<int>& folds) {
+    if (pagebreaks.empty() || sep_prefix_.empty()) {
+        // No counts are kept without page breaks; the first break to come counts them once.
+        count_separators(pagebreaks, folds);
+        return;
+    }
     const auto fs = static_cast<std::size_t>(first_row);
     const std::size_t end = fs + static_cast<std::size_t>(removed);
     const std::size_t m = new_rows.size();
@@ -319,7 +330,7 @@ RowText ScreenMap::row_text(const GapVector<Line>& lines, const ScreenRow& row) 
 // Every line owns the rows from its start to the next line's start, in the order of their
 // offsets; the separator counts have one entry more than there are rows.
 bool ScreenMap::check_invariant() const {
-    if (sep_prefix_.size() != rows_.size() + 1 || sep_prefix_[0] != 0) return false;
+    if (!sep_prefix_.empty() && (sep_prefix_.size() != rows_.size() + 1 || sep_prefix_[0] != 0)) return false;
     const std::size_t n = starts_.size();
     for (std::size_t i = 0; i < n; ++i) {
         const int from = starts_[i];

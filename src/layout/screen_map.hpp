@@ -103,7 +103,7 @@ public:
 
     const ScreenRows& rows() const { return rows_; }
     const RowPositions& line_starts() const { return starts_; }           // index of each line's first row
-    const RowPositions& separator_prefix() const { return sep_prefix_; }  // separators above rows 0..k-1
+    const RowPositions& separator_prefix() const { return sep_prefix_; }  // separators above rows 0..k-1, if any break
     // The rows of line i, its chunks as placed in the map; none for a hidden line.
     ScreenRows::Range line_rows(int i) const;
     // What `row` shows of the document `lines` that the map was last brought up to date with.
@@ -132,12 +132,15 @@ private:
     // The same for the one line that `edit_` tells of; false, with nothing changed, when the
     // edit reaches beyond the line's own rows (a fold, a header or a list marker coming or going).
     bool patch_line(const GapVector<Line>& lines, const std::set<int>& folds, const LineSet& pagebreaks);
-    void splice_sep_prefix(int first_row, int removed, std::span<const ScreenRow> new_rows, const LineSet& pagebreaks,
+    // Counts the separators above every row anew: none are kept while there are no page breaks.
+    void count_separators(const LineSet& pagebreaks, const std::set<int>& folds);
+    // Rows [first_row, first_row + removed) gave way to `new_rows`: their counts follow.
+    void follow_separators(int first_row, int removed, std::span<const ScreenRow> new_rows, const LineSet& pagebreaks,
                            const std::set<int>& folds);
 
     ScreenRows rows_;
     RowPositions starts_;
-    RowPositions sep_prefix_{0};
+    RowPositions sep_prefix_;  // empty while there are no page breaks
     std::optional<LineChange> pending_;
     std::optional<LineEdit> edit_;  // what changed in the one line that pending_ replaced
     std::vector<ScreenRow> relaid_;  // kept between patches for its room

@@ -207,18 +207,18 @@ inline bool fits_one_row(std::u32string_view line, int width) {
 }
 template <std::same_as<Line> L>
 bool fits_one_row(const L& line, int width) {
-    if (line.size() > static_cast<std::size_t>(std::max(1, width))) return false;
-    std::size_t cells = 0, at = 0;
+    const auto w = static_cast<std::size_t>(std::max(1, width));
+    if (line.size() > w) return false;
+    std::size_t cells = 0;
     line.for_each_stored_piece(0, line.size(), [&](auto piece) {
         if (all_ascii(piece))
             cells += piece.size();
         else if constexpr (std::is_same_v<decltype(piece), std::u32string_view>)
             cells += static_cast<std::size_t>(cells_of(piece));
         else
-            line.for_each_piece(at, piece.size(), [&](std::u32string_view p) { cells += static_cast<std::size_t>(cells_of(p)); });
-        at += piece.size();
+            cells += static_cast<std::size_t>(cells_of_latin1(piece));
     });
-    return cells <= static_cast<std::size_t>(std::max(1, width));
+    return cells <= w;
 }
 
 // The pieces that rows of `width` cells cut the line into, and the chunks that place them, as

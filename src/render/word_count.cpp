@@ -3,23 +3,41 @@
 #include "core/text.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string>
-#include <type_traits>
 
 namespace quorbel {
 
 namespace {
 
 // The words that begin in `text`, given whether the text before it ended inside a word; leaves
-// that told of `text` in `in_word`. The text is code points, or bytes that are code points.
-template <class View>
-int word_starts(View text, bool& in_word) {
+// that told of `text` in `in_word`.
+int word_starts(std::u32string_view text, bool& in_word) {
     int words = 0;
-    for (const auto c : text) {
-        const bool space = is_white_space(static_cast<std::make_unsigned_t<decltype(c)>>(c));
+    for (const char32_t c : text) {
+        const bool space = is_white_space(c);
         if (!space && !in_word) ++words;
         in_word = !space;
     }
+    return words;
+}
+
+// The same for bytes that are code points below U+0100, looked up in a table and counted
+// without a branch: where words are short, a branch on each one would be mispredicted often.
+int word_starts(std::string_view codes, bool& in_word) {
+    static const std::array<unsigned char, 256> space = [] {
+        std::array<unsigned char, 256> t{};
+        for (char32_t c = 0; c < 256; ++c) t[c] = is_white_space(c) ? 1 : 0;
+        return t;
+    }();
+    int words = 0;
+    unsigned in = in_word ? 1 : 0;
+    for (const char c : codes) {
+        const unsigned word = space[static_cast<unsigned char>(c)] ^ 1u;
+        words += static_cast<int>(word & (in ^ 1u));
+        in = word;
+    }
+    in_word = in != 0;
     return words;
 }
 

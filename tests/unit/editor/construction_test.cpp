@@ -48,7 +48,7 @@ TEST_F(ConstructionTest, WithoutAPathTheDocumentIsEmptyAndUntouched) {
     EXPECT_FALSE(ed.modified);
     EXPECT_EQ(ed._cur_fmt, 0);
     EXPECT_TRUE(ed._map.stale());
-    EXPECT_EQ(ed._map.separator_prefix(), std::vector<int>{0});
+    EXPECT_TRUE(ed._map.separator_prefix().empty());
     ed.do_undo();
     EXPECT_EQ(ed.message, U"Nothing to undo.");
 }

@@ -90,6 +90,34 @@ TEST_F(ScreenMap, OneEmptyLine) {
     EXPECT_EQ(ed._map.separator_prefix(), (std::vector<int>{0, 1}));
 }
 
+// Separators are counted only while the document has page breaks: the first break to come
+// counts them, the last to go drops them, and undo brings the map back to what it was.
+TEST_F(ScreenMap, SeparatorCountsComeWithTheFirstPageBreakAndGoWithTheLast) {
+    set_doc({U"abcd efgh ijkl", U"one", U"two"});
+    map();
+    EXPECT_TRUE(ed._map.separator_prefix().empty());
+    EXPECT_EQ(ed._map.separators(0, 4), 0);
+
+    ed.cy = 1;
+    ed.cx = 0;
+    ed.insert_pagebreak();
+    const int builds = ed._map.rebuilds();
+    map();
+    EXPECT_EQ(ed._map.rebuilds(), builds);  // followed, not rebuilt
+    ASSERT_EQ(ed.pagebreak_lines.size(), 1u);
+    const int at = ed._map.line_starts()[static_cast<std::size_t>(*ed.pagebreak_lines.begin())];
+    EXPECT_EQ(ed._map.separators(at, at + 1), 1);
+    EXPECT_EQ(ed._map.separators(0, static_cast<int>(map().size())), 1);
+    EXPECT_TRUE(ed._map.check_invariant());
+
+    ed.do_undo();
+    map();
+    EXPECT_TRUE(ed.pagebreak_lines.empty());
+    EXPECT_TRUE(ed._map.separator_prefix().empty());
+    EXPECT_EQ(ed._map.separators(0, static_cast<int>(map().size())), 0);
+    EXPECT_TRUE(ed._map.check_invariant());
+}
+
 TEST_F(ScreenMap, CachesUntilWidthOrLineCountChanges) {
     set_doc({U"one", U"two"});
     const auto* first = &map();
@@ -297,12 +325,11 @@ TEST(ScreenMapBuild, RowsAreTheChunksOfEachLineAndSeparatorsFollowThePageBreaks)
                     cut.push_back({i, c.offset, c.length, false});
             ASSERT_EQ(rows, cut) << "round " << round;
         }
-        const RowPositions& seps = f.ed._map.separator_prefix();
-        ASSERT_EQ(seps.size(), rows.size() + 1);
         for (std::size_t k = 0; k < rows.size(); ++k) {
             const ScreenRow& r = rows[k];
             const bool above = r.offset == 0 && breaks.count(r.line_index) && !f.ed._folded_chapters.count(r.line_index);
-            ASSERT_EQ(seps[k + 1] - seps[k], above ? 1 : 0) << "round " << round << " row " << k;
+            const int at = static_cast<int>(k);
+            ASSERT_EQ(f.ed._map.separators(at, at + 1), above ? 1 : 0) << "round " << round << " row " << k;
         }
         ASSERT_TRUE(f.ed._map.check_invariant());
     }
