@@ -24,12 +24,15 @@ int word_starts(std::u32string_view text, bool& in_word) {
 
 // The same for bytes that are code points below U+0100, looked up in a table and counted
 // without a branch: where words are short, a branch on each one would be mispredicted often.
-int word_starts(std::string_view codes, bool& in_word) {
-    static const std::array<unsigned char, 256> space = [] {
-        std::array<unsigned char, 256> t{};
-        for (char32_t c = 0; c < 256; ++c) t[c] = is_white_space(c) ? 1 : 0;
-        return t;
-    }();
+// The table is ICU's answer for each byte, asked once.
+const std::array<unsigned char, 256> WHITE_SPACE_BYTE = [] {
+    std::array<unsigned char, 256> t{};
+    for (char32_t c = 0; c < 256; ++c) t[c] = is_white_space(c) ? 1 : 0;
+    return t;
+}();
+
+inline int word_starts(std::string_view codes, bool& in_word) {
+    const auto& space = WHITE_SPACE_BYTE;
     int words = 0;
     unsigned in = in_word ? 1 : 0;
     for (const char c : codes) {
@@ -38,6 +41,15 @@ int word_starts(std::string_view codes, bool& in_word) {
         in = word;
     }
     in_word = in != 0;
+    return words;
+}
+
+// The words of a whole stored line, read in its own width; kept beside the stretch counter so
+// that counting every line of a long document costs no call per line beyond the walk.
+inline int words_of(const Line& line) {
+    bool in_word = false;
+    int words = 0;
+    line.for_each_stored_piece(0, line.size(), [&](auto piece) { words += word_starts(piece, in_word); });
     return words;
 }
 
@@ -88,7 +100,7 @@ long long WordCounts::total(const GapVector<Line>& lines) {
     total_ = 0;
     counts_ = GapVector<int>();
     lines.for_each([&](const Line& line) {
-        counts.push_back(count_words(line));
+        counts.push_back(words_of(line));
         total_ += counts.back();
     });
     counts_ = GapVector<int>(std::move(counts));
@@ -102,7 +114,7 @@ void WordCounts::splice(const GapVector<Line>& lines, std::size_t first, std::si
     // Where the stretch keeps its length, counts are replaced in place, so that nothing moves.
     const std::size_t common = first + std::min(old_last - first, new_last - first);
     for (std::size_t i = first; i < common; ++i) {
-        const int c = count_words(lines[i]);
+        const int c = words_of(lines[i]);
         total_ += c - counts_[i];
         counts_[i] = c;
     }
@@ -112,7 +124,7 @@ void WordCounts::splice(const GapVector<Line>& lines, std::size_t first, std::si
     } else if (new_last > common) {
         counts_.insert(common, new_last - common, 0);
         for (std::size_t i = common; i < new_last; ++i) {
-            counts_[i] = count_words(lines[i]);
+            counts_[i] = words_of(lines[i]);
             total_ += counts_[i];
         }
     }
