@@ -27,14 +27,12 @@ void follow_change(std::set<int>& indices, const LineChange& change) {
     indices.merge(moved);
 }
 
-Document::Document() : lines_(1, Line()), spans_(1, LineSpans()) {}
+Document::Document() : lines_(1, Line()), spans_({}, 1) {}
 
-Document::Document(DocumentContent content)
-    : lines_(std::move(content.lines)), spans_(std::move(content.fmt_lines)) {
+Document::Document(DocumentContent content) : lines_(std::move(content.lines)) {
     // The document keeps its shape whatever a reader handed over.
     if (lines_.empty()) lines_.push_back(Line());
-    if (spans_.size() > lines_.size()) spans_.erase(lines_.size(), spans_.size() - lines_.size());
-    spans_.insert(spans_.size(), lines_.size() - spans_.size(), LineSpans());
+    spans_ = SpanLists(std::move(content.fmt_lines), lines_.size());
     breaks_ = LineSet(content.pagebreak_lines, 0, size());
     length_ = joined_length(lines_);
 }
@@ -57,7 +55,7 @@ LineChange Document::replace(int lo, int hi, LineBlock with) {
     for (int i = lo; i < hi; ++i) length_ -= lines_[static_cast<std::size_t>(i)].size() + 1;
     for (const Line& line : with.lines) length_ += line.size() + 1;
     lines_.replace(lo, hi - lo, std::make_move_iterator(with.lines.begin()), std::make_move_iterator(with.lines.end()));
-    spans_.replace(lo, hi - lo, std::make_move_iterator(with.spans.begin()), std::make_move_iterator(with.spans.end()));
+    spans_.replace(static_cast<std::size_t>(lo), static_cast<std::size_t>(hi - lo), std::move(with.spans));
     breaks_.follow(change.lo, change.hi, change.count);
     for (int q : with.breaks)
         if (q >= 0 && q < count) breaks_.insert(lo + q);
@@ -65,8 +63,8 @@ LineChange Document::replace(int lo, int hi, LineBlock with) {
 }
 
 bool Document::check_invariant() const {
-    return !lines_.empty() && spans_.size() == lines_.size() && length_ == joined_length(lines_) &&
-           (breaks_.empty() || (breaks_.front() >= 0 && breaks_.back() < size()));
+    return !lines_.empty() && spans_.size() == lines_.size() && spans_.check_invariant() &&
+           length_ == joined_length(lines_) && (breaks_.empty() || (breaks_.front() >= 0 && breaks_.back() < size()));
 }
 
 }  // namespace quorbel

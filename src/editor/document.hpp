@@ -5,6 +5,7 @@
 #include "core/gap_vector.hpp"
 #include "editor/format_span.hpp"
 #include "editor/line_set.hpp"
+#include "editor/span_lists.hpp"
 
 #include <set>
 #include <vector>
@@ -45,7 +46,7 @@ public:
     explicit Document(DocumentContent content);
 
     const GapVector<Line>& lines() const { return lines_; }
-    const GapVector<LineSpans>& spans() const { return spans_; }
+    const SpanLists& spans() const { return spans_; }
     const LineSet& pagebreaks() const { return breaks_; }
     int size() const { return static_cast<int>(lines_.size()); }
     // Characters in the document, a line break counting as one: kept as lines change, so that
@@ -65,7 +66,7 @@ public:
 private:
     // Kept with a gap at the last edit, so that splitting or joining lines moves no others.
     GapVector<Line> lines_;
-    GapVector<LineSpans> spans_;
+    SpanLists spans_;
     LineSet breaks_;
     std::size_t length_ = 0;
 };

@@ -56,7 +56,7 @@ public:
     // before line p) read it, and only _replace_lines changes it.
     Document _doc;
     const GapVector<Line>& lines = _doc.lines();
-    const GapVector<LineSpans>& fmt_lines = _doc.spans();
+    const SpanLists& fmt_lines = _doc.spans();
     const LineSet& pagebreak_lines = _doc.pagebreaks();
     // The cursor, set through _set_cursor everywhere outside src/editor.
     int cx = 0;  // column, in code points

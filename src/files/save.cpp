@@ -6,7 +6,6 @@
 #include "formats/odt_writer.hpp"
 #include "formats/text_file.hpp"
 
-#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <set>
@@ -107,8 +106,7 @@ bool Editor::_confirm_overwrite(const std::string& dest) {
 }
 
 bool Editor::_has_formatting() const {
-    return !pagebreak_lines.empty() ||
-           std::any_of(fmt_lines.begin(), fmt_lines.end(), [](const LineSpans& spans) { return !spans.empty(); });
+    return !pagebreak_lines.empty() || fmt_lines.any();
 }
 
 }  // namespace quorbel

@@ -53,8 +53,8 @@ private:
     const std::vector<SpanList>* spans_;
 };
 
-// The lines and span lists as the document (in gap vectors) and the readers (in vectors) hold
-// them; span lists may be missing (null) or fewer than the lines.
+// The lines and span lists as the document and the readers (in vectors) hold them; span lists
+// may be missing (null) or fewer than the lines.
 template <class Lines, class Spans = std::vector<LineSpans>>
 class DocumentLines : public LineSource {
 public:
@@ -67,6 +67,12 @@ public:
     const SpanList& spans(std::size_t i) const override {
         static const SpanList none;
         return spans_ && i < spans_->size() ? (*spans_)[i].get() : none;
+    }
+    bool has_spans() const override {
+        if constexpr (requires(const Spans& s) { s.any(); })
+            return spans_ && spans_->any();
+        else
+            return LineSource::has_spans();
     }
 
 private:

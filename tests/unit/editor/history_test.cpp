@@ -20,7 +20,7 @@ namespace {
 // What an undo must give back exactly.
 struct State {
     GapVector<Line> lines;
-    GapVector<LineSpans> spans;
+    SpanLists spans;
     LineSet breaks;
     std::set<int> folds;
     int cy, cx;

@@ -56,6 +56,26 @@ TEST_F(FilesTest, SaveOfAnUntitledDocumentPicksNameFormatAndMessageByExtension) 
     EXPECT_EQ(read_odt_lines(dir / "story.odt"), std::vector<std::u32string>{U"Once upon a time"});
 }
 
+TEST_F(FilesTest, AnOdtSaveReopensWithItsSpans) {
+    struct Case {
+        const char* what;
+        std::vector<SpanList> spans;
+    };
+    const Case cases[] = {
+        {"plain", {{}, {}}},
+        {"bold on the second line", {{}, {{1, 3, FMT_BOLD}}}},
+        {"bold and italic", {{{0, 3, FMT_ITALIC}}, {{0, 4, FMT_BOLD}}}},
+    };
+    for (const Case& c : cases) {
+        set_text({U"one", U"four"});
+        for (int i = 0; i < 2; ++i) set_spans(ed, i, c.spans[static_cast<std::size_t>(i)]);
+        ed._save_to(dir / "story.odt");
+        EXPECT_EQ(ed.message, U"Saved (ODT): story.odt") << c.what;
+        const DocumentContent back = read_document(dir / "story.odt");
+        EXPECT_EQ(std::vector<SpanList>(back.fmt_lines.begin(), back.fmt_lines.end()), c.spans) << c.what;
+    }
+}
+
 TEST_F(FilesTest, CancelledSavesLeaveTheDocumentUntitledAndModified) {
     ed.modified = true;
     for (const std::string& k : {ESC, std::string("\r")}) {
