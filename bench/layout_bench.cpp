@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <clocale>
 #include <malloc.h>
 #include <string>
@@ -88,6 +89,37 @@ void BM_TypeWithFoldsAndPatch100k(benchmark::State& state) {
     type_in_the_middle(doc, state);
 }
 BENCHMARK(BM_TypeWithFoldsAndPatch100k)->Unit(benchmark::kMicrosecond);
+
+// Enter near the start of a document whose chapters are all folded, and the join that undoes
+// it, each followed by the map the next frame asks for; beside it the same on the document with
+// no folds. The thousands of folds below the change should cost nothing.
+void BM_SplitJoinAboveAllFolds100k(benchmark::State& state) {
+    quorbel::bench::quiet_surroundings();
+    Novel folded(100000), plain(100000);
+    folded.ed.do_fold_all_chapters();
+    folded.ed._build_screen_map();
+    const int y = 2;  // a paragraph line of the first chapter
+    const auto split_and_join = [y](Editor& ed) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const std::u32string text = ed.lines[y].str();
+        ed._apply_change(y, y + 1, {{quorbel::Line(text.substr(0, 30)), quorbel::Line(text.substr(30))}, {}, {}});
+        benchmark::DoNotOptimize(ed._build_screen_map().first.size());
+        ed._apply_change(y, y + 2, {{quorbel::Line(text)}, {}, {}});
+        benchmark::DoNotOptimize(ed._build_screen_map().first.size());
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    };
+    double with_folds = 0, without = 0;
+    for (auto _ : state) {
+        with_folds += split_and_join(folded.ed);
+        without += split_and_join(plain.ed);
+    }
+    const auto per = [&](double us) { return us / static_cast<double>(state.iterations()); };
+    state.counters["folds"] = static_cast<double>(folded.ed._folded_chapters.size());
+    state.counters["folded_us"] = per(with_folds);
+    state.counters["baseline_us"] = per(without);
+    state.counters["ratio"] = with_folds / without;
+}
+BENCHMARK(BM_SplitJoinAboveAllFolds100k)->Unit(benchmark::kMicrosecond);
 
 // Enter in the middle of a line and the join that undoes it: every later row moves.
 void BM_SplitJoinAndPatch100k(benchmark::State& state) {
