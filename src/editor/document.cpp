@@ -13,20 +13,6 @@ LineChange merged(const LineChange& first, const LineChange& then) {
     return {lo, end - first.delta(), end + then.delta() - lo};
 }
 
-void follow_change(std::set<int>& indices, const LineChange& change) {
-    const auto first = indices.lower_bound(change.lo);
-    if (first == indices.end()) return;
-    const int d = change.delta();
-    if (d == 0) {
-        indices.erase(first, indices.lower_bound(change.hi));
-        return;
-    }
-    std::set<int> moved;
-    for (auto it = indices.lower_bound(change.hi); it != indices.end(); ++it) moved.insert(moved.end(), *it + d);
-    indices.erase(first, indices.end());
-    indices.merge(moved);
-}
-
 Document::Document() : lines_(1, Line()), spans_({}, 1) {}
 
 Document::Document(DocumentContent content) : lines_(std::move(content.lines)) {

@@ -34,10 +34,6 @@ struct LineBlock {
 // before `first` and after `then`, with whatever lay between their ranges counted as changed.
 LineChange merged(const LineChange& first, const LineChange& then);
 
-// A set of line indices follows a change: indices before the range stay, those past it move
-// with their lines, and those inside it leave the set.
-void follow_change(std::set<int>& indices, const LineChange& change);
-
 // At least one line, one span list per line, page breaks only before existing lines. Stored
 // lines and span lists are shared immutable values, so a copy of a range copies handles.
 class Document {
@@ -58,7 +54,7 @@ public:
 
     // The one mutator: lines [lo, hi) give way to `with`, whose page breaks replace those
     // before the lines of the range. Every line-indexed set outside follows the same way
-    // (follow_change). A block that would leave the document without lines brings one empty line.
+    // (LineSet::follow). A block that would leave the document without lines brings one empty line.
     LineChange replace(int lo, int hi, LineBlock with);
 
     bool check_invariant() const;

@@ -70,7 +70,7 @@ LineChange Editor::_apply_change(int lo, int hi, LineBlock with) {
     if (refold)
         for (auto f = _folded_chapters.lower_bound(change.lo); f != _folded_chapters.end() && *f < change.hi; ++f)
             if (*f < change.lo + change.count && is_chapter_header(lines[static_cast<std::size_t>(*f)])) kept.push_back(*f);
-    follow_change(_folded_chapters, change);
+    _folded_chapters.follow(change.lo, change.hi, change.count);
     _folded_chapters.insert(kept.begin(), kept.end());
     _word_counts.replaced(change.lo, change.hi, change.count, edit ? &*edit : nullptr);
     _update_map_lines(change.lo, change.hi, change.count, edit ? &*edit : nullptr);

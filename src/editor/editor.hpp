@@ -126,7 +126,7 @@ public:
     int scroll_y = 0;           // first shown row of the screen map (separators not counted)
     int _bar_state = 0;         // 0 both bars, 1 status bar only, 2 neither, 3 title bar only
     bool _typewriter = false;   // the cursor's row stays on text row max(0, edit_rows() - 2)
-    std::set<int> _folded_chapters;  // header lines of folded chapters
+    LineSet _folded_chapters;   // header lines of folded chapters
 
     ScreenMap _map;  // follows the changes that _apply_change notes to it
     // The pieces that rows of `width` cells cut the line into, and the chunks that place them.

@@ -37,7 +37,7 @@ std::u32string folded_text_of(const Line& line, int w) {
 // the body ranges of all fold indices, stale ones included, found in one pass.
 class FoldWalk {
 public:
-    FoldWalk(const std::set<int>& folds, bool hiding) : folds_(folds), hiding_(hiding) {}
+    FoldWalk(const LineSet& folds, bool hiding) : folds_(folds), hiding_(hiding) {}
 
     bool hidden(int i, const Line& line) {
         const bool folded = folds_.count(i) > 0;
@@ -51,7 +51,7 @@ public:
     }
 
 private:
-    const std::set<int>& folds_;
+    const LineSet& folds_;
     bool hiding_;
 };
 
@@ -62,7 +62,7 @@ void cut_into_rows(std::vector<ScreenRow>& rows, int i, const Line& line, int w)
 
 // Appends the rows of line i: none when hidden, the folded header's one row, or its chunks. A
 // line that fits its row, as most do, is one row without being cut.
-inline void lay_out(std::vector<ScreenRow>& rows, int i, const Line& line, bool hidden, const std::set<int>& folds, int w) {
+inline void lay_out(std::vector<ScreenRow>& rows, int i, const Line& line, bool hidden, const LineSet& folds, int w) {
     if (hidden) return;
     if (!folds.empty() && folds.count(i)) {
         rows.push_back({i, 0, static_cast<int>(folded_text_of(line, w).size()), true});
@@ -73,13 +73,13 @@ inline void lay_out(std::vector<ScreenRow>& rows, int i, const Line& line, bool 
     }
 }
 
-bool has_separator(const ScreenRow& row, const LineSet& pagebreaks, const std::set<int>& folds) {
+bool has_separator(const ScreenRow& row, const LineSet& pagebreaks, const LineSet& folds) {
     return row.offset == 0 && pagebreaks.count(row.line_index) && !folds.count(row.line_index);
 }
 
 }  // namespace
 
-const ScreenRows& ScreenMap::update(const GapVector<Line>& lines, const std::set<int>& folds,
+const ScreenRows& ScreenMap::update(const GapVector<Line>& lines, const LineSet& folds,
                                      const LineSet& pagebreaks, int cols) {
     const int c = std::max(1, cols);
     if (!stale_ && cols_ == c && !rows_.empty()) {
@@ -99,7 +99,7 @@ void ScreenMap::note(const LineChange& change, const LineEdit* edit) {
     note_change(pending_, edit_, change, edit);
 }
 
-void ScreenMap::rebuild(const GapVector<Line>& lines, const std::set<int>& folds, const LineSet& pagebreaks,
+void ScreenMap::rebuild(const GapVector<Line>& lines, const LineSet& folds, const LineSet& pagebreaks,
                         int cols) {
     const int n = static_cast<int>(lines.size());
     const int w = wrap_width(cols);
@@ -138,7 +138,7 @@ void ScreenMap::rebuild(const GapVector<Line>& lines, const std::set<int>& folds
 // With folds about, an edit can change which of the following lines a fold hides, up to the
 // next chapter header; the patch then lays out that stretch too, instead of rebuilding
 // everything. Fold indices outside the replaced lines must have moved with their lines.
-bool ScreenMap::patch(const GapVector<Line>& lines, const std::set<int>& folds, const LineSet& pagebreaks) {
+bool ScreenMap::patch(const GapVector<Line>& lines, const LineSet& folds, const LineSet& pagebreaks) {
     int lo = pending_->lo, hi = pending_->hi, new_count = pending_->count;
     const int n = static_cast<int>(lines.size());
     const int d = new_count - (hi - lo);
@@ -190,7 +190,7 @@ bool ScreenMap::patch(const GapVector<Line>& lines, const std::set<int>& folds, 
 // (a row's cut reads no further than the start of the row after next), and from the first
 // new break that meets an old one shifted by the change in length, past the changed stretch,
 // the rest of the line wraps as before.
-bool ScreenMap::patch_line(const GapVector<Line>& lines, const std::set<int>& folds, const LineSet& pagebreaks) {
+bool ScreenMap::patch_line(const GapVector<Line>& lines, const LineSet& folds, const LineSet& pagebreaks) {
     const int lo = pending_->lo;
     if (pending_->hi != lo + 1 || pending_->count != 1 || lo < 0 || lo >= line_count() ||
         line_count() != static_cast<int>(lines.size()) || folds.count(lo))
@@ -252,7 +252,7 @@ bool ScreenMap::patch_line(const GapVector<Line>& lines, const std::set<int>& fo
     return true;
 }
 
-void ScreenMap::count_separators(const LineSet& pagebreaks, const std::set<int>& folds) {
+void ScreenMap::count_separators(const LineSet& pagebreaks, const LineSet& folds) {
     sep_prefix_ = RowPositions();
     if (pagebreaks.empty()) return;
     // Only a line's first row can carry a separator, so the page breaks are looked up, not every row.
@@ -269,7 +269,7 @@ void ScreenMap::count_separators(const LineSet& pagebreaks, const std::set<int>&
 }
 
 void ScreenMap::follow_separators(int first_row, int removed, std::span<const ScreenRow> new_rows,
-                                  const LineSet& pagebreaks, const std::set<int>& folds) {
+                                  const LineSet& pagebreaks, const LineSet& folds) {
     if (pagebreaks.empty() || sep_prefix_.empty()) {
         // No counts are kept without page breaks; the first break to come counts them once.
         count_separators(pagebreaks, folds);

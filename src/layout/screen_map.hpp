@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <map>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -92,7 +91,7 @@ struct ScreenMapRef {
 class ScreenMap {
 public:
     // The rows for the document as it stands, after the noted changes or a rebuild.
-    const ScreenRows& update(const GapVector<Line>& lines, const std::set<int>& folds,
+    const ScreenRows& update(const GapVector<Line>& lines, const LineSet& folds,
                                          const LineSet& pagebreaks, int cols);
     // Lines [lo, hi) were replaced by `count` lines; several notes merge into one stretch.
     // `edit` tells what changed in a line replaced by one line: with it the map re-wraps only
@@ -126,17 +125,17 @@ public:
     long long laid_out() const { return laid_out_; }
 
 private:
-    void rebuild(const GapVector<Line>& lines, const std::set<int>& folds, const LineSet& pagebreaks, int cols);
+    void rebuild(const GapVector<Line>& lines, const LineSet& folds, const LineSet& pagebreaks, int cols);
     // Lays out the noted stretch again; false when the map cannot follow it and must be rebuilt.
-    bool patch(const GapVector<Line>& lines, const std::set<int>& folds, const LineSet& pagebreaks);
+    bool patch(const GapVector<Line>& lines, const LineSet& folds, const LineSet& pagebreaks);
     // The same for the one line that `edit_` tells of; false, with nothing changed, when the
     // edit reaches beyond the line's own rows (a fold, a header or a list marker coming or going).
-    bool patch_line(const GapVector<Line>& lines, const std::set<int>& folds, const LineSet& pagebreaks);
+    bool patch_line(const GapVector<Line>& lines, const LineSet& folds, const LineSet& pagebreaks);
     // Counts the separators above every row anew: none are kept while there are no page breaks.
-    void count_separators(const LineSet& pagebreaks, const std::set<int>& folds);
+    void count_separators(const LineSet& pagebreaks, const LineSet& folds);
     // Rows [first_row, first_row + removed) gave way to `new_rows`: their counts follow.
     void follow_separators(int first_row, int removed, std::span<const ScreenRow> new_rows, const LineSet& pagebreaks,
-                           const std::set<int>& folds);
+                           const LineSet& folds);
 
     ScreenRows rows_;
     RowPositions starts_;

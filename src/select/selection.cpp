@@ -56,7 +56,7 @@ void Editor::_delete_selection() {
                      {}};
     if (pagebreak_lines.contains(sy)) joined.breaks.insert(0);
     // A chapter whose header is among the selected lines is unfolded.
-    for (auto f = _folded_chapters.lower_bound(sy); f != _folded_chapters.end() && *f <= ey;) f = _folded_chapters.erase(f);
+    _folded_chapters.erase_range(sy, ey + 1);
     _replace_lines(sy, ey + 1, std::move(joined));
     _set_cursor(sy, sx);
     _sel_clear();

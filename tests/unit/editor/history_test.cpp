@@ -22,7 +22,7 @@ struct State {
     GapVector<Line> lines;
     SpanLists spans;
     LineSet breaks;
-    std::set<int> folds;
+    LineSet folds;
     int cy, cx;
     friend bool operator==(const State&, const State&) = default;
 };
