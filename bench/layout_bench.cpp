@@ -90,36 +90,77 @@ void BM_TypeWithFoldsAndPatch100k(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeWithFoldsAndPatch100k)->Unit(benchmark::kMicrosecond);
 
-// Enter near the start of a document whose chapters are all folded, and the join that undoes
-// it, each followed by the map the next frame asks for; beside it the same on the document with
-// no folds. The thousands of folds below the change should cost nothing.
+// Enter in the middle of line y and the join that undoes it, each followed by the map the next
+// frame asks for: the time it takes, in microseconds.
+double split_and_join_us(Editor& ed, int y) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::u32string text = ed.lines[y].str();
+    ed._apply_change(y, y + 1, {{quorbel::Line(text.substr(0, 30)), quorbel::Line(text.substr(30))}, {}, {}});
+    benchmark::DoNotOptimize(ed._build_screen_map().first.size());
+    ed._apply_change(y, y + 2, {{quorbel::Line(text)}, {}, {}});
+    benchmark::DoNotOptimize(ed._build_screen_map().first.size());
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Times `edit` on `folded` and on `plain`, the same document without folds, one after the
+// other; the figures are the times and their ratio.
+template <class Edit>
+void beside_a_baseline(benchmark::State& state, Editor& folded, Editor& plain, Edit edit) {
+    double with_folds = 0, without = 0;
+    for (auto _ : state) {
+        with_folds += edit(folded);
+        without += edit(plain);
+    }
+    const auto per = [&](double us) { return us / static_cast<double>(state.iterations()); };
+    state.counters["folds"] = static_cast<double>(folded._folded_chapters.size());
+    state.counters["folded_us"] = per(with_folds);
+    state.counters["baseline_us"] = per(without);
+    state.counters["ratio"] = with_folds / without;
+}
+
+// Near the start of a document whose chapters are all folded: the thousands of folds below
+// the change should cost nothing.
 void BM_SplitJoinAboveAllFolds100k(benchmark::State& state) {
     quorbel::bench::quiet_surroundings();
     Novel folded(100000), plain(100000);
     folded.ed.do_fold_all_chapters();
     folded.ed._build_screen_map();
-    const int y = 2;  // a paragraph line of the first chapter
-    const auto split_and_join = [y](Editor& ed) {
-        const auto t0 = std::chrono::steady_clock::now();
-        const std::u32string text = ed.lines[y].str();
-        ed._apply_change(y, y + 1, {{quorbel::Line(text.substr(0, 30)), quorbel::Line(text.substr(30))}, {}, {}});
-        benchmark::DoNotOptimize(ed._build_screen_map().first.size());
-        ed._apply_change(y, y + 2, {{quorbel::Line(text)}, {}, {}});
-        benchmark::DoNotOptimize(ed._build_screen_map().first.size());
-        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-    };
-    double with_folds = 0, without = 0;
-    for (auto _ : state) {
-        with_folds += split_and_join(folded.ed);
-        without += split_and_join(plain.ed);
-    }
-    const auto per = [&](double us) { return us / static_cast<double>(state.iterations()); };
-    state.counters["folds"] = static_cast<double>(folded.ed._folded_chapters.size());
-    state.counters["folded_us"] = per(with_folds);
-    state.counters["baseline_us"] = per(without);
-    state.counters["ratio"] = with_folds / without;
+    // A paragraph line of the first chapter.
+    beside_a_baseline(state, folded.ed, plain.ed, [](Editor& ed) { return split_and_join_us(ed, 2); });
 }
 BENCHMARK(BM_SplitJoinAboveAllFolds100k)->Unit(benchmark::kMicrosecond);
+
+// Enter and Backspace, the editor's own commands, in the middle of one long chapter with a short
+// chapter above it folded: neither the fold nor the rest of the chapter is the edit's business.
+void BM_EnterAndBackspaceInALongChapterBelowAFold100k(benchmark::State& state) {
+    quorbel::bench::quiet_surroundings();
+    struct Book {
+        SizedScreen screen;
+        Editor ed{screen, std::nullopt};
+        Book() {
+            quorbel::LineBlock text;
+            text.lines = {quorbel::Line(U"# Notes"), quorbel::Line(U"a note"), quorbel::Line(U"# Book")};
+            for (int i = 0; i < 100000; ++i)
+                text.lines.emplace_back(U"It was a bright cold day in April, and the clocks were striking thirteen.");
+            ed._doc.replace(0, 1, std::move(text));
+            ed._invalidate_map();
+            ed._build_screen_map();
+        }
+    } folded, plain;
+    folded.ed.do_fold_chapter();  // the cursor is on the first header
+    folded.ed._build_screen_map();
+    beside_a_baseline(state, folded.ed, plain.ed, [](Editor& ed) {
+        ed.cy = 50000;
+        ed.cx = 30;
+        const auto t0 = std::chrono::steady_clock::now();
+        ed.insert_newline();
+        benchmark::DoNotOptimize(ed._build_screen_map().first.size());
+        ed.backspace();
+        benchmark::DoNotOptimize(ed._build_screen_map().first.size());
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    });
+}
+BENCHMARK(BM_EnterAndBackspaceInALongChapterBelowAFold100k)->Unit(benchmark::kMicrosecond);
 
 // Enter in the middle of a line and the join that undoes it: every later row moves.
 void BM_SplitJoinAndPatch100k(benchmark::State& state) {

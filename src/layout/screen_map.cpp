@@ -136,42 +136,49 @@ void ScreenMap::rebuild(const GapVector<Line>& lines, const LineSet& folds, cons
 }
 
 // With folds about, an edit can change which of the following lines a fold hides, up to the
-// next chapter header; the patch then lays out that stretch too, instead of rebuilding
-// everything. Fold indices outside the replaced lines must have moved with their lines.
+// next chapter header; the patch then lays out those lines too, instead of rebuilding
+// everything. Fold indices outside the replaced lines must have moved with their lines, and
+// the map must show the lines outside them as the folds hide them.
 bool ScreenMap::patch(const GapVector<Line>& lines, const LineSet& folds, const LineSet& pagebreaks) {
-    int lo = pending_->lo, hi = pending_->hi, new_count = pending_->count;
+    const int lo = pending_->lo;
     const int n = static_cast<int>(lines.size());
-    const int d = new_count - (hi - lo);
-    if (lo < 0 || hi < lo || hi > line_count() || line_count() + d != n) return false;
+    const int d = pending_->count - (pending_->hi - lo);
+    if (lo < 0 || pending_->hi < lo || pending_->hi > line_count() || line_count() + d != n) return false;
     const int w = wrap_width(cols_);
     const bool any_folds = !folds.empty() || built_with_folds_;
-    int new_end = lo + new_count;
+    // Whether the line above leaves the next ones hidden, read from how the map shows it: a
+    // header hides what follows when folded, another line when it is hidden or folded itself.
     bool hiding = false;
-    if (any_folds) {
-        while (new_end < n && !is_chapter_header(lines[static_cast<std::size_t>(new_end)])) ++new_end;
-        int header = lo - 1;
-        while (header >= 0 && !is_chapter_header(lines[static_cast<std::size_t>(header)])) --header;
-        const auto f = folds.lower_bound(std::max(header, 0));
-        hiding = f != folds.end() && *f < lo;
-    }
-    hi = new_end - d;
-    new_count = new_end - lo;
+    if (any_folds && lo > 0)
+        hiding = folds.contains(lo - 1) || (!is_chapter_header(lines[static_cast<std::size_t>(lo - 1)]) && line_rows(lo - 1).empty());
 
     const int map_len = static_cast<int>(rows_.size());
-    const int nstarts = line_count();
-    const int s = lo < nstarts ? starts_[static_cast<std::size_t>(lo)] : map_len;
-    const int e = hi < nstarts ? starts_[static_cast<std::size_t>(hi)] : map_len;
-
+    const int s = lo < line_count() ? starts_[static_cast<std::size_t>(lo)] : map_len;
     FoldWalk walk(folds, hiding);
     std::vector<int> new_starts;
     std::vector<ScreenRow> new_rows;
-    new_starts.reserve(static_cast<std::size_t>(new_count));
-    for (int line = lo; line < new_end; ++line) {
-        const Line& text = lines[static_cast<std::size_t>(line)];
-        const bool hidden = any_folds && walk.hidden(line, text);
+    new_starts.reserve(static_cast<std::size_t>(pending_->count));
+    int new_end = lo;
+    for (; new_end < lo + pending_->count; ++new_end) {
+        const Line& text = lines[static_cast<std::size_t>(new_end)];
+        const bool hidden = any_folds && walk.hidden(new_end, text);
         new_starts.push_back(s + static_cast<int>(new_rows.size()));
-        lay_out(new_rows, line, text, hidden, folds, w);
+        lay_out(new_rows, new_end, text, hidden, folds, w);
     }
+    // A line after the new ones is laid out again only if the change turned whether it is
+    // hidden; the first that keeps that, or the next header, leaves the rest as it was.
+    if (any_folds)
+        for (; new_end < n; ++new_end) {
+            const Line& text = lines[static_cast<std::size_t>(new_end)];
+            if (is_chapter_header(text)) break;
+            const bool hidden = walk.hidden(new_end, text);
+            if (hidden == line_rows(new_end - d).empty()) break;
+            new_starts.push_back(s + static_cast<int>(new_rows.size()));
+            lay_out(new_rows, new_end, text, hidden, folds, w);
+        }
+    const int hi = new_end - d;
+    const int new_count = new_end - lo;
+    const int e = hi < line_count() ? starts_[static_cast<std::size_t>(hi)] : map_len;
     const int m = static_cast<int>(new_rows.size());
     laid_out_ += m;
 

@@ -373,6 +373,50 @@ TEST_F(ScreenMap, PatchWithFoldsRelaysTheRestOfTheChapter) {
     EXPECT_EQ(ed._map.separator_prefix(), (std::vector<int>{0, 0, 0, 1, 1, 1}));
 }
 
+// With folds about, a change lays out again the lines it brings and, after them, only those
+// whose hiding it turned: not the rest of a long chapter.
+TEST(ScreenMapPatch, WithFoldsAChangeLaysOutOnlyTheLinesItAffects) {
+    std::vector<std::u32string> doc = {U"# One", U"a", U"b", U"# Two"};  // One folded
+    for (int i = 0; i < 200; ++i) doc.push_back(U"line");
+    doc.insert(doc.end(), {U"# Three", U"end"});
+    const struct {
+        const char* what;
+        int lo, hi;
+        std::vector<std::u32string> with;
+        long long rows;  // rows laid out anew
+    } cases[] = {
+        {"a split in the open chapter below the fold", 10, 11, {U"li", U"ne"}, 2},
+        {"a join in the open chapter", 10, 12, {U"lineline"}, 1},
+        {"a header put into the open chapter", 100, 101, {U"# Mid"}, 1},
+        {"a split in the folded body", 1, 2, {U"a", U"a"}, 0},
+        {"a header put into the folded body shows what follows it", 1, 2, {U"# New"}, 2},
+        {"the folded header made text shows its body", 0, 1, {U"One"}, 3},
+        {"the open chapter's header made text hides its body", 3, 4, {U"Two"}, 0},
+        {"the lines before the open chapter removed", 1, 4, {}, 0},
+    };
+    for (const auto& c : cases) {
+        LayoutFixture f;
+        f.set_doc(doc);
+        f.ed._folded_chapters = {0};
+        f.map();
+        const int builds = f.ed._map.rebuilds();
+        const long long laid = f.ed._map.laid_out();
+        LineBlock with;
+        for (const std::u32string& line : c.with) with.lines.emplace_back(line);
+        f.ed._apply_change(c.lo, c.hi, std::move(with));
+        f.map();
+        EXPECT_EQ(f.ed._map.rebuilds(), builds) << c.what;
+        EXPECT_EQ(f.ed._map.laid_out() - laid, c.rows) << c.what;
+
+        LayoutFixture full;
+        full.ed._doc = f.ed._doc;
+        full.ed._folded_chapters = f.ed._folded_chapters;
+        full.ed._invalidate_map();
+        EXPECT_EQ(f.map(), full.map()) << c.what;
+        EXPECT_EQ(f.ed._map.line_starts(), full.ed._map.line_starts()) << c.what;
+    }
+}
+
 TEST_F(ScreenMap, PatchTouchesOnlyWhatTheEditChanged) {
     set_doc({U"aaa", U"bbb", U"ccc"}, {2});
     map();
