@@ -95,8 +95,12 @@ std::optional<int> Editor::_folded_header_above(int ly) const {
     const auto fold = _folded_chapters.lower_bound(ly);
     if (fold == _folded_chapters.begin()) return std::nullopt;
     const int f = *std::prev(fold);
-    for (int i = ly; i > f; --i)
-        if (is_chapter_header(lines[static_cast<std::size_t>(i)])) return std::nullopt;
+    // Line ly lies in f's body when no header stands in (f, ly]. Looked for from both ends at
+    // once, the cost is the shorter of f's body and the way back to ly's own header, not the
+    // distance from the fold.
+    for (int down = f + 1, up = ly; down <= up; ++down, --up)
+        if (is_chapter_header(lines[static_cast<std::size_t>(down)]) || is_chapter_header(lines[static_cast<std::size_t>(up)]))
+            return std::nullopt;
     return f;
 }
 

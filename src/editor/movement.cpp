@@ -1,5 +1,6 @@
 #include "input/key_codes.hpp"
 #include "editor/editor.hpp"
+#include "layout/chapters.hpp"
 
 #include <algorithm>
 
@@ -16,21 +17,15 @@ int length(const Line& line) { return static_cast<int>(line.size()); }
 int Editor::_line_before(int ly) const {
     const int t = ly - 1;
     if (t < 0) return -1;
-    auto fold = _folded_chapters.lower_bound(t);
-    if (fold == _folded_chapters.begin()) return t;
-    const int header = *std::prev(fold);
-    const auto body = _chapter_body_range(header);
-    return body && body->first <= t && t <= body->second ? header : t;
+    return _folded_header_above(t).value_or(t);
 }
 
 int Editor::_line_after(int ly) const {
+    const int n = static_cast<int>(lines.size());
     int t = ly + 1;
-    auto fold = _folded_chapters.lower_bound(t);
-    if (fold != _folded_chapters.begin()) {
-        const auto body = _chapter_body_range(*std::prev(fold));
-        if (body && body->first <= t && t <= body->second) t = body->second + 1;
-    }
-    return t < static_cast<int>(lines.size()) ? t : -1;
+    if (t < n && _folded_header_above(t))
+        while (t < n && !is_chapter_header(lines[static_cast<std::size_t>(t)])) ++t;
+    return t < n ? t : -1;
 }
 
 void Editor::move(int key) {

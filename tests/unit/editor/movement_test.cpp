@@ -1,6 +1,9 @@
 #include "input/key_codes.hpp"
 #include "document_fixture.hpp"
 
+#include <optional>
+#include <random>
+
 namespace quorbel::test {
 namespace {
 
@@ -96,6 +99,36 @@ TEST_F(MovementTest, HorizontalMovesStepOverAFoldedChaptersBody) {
     EXPECT_EQ(pos(), Pos(0, 5));
     ed._folded_chapters = {3};  // a body that runs to the end of the document
     EXPECT_EQ(after(KEY_RIGHT, {3, 5}), Pos(3, 5));
+}
+
+// Which folded header's body holds a line, and so where a step up or down lands, is what the
+// chapters' body ranges say, on small documents with folds of every kind, stale ones included.
+TEST_F(MovementTest, StepsPastFoldedBodiesAgreeWithTheChapterRanges) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 300; ++round) {
+        const int n = 1 + static_cast<int>(rng() % 12);
+        std::vector<std::u32string> text;
+        for (int i = 0; i < n; ++i) text.push_back(rng() % 3 == 0 ? U"# h" : U"x");
+        set_doc(text);
+        for (int i = 0; i < n; ++i)
+            if (rng() % 3 == 0) ed._folded_chapters.insert(i);
+        for (int t = 0; t < n; ++t) {
+            std::optional<int> holder;
+            int body_end = -1;
+            if (const auto fold = ed._folded_chapters.lower_bound(t); fold != ed._folded_chapters.begin()) {
+                const int header = *std::prev(fold);
+                if (const auto body = ed._chapter_body_range(header); body && t <= body->second) {
+                    holder = header;
+                    body_end = body->second;
+                }
+            }
+            const std::string where = "round " + std::to_string(round) + " line " + std::to_string(t);
+            ASSERT_EQ(ed._folded_header_above(t), holder) << where;
+            ASSERT_EQ(ed._line_before(t + 1), holder.value_or(t)) << where;
+            ASSERT_EQ(ed._line_after(t - 1), !holder ? t : body_end + 1 < n ? body_end + 1 : -1) << where;
+        }
+        ASSERT_EQ(ed._line_after(n - 1), -1) << "round " << round;
+    }
 }
 
 // Wrapped at 10 columns, the three lines make six rows: line 0 at offsets 0 and 10 (the space
