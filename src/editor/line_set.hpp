@@ -1,6 +1,6 @@
 // A set of line indices that follows changes of lines, such as the page breaks and the folded
-// chapters: kept sorted in a gap vector, so a change costs the indices it removes and the distance from the last change,
-// however many indices lie after it.
+// chapters: kept sorted in a gap vector, so a change costs the indices it removes and the
+// distance from the last change, however many indices lie after it.
 #pragma once
 
 #include "core/gap_vector.hpp"

@@ -87,3 +87,26 @@ e2e_wait_for "Page break added"
 assert_unfolded "body one"
 e2e_type "V"
 e2e_wait_for "Vbody one"
+
+# Enter and Backspace in the chapter below a folded one split and join its lines; the fold
+# above stays as it was.
+printf '# One\nbody one\n# Two\nleft right\nlast\n' >"$E2E_TMP/two.txt"
+e2e_start -- "$E2E_TMP/two.txt"
+e2e_wait_for "Opened: two.txt"
+e2e_send Escape
+sleep 0.1
+e2e_type "#"
+e2e_wait_for "$FOLDED"
+e2e_send Down Down
+e2e_wait_for "Ln 4/5"
+e2e_send Home Right Right Right Right Enter
+e2e_wait_for "Ln 5/6"
+e2e_assert_screen_lacks "left right"
+e2e_assert_screen_has "$FOLDED"
+e2e_assert_screen_lacks "body one"
+e2e_assert_screen_has "last"
+e2e_send BSpace
+e2e_wait_for "Ln 4/5"
+e2e_wait_for "left right"
+e2e_assert_screen_has "$FOLDED"
+e2e_assert_screen_lacks "body one"
