@@ -190,10 +190,15 @@ void BM_MapAndWordCountBytesPerLine(benchmark::State& state) {
         for (int i = 0; i < n; ++i) text.lines.emplace_back(std::u32string(U"w") + static_cast<char32_t>(U'a' + i % 26) + U"rd");
         ed._doc.replace(0, 1, std::move(text));
         malloc_trim(0);
-        const auto before = mallinfo2().uordblks;
+        // Large blocks are mapped on their own and counted apart from the heap's blocks.
+        const auto in_use = [] {
+            const struct mallinfo2 m = mallinfo2();
+            return m.uordblks + m.hblkhd;
+        };
+        const auto before = in_use();
         benchmark::DoNotOptimize(ed._build_screen_map().first.size());
         benchmark::DoNotOptimize(ed._word_counts.total(ed.lines));
-        const auto after = mallinfo2().uordblks;
+        const auto after = in_use();
         state.counters["bytes_per_line"] = (static_cast<double>(after) - static_cast<double>(before)) / n;
     }
 }
