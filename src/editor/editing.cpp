@@ -32,9 +32,7 @@ void Editor::_sync_cur_fmt() { _cur_fmt = _fmt_at(cy, std::max(0, cx - 1)); }
 void Editor::_replace_lines(int lo, int hi, LineBlock with) {
     UndoSnapshot record;
     record.lo = lo;
-    LineBlock before = _doc.block(lo, hi);
-    const auto taken = static_cast<int>(before.lines.size());
-    record.before = {{std::move(before), taken}, cx, cy};
+    record.before = {held(_doc.block(lo, hi)), cx, cy};
     const LineChange change = _apply_change(lo, hi, std::move(with));
     record.after = {{{}, change.count}, cx, cy};
     _undo_stack.push(std::move(record));
@@ -48,9 +46,7 @@ void Editor::_replace_more_lines(int lo, int hi, LineBlock with) {
         _replace_lines(lo, hi, std::move(with));
         return;
     }
-    LineBlock before = _doc.block(lo, hi);
-    const auto taken = static_cast<int>(before.lines.size());
-    UndoStretch stretch{lo, {std::move(before), taken}, {}};
+    UndoStretch stretch{lo, held(_doc.block(lo, hi)), {}};
     const LineChange change = _apply_change(lo, hi, std::move(with));
     stretch.after.count = change.count;
     _undo_stack.back().more.push_back(std::move(stretch));

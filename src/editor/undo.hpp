@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <utility>
 #include <vector>
 
 namespace quorbel {
@@ -18,6 +19,12 @@ inline constexpr std::size_t UNDO_DEPTH = 200;
 struct UndoLines : LineBlock {
     int count = 0;
 };
+
+// The side that a record holds itself: the lines, and their count.
+inline UndoLines held(LineBlock lines) {
+    const auto n = static_cast<int>(lines.lines.size());
+    return {std::move(lines), n};
+}
 
 // One side of a change: its lines and the cursor.
 struct UndoHalf {
