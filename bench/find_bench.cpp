@@ -22,7 +22,7 @@ public:
                                                     U"and", U"quietly", U"rain", U"Wharf", U"a", U"stormy"};
         quorbel::bench::quiet_surroundings();
         ed = std::make_unique<Editor>(screen, std::nullopt);
-        quorbel::DocumentContent text{{}, {}, {}};
+        quorbel::DocumentContent text{{}, {}, {}, {}};
         unsigned seed = 1;
         std::u32string line;
         for (int w = 0; w < WORDS; ++w) {

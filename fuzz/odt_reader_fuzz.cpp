@@ -17,10 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const FormatError&) {
         return 0;
     }
-    if (doc.lines.empty() || doc.fmt_lines.size() != doc.lines.size()) std::abort();
+    if (doc.lines.empty() || doc.fmt_lines.size() > doc.lines.size()) std::abort();
     if (joined_length(doc.lines) > DOCUMENT_MAX_CHARS) std::abort();
+    if (doc.length && *doc.length != joined_length(doc.lines)) std::abort();
     for (std::size_t i = 0; i < doc.lines.size(); ++i) {
         if (std::find(doc.lines[i].begin(), doc.lines[i].end(), U'\n') != doc.lines[i].end()) std::abort();
+        if (i >= doc.fmt_lines.size()) continue;
         int end = 0;
         for (const FormatSpan& s : doc.fmt_lines[i]) {
             // Canonical: sorted, apart, not empty, inside the line, of a real format.

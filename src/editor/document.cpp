@@ -20,7 +20,7 @@ Document::Document(DocumentContent content) : lines_(std::move(content.lines)) {
     if (lines_.empty()) lines_.push_back(Line());
     spans_ = SpanLists(std::move(content.fmt_lines), lines_.size());
     breaks_ = LineSet(content.pagebreak_lines, 0, size());
-    length_ = joined_length(lines_);
+    length_ = content.length ? *content.length : joined_length(lines_);
 }
 
 LineBlock Document::block(int lo, int hi) const {

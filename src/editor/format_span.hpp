@@ -1,6 +1,7 @@
 // A run of bold and/or italic characters in one line.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -25,13 +26,17 @@ using SpanList = std::vector<FormatSpan>;
 // The format spans of one line.
 using LineSpans = Shared<SpanList>;
 
-// A document as files hold it: at least one line, one span list per line, and the indices
-// of lines that a page break stands before. A reader stores each line once, here, and the
-// document takes them over as they are.
+// A document as files hold it: at least one line, the span lists of the first lines (up to
+// the last line that has spans at least; lines past them have none), and the indices of lines
+// that a page break stands before. A reader stores each line once, here, and the document
+// takes them over as they are.
 struct DocumentContent {
     std::vector<Line> lines{Line()};
     std::vector<LineSpans> fmt_lines{LineSpans()};
     std::set<int> pagebreak_lines;
+    // The characters of the lines joined by line breaks, where the reader counted them as it
+    // stored the lines: the document then need not read every line again to learn it.
+    std::optional<std::size_t> length;
 };
 
 }  // namespace quorbel

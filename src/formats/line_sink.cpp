@@ -29,7 +29,7 @@ void LineSink::expect_lines(std::size_t n) { doc_.lines.reserve(std::min(n, limi
 
 DocumentContent LineSink::finish() {
     if (doc_.lines.empty()) return DocumentContent{};
-    doc_.fmt_lines.resize(doc_.lines.size());
+    doc_.length = length_;
     return std::move(doc_);
 }
 

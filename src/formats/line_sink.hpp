@@ -29,12 +29,12 @@ public:
     // Stores a finished line at its exact size. Its characters must have been charged; the
     // line break in front of it (for every line but the first) is charged here.
     void add_line(std::u32string_view text) {
-        if (!doc_.lines.empty()) charge(1);
+        count_line(text.size());
         doc_.lines.emplace_back(text);
     }
     // The same for a line of code points below U+0100, one a byte.
     void add_line(std::string_view latin1) {
-        if (!doc_.lines.empty()) charge(1);
+        count_line(latin1.size());
         doc_.lines.push_back(Line::from_latin1(latin1));
     }
     void add_line(std::u32string_view text, const SpanList& spans);
@@ -44,13 +44,23 @@ public:
 
     std::size_t line_count() const { return doc_.lines.size(); }
 
-    // The lines so far; the empty document when there are none.
+    // The lines so far; the empty document when there are none. Span lists are handed over
+    // up to the last line that has spans, so a plain text costs no list a line.
     DocumentContent finish();
 
 private:
+    void count_line(std::size_t chars) {
+        if (!doc_.lines.empty()) {
+            charge(1);
+            ++length_;
+        }
+        length_ += chars;
+    }
+
     std::size_t limit_;
     std::size_t left_;
-    DocumentContent doc_;  // span lists only up to the last line that has spans, until finish
+    DocumentContent doc_;  // span lists only up to the last line that has spans
+    std::size_t length_ = 0;
 };
 
 }  // namespace quorbel

@@ -258,6 +258,7 @@ ParagraphLines read_paragraph(const XmlElement& elem, bool bold, bool italic, co
     ParagraphLines out;
     for (const Line& line : doc.lines) out.lines.push_back(line.str());
     for (const LineSpans& spans : doc.fmt_lines) out.spans.push_back(spans);
+    out.spans.resize(out.lines.size());
     return out;
 }
 

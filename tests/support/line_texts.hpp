@@ -20,11 +20,17 @@ inline std::vector<std::u32string> texts(const std::vector<Line>& lines) {
 inline std::vector<SpanList> span_lists(const std::vector<LineSpans>& spans) {
     return std::vector<SpanList>(spans.begin(), spans.end());
 }
+// One list a line of what a reader handed over: the lists it left out at the end are empty.
+inline std::vector<SpanList> span_lists(const DocumentContent& doc) {
+    std::vector<SpanList> lists = span_lists(doc.fmt_lines);
+    lists.resize(doc.lines.size());
+    return lists;
+}
 
 // A document of these lines; span lists missing at the end are empty.
 inline DocumentContent content_of(const std::vector<std::u32string>& lines, const std::vector<SpanList>& spans = {},
                                   std::set<int> breaks = {}) {
-    DocumentContent doc{{lines.begin(), lines.end()}, {spans.begin(), spans.end()}, std::move(breaks)};
+    DocumentContent doc{{lines.begin(), lines.end()}, {spans.begin(), spans.end()}, std::move(breaks), std::nullopt};
     doc.fmt_lines.resize(doc.lines.size());
     return doc;
 }

@@ -72,7 +72,7 @@ TEST_F(FilesTest, AnOdtSaveReopensWithItsSpans) {
         ed._save_to(dir / "story.odt");
         EXPECT_EQ(ed.message, U"Saved (ODT): story.odt") << c.what;
         const DocumentContent back = read_document(dir / "story.odt");
-        EXPECT_EQ(std::vector<SpanList>(back.fmt_lines.begin(), back.fmt_lines.end()), c.spans) << c.what;
+        EXPECT_EQ(testing::span_lists(back), c.spans) << c.what;
     }
 }
 

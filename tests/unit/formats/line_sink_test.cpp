@@ -9,19 +9,20 @@ namespace quorbel {
 namespace {
 
 // A reader hands over span lists only for the lines that have them; whichever lines those
-// are, the document gets one list per line, each beside its own line.
+// are, each list stands beside its own line, and none is kept past the last line with spans.
 TEST(LineSink, EachLineKeepsItsOwnSpans) {
     const SpanList bold{{0, 1, FMT_BOLD}};
     const SpanList italic{{1, 2, FMT_ITALIC}};
     const struct {
         const char* what;
         std::vector<SpanList> spans;
+        std::size_t lists;
     } cases[] = {
-        {"none", {{}, {}, {}}},
-        {"first", {bold, {}, {}}},
-        {"last", {{}, {}, italic}},
-        {"apart", {{}, bold, {}, {}, italic, {}}},
-        {"all", {bold, italic}},
+        {"none", {{}, {}, {}}, 0},
+        {"first", {bold, {}, {}}, 1},
+        {"last", {{}, {}, italic}, 3},
+        {"apart", {{}, bold, {}, {}, italic, {}}, 5},
+        {"all", {bold, italic}, 2},
     };
     for (const auto& c : cases) {
         LineSink sink;
@@ -31,8 +32,9 @@ TEST(LineSink, EachLineKeepsItsOwnSpans) {
         }
         const DocumentContent doc = sink.finish();
         ASSERT_EQ(doc.lines.size(), c.spans.size()) << c.what;
-        ASSERT_EQ(doc.fmt_lines.size(), c.spans.size()) << c.what;
-        for (std::size_t i = 0; i < c.spans.size(); ++i) EXPECT_EQ(doc.fmt_lines[i].get(), c.spans[i]) << c.what << " line " << i;
+        ASSERT_EQ(doc.fmt_lines.size(), c.lists) << c.what;
+        for (std::size_t i = 0; i < c.lists; ++i) EXPECT_EQ(doc.fmt_lines[i].get(), c.spans[i]) << c.what << " line " << i;
+        EXPECT_EQ(doc.length, 3 * c.spans.size() - 1) << c.what;
     }
 }
 

@@ -67,7 +67,7 @@ const Expected FIXTURES[] = {
 
 void expect_document(const DocumentContent& doc, const Expected& e, const char* when) {
     EXPECT_EQ(texts(doc.lines), e.lines) << e.file << when;
-    EXPECT_EQ(span_lists(doc.fmt_lines), e.spans) << e.file << when;
+    EXPECT_EQ(span_lists(doc), e.spans) << e.file << when;
     EXPECT_EQ(doc.pagebreak_lines, e.breaks) << e.file << when;
 }
 

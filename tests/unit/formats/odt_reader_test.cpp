@@ -121,7 +121,7 @@ TEST(OdtReader, BodiesWithoutTextAreOneEmptyLine) {
     for (const std::string& content : {content_xml(""), content_xml("<table:table/>"), sheet, other_ns}) {
         const DocumentContent doc = read_package(make_odt(content));
         EXPECT_EQ(texts(doc.lines), Lines{U""});
-        EXPECT_EQ(span_lists(doc.fmt_lines), std::vector<SpanList>{{}});
+        EXPECT_EQ(span_lists(doc), std::vector<SpanList>{{}});
         EXPECT_TRUE(doc.pagebreak_lines.empty());
     }
 }

@@ -63,7 +63,7 @@ TEST(OdtWriter, RoundTrips) {
     for (const auto& c : cases) {
         const DocumentContent back = save_and_read(c.doc);
         EXPECT_EQ(texts(back.lines), c.doc.lines) << c.what;
-        EXPECT_EQ(span_lists(back.fmt_lines), c.spans_back) << c.what;
+        EXPECT_EQ(span_lists(back), c.spans_back) << c.what;
         EXPECT_EQ(back.pagebreak_lines, c.doc.breaks) << c.what;
     }
 }

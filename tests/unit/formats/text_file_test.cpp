@@ -26,7 +26,8 @@ std::vector<std::u32string> lines_of(const std::string& bytes) {
     TempDir dir;
     write_file(dir / "t.txt", bytes);
     const DocumentContent doc = read_text_file(dir / "t.txt");
-    EXPECT_EQ(doc.fmt_lines.size(), doc.lines.size());
+    // Plain text has no spans, and a file of many lines costs no empty list a line.
+    EXPECT_LE(doc.fmt_lines.size(), 1u);
     for (const auto& spans : doc.fmt_lines) EXPECT_TRUE(spans.empty());
     EXPECT_TRUE(doc.pagebreak_lines.empty());
     return testing::texts(doc.lines);
@@ -125,7 +126,7 @@ TEST(TextFileRead, CuttingTheBytesEqualsCuttingTheDecodedText) {
         for (int k = static_cast<int>(rng() % 12); k > 0; --k) bytes += pieces[rng() % std::size(pieces)];
         const DocumentContent doc = decode_text(bytes);
         ASSERT_EQ(testing::texts(doc.lines), cut_after_decoding(bytes)) << ::testing::PrintToString(bytes);
-        ASSERT_EQ(doc.fmt_lines.size(), doc.lines.size());
+        ASSERT_LE(doc.fmt_lines.size(), 1u);
     }
 }
 

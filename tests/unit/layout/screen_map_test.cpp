@@ -348,7 +348,7 @@ TEST_F(ScreenMap, AMapThatCannotFollowTheChangesIsRebuilt) {
     EXPECT_EQ(ed._map.cols(), 30);
 
     // A change that does not fit the map (the document was replaced behind its back).
-    ed._doc = Document(DocumentContent{{U"one line, once three"}, {}, {}});
+    ed._doc = Document(DocumentContent{{U"one line, once three"}, {}, {}, {}});
     ed._update_map_lines(0, 2, 1);
     EXPECT_EQ(shown(), (std::vector<ShownRow>{{0, 0, U"one line, once three"}}));
     EXPECT_EQ(ed._map.rebuilds(), builds + 2);
