@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -93,6 +94,14 @@ public:
     // gain from one byte a character, such as an encoder; the views live as long as the line.
     template <class F>
     void for_each_stored_piece(std::size_t pos, std::size_t n, F&& f) const;
+    // The whole line as its stored bytes, when it is one block of one byte a code point, as most
+    // short lines are: for a pass over every line that wants no call a piece.
+    std::optional<std::string_view> narrow_text() const noexcept {
+        if (chunked()) return std::nullopt;
+        const Block b = flat_block();
+        if (!b.narrow && b.size > 0) return std::nullopt;
+        return std::string_view(static_cast<const char*>(b.data), b.size);
+    }
     // The code points of [pos, pos + n), clipped to the line, as a string of their own.
     std::u32string copy(std::size_t pos = 0, std::size_t n = std::u32string_view::npos) const;
     // The same written at `out`, which has room for them; returns how many were written.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <concepts>
+#include <optional>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -209,6 +210,8 @@ template <std::same_as<Line> L>
 bool fits_one_row(const L& line, int width) {
     const auto w = static_cast<std::size_t>(std::max(1, width));
     if (line.size() > w) return false;
+    if (const std::optional<std::string_view> bytes = line.narrow_text())
+        return all_ascii(*bytes) || static_cast<std::size_t>(cells_of_latin1(*bytes)) <= w;
     std::size_t cells = 0;
     line.for_each_stored_piece(0, line.size(), [&](auto piece) {
         if (all_ascii(piece))
