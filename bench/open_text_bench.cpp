@@ -12,12 +12,18 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -79,20 +85,52 @@ double read_decode_and_show_first_screen(const std::string& path) {
     return seconds_since(t0);
 }
 
-// The editor opening the file and drawing its first frame, without its clean-up.
-double open_and_show(const std::string& path) {
+// The least that opening costs with the document and the screen map in the shape they have:
+// each line cut from the bytes into a block of its own (an 8-byte header and its bytes), a
+// handle to it, and one map row (12 bytes) and first-row index (4 bytes) for it. No check, no
+// decoding, no limit. Much of it is the kernel handing over fresh pages.
+double eager_floor(const std::string& path) {
     const auto t0 = Clock::now();
-    bench::SizedScreen screen{ROWS, COLS};
-    Editor ed(screen, path);
-    ed.draw();
-    return seconds_since(t0);
-}
-
-// The document alone: the file read into lines.
-double read_into_document(const std::string& path) {
-    const auto t0 = Clock::now();
-    const Document doc(read_document(path));
-    benchmark::DoNotOptimize(doc.size());
+    struct Row {
+        int line, offset, length;
+    };
+    std::vector<std::unique_ptr<std::byte[]>> slabs;
+    std::vector<const std::byte*> handles;
+    std::byte* next = nullptr;
+    std::size_t left = 0;
+    std::string carry;
+    read_file_blocks(path, std::numeric_limits<std::size_t>::max(), [&](std::string_view block) {
+        carry.append(block);
+        std::string_view rest = carry;
+        for (std::size_t nl; (nl = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(nl + 1)) {
+            const std::size_t size = (8 + nl + 7) & ~std::size_t{7};
+            if (left < size) {
+                constexpr std::size_t SLAB = 64 * 1024;
+                slabs.emplace_back(new std::byte[SLAB]);
+                next = slabs.back().get();
+                left = SLAB;
+            }
+            const std::uint32_t head[2] = {1, static_cast<std::uint32_t>(nl)};
+            std::memcpy(next, head, sizeof head);
+            std::memcpy(next + sizeof head, rest.data(), nl);
+            handles.push_back(next);
+            next += size;
+            left -= size;
+        }
+        carry.erase(0, carry.size() - rest.size());
+    });
+    std::vector<Row> rows;
+    std::vector<int> starts;
+    rows.reserve(handles.size());
+    starts.reserve(handles.size());
+    for (const std::byte* h : handles) {
+        std::uint32_t length;
+        std::memcpy(&length, h + 4, sizeof length);
+        starts.push_back(static_cast<int>(rows.size()));
+        rows.push_back({static_cast<int>(starts.size()) - 1, 0, static_cast<int>(length)});
+    }
+    benchmark::DoNotOptimize(rows.data());
+    benchmark::DoNotOptimize(starts.data());
     return seconds_since(t0);
 }
 
@@ -106,50 +144,64 @@ void BM_OpenShortLines(benchmark::State& state) {
         bench::SizedScreen screen{ROWS, COLS};
         Editor first(screen, std::nullopt);
     }
-    double base = 0, open = 0, document = 0;
-    for (auto _ : state) {
-        base += read_decode_and_show_first_screen(path);
-        document += read_into_document(path);
-        open += open_and_show(path);
+    // Every figure is taken in a process of its own, so that none starts on pages or pooled
+    // lines that another one freed, and is the median of three such runs.
+    std::map<std::string, std::vector<double>> runs;
+    for (auto _ : state)
+        for (int k = 0; k < 3; ++k)
+            for (const char* probe : {"OpenShortLinesBaseline", "OpenShortLinesFloor", "OpenShortLinesDocument", "OpenShortLinesEditor"})
+                for (const auto& [key, value] : bench::in_fresh_process(probe, path)) runs[key].push_back(value);
+    for (auto& [key, values] : runs) {
+        std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+        state.counters[key] = values[values.size() / 2];
     }
-    // Memory in a process of its own: lines that this one freed wait in its pools for reuse.
-    bench::Report got = bench::in_fresh_process("OpenShortLinesEditorMemory", path);
-    got.merge(bench::in_fresh_process("OpenShortLinesDocumentMemory", path));
-    for (const auto& [k, v] : got) state.counters[k] = v;
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["baseline_ms"] = base * 1e3 / runs;
-    state.counters["open_ms"] = open * 1e3 / runs;
-    state.counters["document_ms"] = document * 1e3 / runs;
-    state.counters["ratio"] = open / base;
+    state.counters["ratio"] = state.counters["open_ms"] / state.counters["baseline_ms"];
+    state.counters["floor_ratio"] = state.counters["floor_ms"] / state.counters["baseline_ms"];
 }
 BENCHMARK(BM_OpenShortLines)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The memory figures of BM_OpenShortLines, run only in the fresh processes that it starts:
-// the document alone, or the whole editor with its first frame.
-void document_memory(benchmark::State& state, const std::string& path) {
+// The probes of BM_OpenShortLines, run only in the fresh processes that it starts.
+void baseline_probe(benchmark::State& state, const std::string& path) {
+    for (auto _ : state) bench::report_to_parent({{"baseline_ms", read_decode_and_show_first_screen(path) * 1e3}});
+}
+
+void floor_probe(benchmark::State& state, const std::string& path) {
+    for (auto _ : state) bench::report_to_parent({{"floor_ms", eager_floor(path) * 1e3}});
+}
+
+// The document alone: the file read into lines.
+void document_probe(benchmark::State& state, const std::string& path) {
     for (auto _ : state) {
         const double start = static_cast<double>(testing::reset_peak_memory());
+        const auto t0 = Clock::now();
         const Document doc(read_document(path));
+        const double took = seconds_since(t0);
         const double peak = static_cast<double>(testing::peak_memory()) - start;
-        bench::report_to_parent({{"document_bytes_per_line", peak / doc.size()}});
+        bench::report_to_parent({{"document_ms", took * 1e3}, {"document_bytes_per_line", peak / doc.size()}});
     }
 }
 
-void editor_memory(benchmark::State& state, const std::string& path) {
+// The editor opening the file and drawing its first frame, without its clean-up.
+void editor_probe(benchmark::State& state, const std::string& path) {
     for (auto _ : state) {
         const double start = static_cast<double>(testing::reset_peak_memory());
+        const auto t0 = Clock::now();
         bench::SizedScreen screen{ROWS, COLS};
         Editor ed(screen, path);
         ed.draw();
+        const double took = seconds_since(t0);
         const double peak = static_cast<double>(testing::peak_memory()) - start;
-        bench::report_to_parent({{"peak_MiB", peak / (1 << 20)}, {"bytes_per_line", peak / ed._doc.size()}});
+        bench::report_to_parent(
+            {{"open_ms", took * 1e3}, {"peak_MiB", peak / (1 << 20)}, {"bytes_per_line", peak / ed._doc.size()}});
     }
 }
 
-const bool memory_probes_registered = [] {
+const bool probes_registered = [] {
     if (const char* path = bench::probe_arg()) {
-        benchmark::RegisterBenchmark("OpenShortLinesDocumentMemory", document_memory, std::string(path))->Iterations(1);
-        benchmark::RegisterBenchmark("OpenShortLinesEditorMemory", editor_memory, std::string(path))->Iterations(1);
+        benchmark::RegisterBenchmark("OpenShortLinesBaseline", baseline_probe, std::string(path))->Iterations(1);
+        benchmark::RegisterBenchmark("OpenShortLinesFloor", floor_probe, std::string(path))->Iterations(1);
+        benchmark::RegisterBenchmark("OpenShortLinesDocument", document_probe, std::string(path))->Iterations(1);
+        benchmark::RegisterBenchmark("OpenShortLinesEditor", editor_probe, std::string(path))->Iterations(1);
     }
     return true;
 }();
