@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <concepts>
-#include <optional>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
