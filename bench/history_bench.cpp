@@ -1,4 +1,5 @@
 #include "bench_editor.hpp"
+#include "in_child.hpp"
 #include "editor/editor.hpp"
 
 #include <benchmark/benchmark.h>
@@ -43,9 +44,18 @@ private:
 // 200 pastes of 1,100 lines into a document of 1,000,000 words (44,000 lines), each with the
 // frame's map. The first paste is the baseline of the last; the memory grown is set beside the
 // size of the text pasted, its UTF-8 bytes as the clipboard gave them. Arg 0 pastes the same
-// text every time, Arg 1 a different text each time.
+// text every time, Arg 1 a different text each time. Measured in a process of its own: pages
+// that earlier benchmarks left in this one would take in some of the growth unseen.
 void BM_TwoHundredPastesIntoANovel(benchmark::State& state) {
     quorbel::bench::quiet_surroundings();
+    for (auto _ : state)
+        for (const auto& [key, value] : quorbel::bench::in_fresh_process("TwoHundredPastesProbe", std::to_string(state.range(0))))
+            state.counters[key] = value;
+}
+BENCHMARK(BM_TwoHundredPastesIntoANovel)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The pastes themselves, run only in the fresh process that BM_TwoHundredPastesIntoANovel starts.
+void two_hundred_pastes(benchmark::State& state, bool vary) {
     const std::u32string line = U"It was a dark and stormy night, and the rain fell in torrents over the sleeping town "
                                 U"while the wind swept along";  // 23 words
     std::string piece;
@@ -53,7 +63,7 @@ void BM_TwoHundredPastesIntoANovel(benchmark::State& state) {
     piece.pop_back();
     for (auto _ : state) {
         quorbel::bench::SizedScreen screen{40, 100};
-        FixedClipboard clipboard(piece, state.range(0) != 0);
+        FixedClipboard clipboard(piece, vary);
         auto ed = std::make_unique<Editor>(screen, std::nullopt);
         ed->_clipboard_runner = &clipboard;
         ed->_clipboard_env = quorbel::env_of({});
@@ -72,14 +82,19 @@ void BM_TwoHundredPastesIntoANovel(benchmark::State& state) {
         }
         const double grown = resident_bytes() - before;
         const double pasted = 200.0 * static_cast<double>(piece.size());
-        state.counters["first_paste_ms"] = first;
-        state.counters["last_paste_ms"] = last;
-        state.counters["last_over_first"] = last / first;
-        state.counters["grown_MiB"] = grown / (1 << 20);
-        state.counters["pasted_MiB"] = pasted / (1 << 20);
-        state.counters["grown_over_pasted"] = grown / pasted;
+        quorbel::bench::report_to_parent({{"first_paste_ms", first},
+                                          {"last_paste_ms", last},
+                                          {"last_over_first", last / first},
+                                          {"grown_MiB", grown / (1 << 20)},
+                                          {"pasted_MiB", pasted / (1 << 20)},
+                                          {"grown_over_pasted", grown / pasted}});
     }
 }
-BENCHMARK(BM_TwoHundredPastesIntoANovel)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+const bool paste_probe_registered = [] {
+    if (const char* arg = quorbel::bench::probe_arg())
+        benchmark::RegisterBenchmark("TwoHundredPastesProbe", two_hundred_pastes, std::string(arg) != "0")->Iterations(1);
+    return true;
+}();
 
 }  // namespace
