@@ -54,6 +54,13 @@ inline bool all_ascii(std::string_view bytes) { return detail::all_ascii(bytes);
 int cells_of(std::u32string_view text);
 // The same for bytes that are code points below U+0100, as a line stores them one a byte.
 int cells_of_latin1(std::string_view codes);
+// The cells of a piece of a line in the width it is stored in, ASCII counted without a lookup.
+inline std::size_t cells_of_piece(std::u32string_view piece) {
+    return all_ascii(piece) ? piece.size() : static_cast<std::size_t>(cells_of(piece));
+}
+inline std::size_t cells_of_piece(std::string_view piece) {
+    return all_ascii(piece) ? piece.size() : static_cast<std::size_t>(cells_of_latin1(piece));
+}
 
 // The longest start of `text` that fits in a number of cells: its length in code points and the
 // cells it takes. Combining marks after the last character that fits go with it; nothing fits

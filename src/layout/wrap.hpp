@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 namespace quorbel {
@@ -203,24 +202,16 @@ void for_each_chunk(const Line& line, int width, OnChunk on_chunk) {
 // it: a line that fits in the row whole, list item or not. (A line longer than the row in code
 // points but not in cells is left to for_each_chunk.)
 inline bool fits_one_row(std::u32string_view line, int width) {
-    const int w = std::max(1, width);
-    return line.size() <= static_cast<std::size_t>(w) && (all_ascii(line) || cells_of(line) <= w);
+    const auto w = static_cast<std::size_t>(std::max(1, width));
+    return line.size() <= w && cells_of_piece(line) <= w;
 }
 template <std::same_as<Line> L>
 bool fits_one_row(const L& line, int width) {
     const auto w = static_cast<std::size_t>(std::max(1, width));
     if (line.size() > w) return false;
-    if (const std::optional<std::string_view> bytes = line.narrow_text())
-        return all_ascii(*bytes) || static_cast<std::size_t>(cells_of_latin1(*bytes)) <= w;
+    if (const std::optional<std::string_view> bytes = line.narrow_text()) return cells_of_piece(*bytes) <= w;
     std::size_t cells = 0;
-    line.for_each_stored_piece(0, line.size(), [&](auto piece) {
-        if (all_ascii(piece))
-            cells += piece.size();
-        else if constexpr (std::is_same_v<decltype(piece), std::u32string_view>)
-            cells += static_cast<std::size_t>(cells_of(piece));
-        else
-            cells += static_cast<std::size_t>(cells_of_latin1(piece));
-    });
+    line.for_each_stored_piece(0, line.size(), [&](auto piece) { cells += cells_of_piece(piece); });
     return cells <= w;
 }
 
