@@ -1,8 +1,10 @@
 // Drives lines through edits, slices and joins chosen by the input, beside plain strings given
 // the same operations: every line must hold exactly its string's code points, however its
 // storage was cut into pieces along the way, and its pieces must stay within their bounds and
-// be stored one byte a code point exactly when they can.
+// be stored one byte a code point exactly when they can. Lines that view bytes in a reader's
+// segments take part too, and outlive the segments' other holders.
 #include "editor/line.hpp"
+#include "editor/text_segment.hpp"
 
 #include <algorithm>
 #include <array>
@@ -76,6 +78,24 @@ void check(const Line& line, const std::u32string& model) {
     if (model.size() <= 4096 ? pieces > 1 : pieces * 1024 > model.size() || pieces * 4096 < model.size()) std::abort();
 }
 
+// Bytes laid one after another in text segments, as a reader lays a file's bytes.
+struct Views {
+    quorbel::TextSegment segment;
+    std::size_t used = 0;
+};
+
+// A view of the text's code points as bytes where each fits one and a view holds them all,
+// else a line of its own.
+Line view_of(Views& views, const std::u32string& text) {
+    if (text.empty() || text.size() > Line::MAX_FLAT || std::any_of(text.begin(), text.end(), [](char32_t c) { return c > 0xFF; }))
+        return Line(text);
+    if (views.used + text.size() > quorbel::TextSegment::ROOM) views = Views{};
+    char* at = views.segment.bytes() + views.used;
+    for (std::size_t i = 0; i < text.size(); ++i) at[i] = static_cast<char>(static_cast<unsigned char>(text[i]));
+    views.used += text.size();
+    return Line::view(views.segment, at, text.size());
+}
+
 std::size_t model_prefix(const std::u32string& a, const std::u32string& b) {
     return static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
 }
@@ -91,6 +111,7 @@ std::size_t model_suffix(const std::u32string& a, const std::u32string& b, std::
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     constexpr std::size_t LARGEST = 200'000;
     Input in(data, size);
+    Views views;
     std::array<Line, 3> lines;
     std::array<std::u32string, 3> models;
     for (int steps = 0; !in.done() && steps < 64; ++steps) {
@@ -128,9 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
             break;
         }
-        default:  // a line built whole from a string
+        default:  // a line built whole from a string, or as a view of its bytes where they fit one
             model = text_of(in, in.length());
-            line = Line(model);
+            line = in.byte() % 2 == 0 ? Line(model) : view_of(views, model);
             break;
         }
         check(line, model);

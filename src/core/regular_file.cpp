@@ -71,13 +71,13 @@ int open_regular_file(const std::string& path, std::size_t limit) {
     return fd.release();
 }
 
-void read_regular_file_blocks(const std::string& path, std::size_t limit,
-                              const std::function<void(std::string_view)>& take) {
+void read_regular_file_into(const std::string& path, std::size_t limit, const std::function<std::span<char>()>& room,
+                            const std::function<void(std::size_t)>& took) {
     Fd fd(open_regular_file(path, limit));
-    char buf[65536];
     std::size_t total = 0;
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+        const std::span<char> into = room();
+        const ssize_t n = ::read(fd.get(), into.data(), into.size());
         if (n < 0) {
             if (errno == EINTR) continue;
             fail(errno);
@@ -86,8 +86,15 @@ void read_regular_file_blocks(const std::string& path, std::size_t limit,
         // The size can grow while the file is read; the limit holds all the same.
         total += static_cast<std::size_t>(n);
         if (total > limit) fail(EFBIG);
-        take(std::string_view(buf, static_cast<std::size_t>(n)));
+        took(static_cast<std::size_t>(n));
     }
+}
+
+void read_regular_file_blocks(const std::string& path, std::size_t limit,
+                              const std::function<void(std::string_view)>& take) {
+    char buf[65536];
+    read_regular_file_into(
+        path, limit, [&] { return std::span<char>(buf); }, [&](std::size_t n) { take(std::string_view(buf, n)); });
 }
 
 std::string read_regular_file(const std::string& path, std::size_t limit) {

@@ -275,7 +275,7 @@ public:
         if (chunks_.size() == 1) return std::move(chunks_.front());
         if (size_ <= MAX_FLAT) {
             const bool narrow = std::all_of(chunks_.begin(), chunks_.end(), [](const Line& c) { return c.flat_block().narrow; });
-            return Line(Ref(new_flat(size_, narrow, [&](auto* out) {
+            return Line(Handle(new_flat(size_, narrow, [&](auto* out) {
                 for (const Line& c : chunks_) c.for_each_stored_piece(0, c.size(), [&](auto piece) { out = put(out, piece); });
             })));
         }
@@ -288,15 +288,15 @@ public:
             end += c.size();
             ::new (e++) Entry{std::move(c), end};
         }
-        return Line(Ref(&rep->head));
+        return Line(Handle(&rep->head));
     }
 
     // A flat line of 1..MAX_FLAT code points, in the narrowest width that holds them.
     static Line flat(std::u32string_view text) {
-        return Line(Ref(new_flat(text.size(), all_narrow(text), [&](auto* out) { put(out, text); })));
+        return Line(Handle(new_flat(text.size(), all_narrow(text), [&](auto* out) { put(out, text); })));
     }
     static Line flat(std::string_view bytes) {
-        return Line(Ref(new_flat(bytes.size(), true, [&](auto* out) { put(out, bytes); })));
+        return Line(Handle(new_flat(bytes.size(), true, [&](auto* out) { put(out, bytes); })));
     }
 
 private:
@@ -333,7 +333,7 @@ Line::Line(std::u32string_view text) {
     if (text.empty()) return;
     if (text.size() > LONGEST) throw std::length_error("line too long");
     if (text.size() <= MAX_FLAT) {
-        rep_ = Ref(new_flat(text.size(), all_narrow(text), [&](auto* out) { put(out, text); }));
+        rep_ = Handle(new_flat(text.size(), all_narrow(text), [&](auto* out) { put(out, text); }));
         return;
     }
     Builder b;
@@ -404,7 +404,7 @@ Line Line::replaced(std::size_t pos, std::size_t n, std::u32string_view text) co
     if (total == 0) return Line();
     if (total <= MAX_FLAT) {
         const bool narrow = all_narrow(text) && all_narrow(*this, 0, pos) && all_narrow(*this, pos + n, len);
-        return Line(Ref(new_flat(total, narrow, [&](auto* out) {
+        return Line(Handle(new_flat(total, narrow, [&](auto* out) {
             const auto keep = [&](auto piece) { out = put(out, piece); };
             for_each_stored_piece(0, pos, keep);
             out = put(out, text);
@@ -424,7 +424,7 @@ Line Line::slice(std::size_t pos, std::size_t n) const {
     n = std::min(n, len - pos);
     if (n == len) return *this;
     if (n <= MAX_FLAT)
-        return Line(Ref(new_flat(n, all_narrow(*this, pos, n), [&](auto* out) {
+        return Line(Handle(new_flat(n, all_narrow(*this, pos, n), [&](auto* out) {
             for_each_stored_piece(pos, n, [&](auto piece) { out = put(out, piece); });
         })));
     Builder b;
@@ -440,7 +440,7 @@ Line concat(const Line& a, const Line& b) {
     if (total <= Line::MAX_FLAT) {
         // Both are flat blocks, each in the narrowest width that holds it.
         const bool narrow = a.flat_block().narrow && b.flat_block().narrow;
-        return Line(Line::Ref(Line::new_flat(total, narrow, [&](auto* out) {
+        return Line(Line::Handle(Line::new_flat(total, narrow, [&](auto* out) {
             const auto keep = [&](auto piece) { out = put(out, piece); };
             a.for_each_stored_piece(0, a.size(), keep);
             b.for_each_stored_piece(0, b.size(), keep);

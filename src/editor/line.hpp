@@ -1,9 +1,10 @@
 // One line of the document, never containing a line break: immutable code points that many
 // holders share, so an undo snapshot or a clipboard copies a pointer, never characters. A line
 // of up to MAX_FLAT code points is one allocation of its exact size (holder count, length, code
-// points); a longer one is a list of shared chunks, so that an edit copies only the chunks it
-// touches. A block whose code points all lie below U+0100 stores them one byte each, any other
-// block four; the chunks of one line may differ. The empty line allocates nothing.
+// points), or a view of bytes in a text segment that a reader filled; a longer one is a list of
+// shared chunks, so that an edit copies only the chunks it touches. A block whose code points
+// all lie below U+0100 stores them one byte each, any other block four; the chunks of one line
+// may differ. A view is such a block of one byte each. The empty line allocates nothing.
 #pragma once
 
 #include <algorithm>
@@ -18,7 +19,7 @@
 #include <utility>
 
 #include "core/index_iterator.hpp"
-#include "editor/shared.hpp"
+#include "editor/text_segment.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -52,7 +53,7 @@ class Line {
     };
     static constexpr std::uint32_t NARROW = std::uint32_t{1} << 31;
     static void release(Rep* rep) noexcept;
-    using Ref = CountedRef<Rep, &Line::release>;
+    class Handle;
 
 public:
     // The longest line kept as one block; a chunk of a longer line holds between
@@ -72,11 +73,14 @@ public:
     // The line whose code points are the bytes of `latin1`, each below U+0100: for a reader
     // that has ASCII text in hand, which it need not widen first.
     static Line from_latin1(std::string_view latin1);
+    // The line whose code points are the n bytes at `bytes` (1..MAX_FLAT, each below U+0100, as
+    // ASCII text is), read in place: the line holds the segment that they lie in.
+    static Line view(const TextSegment& segment, const char* bytes, std::size_t n);
 
     void swap(Line& other) noexcept { rep_.swap(other.rep_); }
 
-    std::size_t size() const noexcept { return rep_.get() ? rep_.get()->size & ~NARROW : 0; }
-    bool empty() const noexcept { return rep_.get() == nullptr; }
+    std::size_t size() const noexcept;
+    bool empty() const noexcept;
     const_iterator begin() const noexcept;
     const_iterator end() const noexcept;
     char32_t operator[](std::size_t i) const noexcept;
@@ -159,18 +163,15 @@ private:
         }
     };
 
-    explicit Line(Ref rep) noexcept : rep_(std::move(rep)) {}
+    explicit Line(Handle rep) noexcept;
     // A flat block of `size` code points (1..MAX_FLAT), one byte each when `narrow`, that
     // fill(out) writes through out, an unsigned char* or a char32_t*.
     template <class Fill>
     static Rep* new_flat(std::size_t size, bool narrow, Fill&& fill);
     bool chunked() const noexcept { return size() > MAX_FLAT; }
     // The block of a flat line; empty for the empty line.
-    Block flat_block() const noexcept {
-        const Rep* rep = rep_.get();
-        return rep ? Block{rep + 1, rep->size & ~NARROW, (rep->size & NARROW) != 0} : Block{};
-    }
-    ChunkedRep* chunked_rep() const noexcept { return reinterpret_cast<ChunkedRep*>(rep_.get()); }
+    Block flat_block() const noexcept;
+    ChunkedRep* chunked_rep() const noexcept;
     const Entry* chunks() const noexcept;
     // The chunk that holds offset i (< size()) of a chunked line.
     std::size_t chunk_of(std::size_t i) const noexcept;
@@ -181,8 +182,90 @@ private:
     template <class G>
     void for_each_block(std::size_t pos, std::size_t n, G&& g) const;
 
-    Ref rep_;  // null for the empty line
+    // The stored value, in one word: a counted block, or null for the empty line, when its low
+    // bit is clear; when it is set, a view, with its length in the bits above that and the
+    // address of its bytes in the rest.
+    class Handle {
+    public:
+        Handle() noexcept = default;
+        // Takes over a block whose count already stands at one.
+        explicit Handle(Rep* rep) noexcept : bits_(reinterpret_cast<std::uintptr_t>(rep)) {}
+        // A view of n bytes (1..MAX_FLAT) at `bytes`, taking over one holder of their segment;
+        // nullopt where the address does not fit the word.
+        static std::optional<Handle> view(const char* bytes, std::size_t n) noexcept {
+            const auto address = reinterpret_cast<std::uintptr_t>(bytes);
+            if (address >> (ADDRESS_BITS) != 0) return std::nullopt;
+            Handle h;
+            h.bits_ = address << ADDRESS_SHIFT | n << 1 | 1;
+            return h;
+        }
+        Handle(const Handle& other) noexcept : bits_(other.bits_) { hold(); }
+        Handle(Handle&& other) noexcept : bits_(std::exchange(other.bits_, 0)) {}
+        Handle& operator=(const Handle& other) noexcept {
+            Handle(other).swap(*this);
+            return *this;
+        }
+        Handle& operator=(Handle&& other) noexcept {
+            Handle(std::move(other)).swap(*this);
+            return *this;
+        }
+        ~Handle() { drop(); }
+        void swap(Handle& other) noexcept { std::swap(bits_, other.bits_); }
+
+        bool null() const noexcept { return bits_ == 0; }
+        bool is_view() const noexcept { return (bits_ & 1) != 0; }
+        // The block, for a handle that is no view.
+        Rep* rep() const noexcept { return reinterpret_cast<Rep*>(bits_); }
+        const char* view_bytes() const noexcept { return reinterpret_cast<const char*>(bits_ >> ADDRESS_SHIFT); }
+        std::size_t view_size() const noexcept { return (bits_ >> 1) & LENGTH_MASK; }
+        friend bool operator==(const Handle& a, const Handle& b) noexcept { return a.bits_ == b.bits_; }
+
+    private:
+        static constexpr unsigned LENGTH_BITS = 13;  // holds MAX_FLAT
+        static constexpr std::uintptr_t LENGTH_MASK = (std::uintptr_t{1} << LENGTH_BITS) - 1;
+        static constexpr unsigned ADDRESS_SHIFT = LENGTH_BITS + 1;
+        static constexpr unsigned ADDRESS_BITS = 8 * sizeof(std::uintptr_t) - ADDRESS_SHIFT;
+        static_assert(MAX_FLAT <= LENGTH_MASK);
+
+        void hold() const noexcept {
+            if (is_view()) TextSegment::hold(view_bytes());
+            else if (bits_ != 0) ++rep()->holders;
+        }
+        void drop() const noexcept {
+            if (is_view()) TextSegment::drop(view_bytes());
+            else if (bits_ != 0 && --rep()->holders == 0) release(rep());
+        }
+
+        std::uintptr_t bits_ = 0;
+    };
+
+    Handle rep_;
 };
+
+inline Line::Line(Handle rep) noexcept : rep_(std::move(rep)) {}
+
+inline std::size_t Line::size() const noexcept {
+    if (rep_.is_view()) return rep_.view_size();
+    return rep_.null() ? 0 : rep_.rep()->size & ~NARROW;
+}
+
+inline bool Line::empty() const noexcept { return rep_.null(); }
+
+inline Line Line::view(const TextSegment& segment, const char* bytes, std::size_t n) {
+    if (std::optional<Handle> h = Handle::view(bytes, n)) [[likely]] {
+        TextSegment::hold(segment.bytes());
+        return Line(std::move(*h));
+    }
+    return from_latin1(std::string_view(bytes, n));
+}
+
+inline Line::Block Line::flat_block() const noexcept {
+    if (rep_.is_view()) return Block{rep_.view_bytes(), rep_.view_size(), true};
+    const Rep* rep = rep_.rep();
+    return rep ? Block{rep + 1, rep->size & ~NARROW, (rep->size & NARROW) != 0} : Block{};
+}
+
+inline Line::ChunkedRep* Line::chunked_rep() const noexcept { return reinterpret_cast<ChunkedRep*>(rep_.rep()); }
 
 // Appends the line's text as UTF-8, reading each stored piece in its own width.
 void append_utf8(std::string& out, const Line& line);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,11 @@ std::string read_file_bytes(const std::string& path, std::size_t limit);
 // The same file handed over in blocks as it is read, so that nothing needs to hold it whole.
 void read_file_blocks(const std::string& path, std::size_t limit,
                       const std::function<void(std::string_view)>& take);
+
+// The same file read straight into the caller's memory: room() tells where the next bytes go,
+// took(n) that n bytes (at least one) went there.
+void read_file_into(const std::string& path, std::size_t limit, const std::function<std::span<char>()>& room,
+                    const std::function<void(std::size_t)>& took);
 
 // An open descriptor of the regular file at `path`, after the same checks; the caller owns it.
 int open_regular_file_or_fail(const std::string& path, std::size_t limit);

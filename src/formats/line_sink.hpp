@@ -9,6 +9,7 @@
 
 #include "core/document_limit.hpp"
 #include "editor/format_span.hpp"
+#include "editor/text_segment.hpp"
 
 namespace quorbel {
 
@@ -32,10 +33,10 @@ public:
         count_line(text.size());
         doc_.lines.emplace_back(text);
     }
-    // The same for a line of code points below U+0100, one a byte.
-    void add_line(std::string_view latin1) {
-        count_line(latin1.size());
-        doc_.lines.push_back(Line::from_latin1(latin1));
+    // The same for the n bytes at `bytes` in a text segment, ASCII, read where they lie.
+    void add_line(const TextSegment& segment, const char* bytes, std::size_t n) {
+        count_line(n);
+        doc_.lines.push_back(Line::view(segment, bytes, n));
     }
     void add_line(std::u32string_view text, const SpanList& spans);
     // About how many lines are coming, so that they are stored without moving them as they grow.

@@ -1,9 +1,11 @@
 #include "formats/text_file.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -12,6 +14,7 @@
 
 #include "core/atomic_write.hpp"
 #include "core/utf8.hpp"
+#include "editor/text_segment.hpp"
 #include "formats/file_bytes.hpp"
 #include "formats/format_error.hpp"
 #include "formats/line_sink.hpp"
@@ -64,42 +67,47 @@ std::size_t incomplete_tail(std::string_view bytes) {
     return 0;
 }
 
-// Cuts blocks of bytes into lines as they are read and decodes each line as it ends, so that
-// no block is ever held decoded; a character or a CR LF pair split between two blocks is
-// joined again.
+// Reads a file's bytes into text segments and cuts them into lines as they come. A line of
+// ASCII is stored as a view of its bytes where they were read; any other line is decoded as it
+// ends, so that no block is ever held decoded. The unfinished line at a segment's end starts
+// the next segment, unless it is already too long for a view: then it is decoded so far, and
+// only a character that the next read completes is carried over.
 class TextLineReader {
 public:
     explicit TextLineReader(LineSink& sink) : sink_(sink) {}
 
-    void take(std::string_view block) {
-        if (!carry_.empty()) {
-            carry_.append(block);
-            const std::string joined = std::move(carry_);
-            carry_.clear();
-            decode(joined);
-        } else {
-            decode(block);
-        }
+    // Where the next bytes go.
+    std::span<char> room() {
+        if (filled_ == TextSegment::ROOM) next_segment();
+        return {segment_.bytes() + filled_, TextSegment::ROOM - filled_};
     }
 
-    void finish() {
-        if (!carry_.empty()) append(reinterpret_cast<const unsigned char*>(carry_.data()), carry_.size(), false);
-        carry_.clear();
-        if (!line_.empty()) sink_.add_line(line_);
+    // n bytes went into room().
+    void took(std::size_t n) {
+        filled_ += n;
+        cut(false);
     }
+
+    void finish() { cut(true); }
 
 private:
-    void decode(std::string_view bytes) {
-        const std::size_t keep = incomplete_tail(bytes);
-        cut(bytes.substr(0, bytes.size() - keep));
-        carry_.assign(bytes.substr(bytes.size() - keep));
+    // The unfinished line moves to the front of a new segment; it is never longer than a view
+    // or than a character, so the new segment has room for more.
+    void next_segment() {
+        TextSegment next;
+        const std::size_t keep = filled_ - begin_;
+        std::memcpy(next.bytes(), segment_.bytes() + begin_, keep);
+        segment_ = std::move(next);
+        begin_ = 0;
+        filled_ = keep;
     }
 
-    // Printable ASCII, the bulk of most files, is passed over without a second look, and a
-    // short line that the block holds whole is decoded on the stack and stored from there.
-    void cut(std::string_view bytes) {
-        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-        const auto* const end = p + bytes.size();
+    // Stores every line that the bytes read so far finish, and at the end of the file the last
+    // one too. Printable ASCII, the bulk of most files, is passed over without a second look.
+    void cut(bool at_end) {
+        const char* const base = segment_.bytes();
+        const auto* p = reinterpret_cast<const unsigned char*>(base) + begin_;
+        const auto* const end = reinterpret_cast<const unsigned char*>(base) + filled_;
         const unsigned char* start = p;
         bool ascii = true;
         for (;;) {
@@ -113,25 +121,59 @@ private:
                 continue;
             }
             const auto n = static_cast<std::size_t>(p - start);
-            if (n <= SHORT && line_.empty()) {
-                // ASCII is stored as it stands, one byte a code point.
-                char32_t text[SHORT];
-                const std::size_t k = ascii ? n : utf8_decode_to(text, std::string_view(reinterpret_cast<const char*>(start), n));
-                if (k > 0) {
-                    sink_.charge(k);
-                    after_cr_ = false;
-                }
-                if (ascii) end_line(std::string_view(reinterpret_cast<const char*>(start), n), b);
-                else end_line(std::u32string_view(text, k), b);
+            if (ascii && n - 1 < Line::MAX_FLAT && line_.empty()) [[likely]] {
+                // A whole line of ASCII, the bulk of most files, is a view of its bytes.
+                sink_.charge(n);
+                sink_.add_line(segment_, reinterpret_cast<const char*>(start), n);
+                after_cr_ = b == '\r';
             } else {
-                append(start, n, ascii);
-                end_line(std::u32string_view(line_), b);
+                end_line(start, n, ascii, b);
             }
             p += brk;
             start = p;
             ascii = true;
         }
-        append(start, static_cast<std::size_t>(end - start), ascii);
+        const auto n = static_cast<std::size_t>(end - start);
+        const char* const bytes = reinterpret_cast<const char*>(start);
+        begin_ = static_cast<std::size_t>(bytes - base);
+        if (at_end) {
+            if (line_.empty() && ascii && n > 0 && n <= Line::MAX_FLAT) {
+                sink_.charge(n);
+                sink_.add_line(segment_, bytes, n);
+            } else {
+                append(start, n, ascii);
+                if (!line_.empty()) sink_.add_line(std::u32string_view(line_));
+            }
+            return;
+        }
+        // A line that may yet be a view waits for its end in its bytes. A character cut off by
+        // the end of the read, perhaps a line break, waits for the rest of its bytes.
+        if (line_.empty() && n <= Line::MAX_FLAT) return;
+        const std::size_t keep = incomplete_tail(std::string_view(bytes, n));
+        append(start, n - keep, ascii);
+        begin_ = filled_ - keep;
+    }
+
+    // The line break whose first byte is `brk` ends the line whose last n bytes are at `start`,
+    // when that line is no view: a short one is decoded on the stack and stored from there.
+    [[gnu::noinline]] void end_line(const unsigned char* start, std::size_t n, bool ascii, unsigned char brk) {
+        const char* const bytes = reinterpret_cast<const char*>(start);
+        if (line_.empty() && n > 0 && n <= SHORT) {
+            char32_t text[SHORT];
+            const std::size_t k = utf8_decode_to(text, std::string_view(bytes, n));
+            sink_.charge(k);
+            sink_.add_line(std::u32string_view(text, k));
+        } else {
+            append(start, n, ascii);
+            // Nothing since a CR: this is the LF of a CR LF pair, which ends no line of its own.
+            if (line_.empty() && brk == '\n' && after_cr_) {
+                after_cr_ = false;
+                return;
+            }
+            sink_.add_line(std::u32string_view(line_));
+            line_.clear();
+        }
+        after_cr_ = brk == '\r';
     }
 
     static std::size_t widen(char32_t* out, const unsigned char* ascii, std::size_t n) {
@@ -147,27 +189,16 @@ private:
                                     : utf8_decode_to(line_.data() + old, std::string_view(reinterpret_cast<const char*>(bytes), n));
         line_.resize(old + k);
         sink_.charge(k);
-        after_cr_ = false;
-    }
-
-    // The line break `brk` (its first byte) ends `text`, unless it is the LF of a CR LF pair.
-    template <class View>
-    void end_line(View text, unsigned char brk) {
-        if (brk == '\n' && after_cr_) {
-            after_cr_ = false;
-            return;
-        }
-        sink_.add_line(text);
-        line_.clear();
-        after_cr_ = brk == '\r';
     }
 
     static constexpr std::size_t SHORT = 256;
 
     LineSink& sink_;
-    std::u32string line_;  // the line read so far
-    std::string carry_;
-    bool after_cr_ = false;  // the last character was a CR, which a LF then only completes
+    TextSegment segment_;
+    std::size_t begin_ = 0;   // where in the segment the unfinished line's bytes not yet decoded start
+    std::size_t filled_ = 0;  // how much of the segment holds bytes
+    std::u32string line_;     // the unfinished line decoded so far
+    bool after_cr_ = false;   // the last character was a CR, which a LF then only completes
 };
 
 std::size_t utf8_size(std::u32string_view text) {
@@ -210,19 +241,21 @@ std::string encode_text_lines(const LineSource& lines) {
 DocumentContent read_text_file(const std::string& path) {
     LineSink sink;
     TextLineReader reader(sink);
-    // The first block tells how long the lines of the file are, and with the file's size how
+    // The first read tells how long the lines of the file are, and with the file's size how
     // many to make room for at once, instead of moving every handle at each doubling. A guess
     // that falls short costs one more doubling.
     struct stat st {};
     const std::size_t file_bytes = ::stat(path.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
     bool first = true;
-    read_file_blocks(path, std::numeric_limits<std::size_t>::max(), [&](std::string_view block) {
-        reader.take(block);
-        if (std::exchange(first, false) && block.size() < file_bytes && sink.line_count() > 0) {
-            const double per_byte = static_cast<double>(sink.line_count()) / static_cast<double>(block.size());
-            sink.expect_lines(static_cast<std::size_t>(per_byte * static_cast<double>(file_bytes) * 1.0625) + 1);
-        }
-    });
+    read_file_into(
+        path, std::numeric_limits<std::size_t>::max(), [&] { return reader.room(); },
+        [&](std::size_t n) {
+            reader.took(n);
+            if (std::exchange(first, false) && n < file_bytes && sink.line_count() > 0) {
+                const double per_byte = static_cast<double>(sink.line_count()) / static_cast<double>(n);
+                sink.expect_lines(static_cast<std::size_t>(per_byte * static_cast<double>(file_bytes) * 1.0625) + 1);
+            }
+        });
     reader.finish();
     return sink.finish();
 }
@@ -230,7 +263,13 @@ DocumentContent read_text_file(const std::string& path) {
 DocumentContent decode_text(std::string_view bytes) {
     LineSink sink;
     TextLineReader reader(sink);
-    reader.take(bytes);
+    while (!bytes.empty()) {
+        const std::span<char> room = reader.room();
+        const std::size_t n = std::min(room.size(), bytes.size());
+        std::memcpy(room.data(), bytes.data(), n);
+        bytes.remove_prefix(n);
+        reader.took(n);
+    }
     reader.finish();
     return sink.finish();
 }

@@ -1,4 +1,5 @@
 #include "editor/format_span.hpp"
+#include "editor/text_segment.hpp"
 
 #include <gtest/gtest.h>
 
@@ -369,6 +370,144 @@ TEST(Line, FromLatin1BytesHoldsTheSameCodePoints) {
         EXPECT_EQ(line, Line(text)) << bytes.size();
         ASSERT_NO_FATAL_FAILURE(expect_well_formed(line)) << bytes.size();
     }
+}
+
+// Lines that view bytes where a reader put them, in text segments; each view is made once
+// its bytes are in place, as a reader makes them.
+class Views {
+public:
+    Line view(std::string_view bytes) {
+        if (used_ + bytes.size() > TextSegment::ROOM) {
+            segment_ = TextSegment();
+            used_ = 0;
+        }
+        char* at = segment_.bytes() + used_;
+        std::copy(bytes.begin(), bytes.end(), at);
+        used_ += bytes.size();
+        return Line::view(segment_, at, bytes.size());
+    }
+
+private:
+    TextSegment segment_;
+    std::size_t used_ = 0;
+};
+
+std::u32string widened(std::string_view bytes) {
+    std::u32string text;
+    for (const char b : bytes) text.push_back(static_cast<unsigned char>(b));
+    return text;
+}
+
+// A view reads as a block of one byte a code point holding its bytes in place: every reading,
+// edit and comparison gives what the same text stored in a block of its own gives.
+TEST(Line, ViewsReadAsTheirBytesThroughEveryOperation) {
+    Views views;
+    const std::string long_ascii(Line::MAX_FLAT, 'q');
+    const std::string cases[] = {"a", "plain text", "tab\there", std::string(Line::CHUNK_MIN, 'x'), long_ascii};
+    const Line others[] = {Line(), Line(U"plain"), Line(U"caf\u00E9"), Line(U"\u4E16 wide"), Line(std::u32string(3 * Line::MAX_FLAT, U'z'))};
+    for (const std::string& bytes : cases) {
+        const Line v = views.view(bytes);
+        const std::u32string text = widened(bytes);
+        const Line block(text);
+        const std::string what = bytes.substr(0, 12);
+
+        EXPECT_EQ(v.size(), text.size()) << what;
+        EXPECT_FALSE(v.empty()) << what;
+        EXPECT_EQ(v.copy(), text) << what;
+        EXPECT_EQ(std::u32string(v.begin(), v.end()), text) << what;
+        EXPECT_EQ(v[text.size() - 1], text.back()) << what;
+        EXPECT_EQ(walked(v, 1, 7), text.substr(1, 7)) << what;
+        EXPECT_TRUE(v.starts_with(std::u32string_view(text).substr(0, 3))) << what;
+        EXPECT_EQ(v.piece_count(), 1u) << what;
+        // Read in place: the stored piece is the bytes the view was made of.
+        const std::vector<Stored> pieces = stored_of(v);
+        ASSERT_EQ(pieces.size(), 1u) << what;
+        EXPECT_EQ(pieces[0].width, 'n') << what;
+        ASSERT_TRUE(v.narrow_text().has_value()) << what;
+        EXPECT_EQ(*v.narrow_text(), bytes) << what;
+        EXPECT_EQ(pieces[0].data, v.narrow_text()->data()) << what;
+        std::u32string buffer;
+        EXPECT_EQ(v.contiguous(buffer), text) << what;
+        std::string utf8;
+        append_utf8(utf8, v);
+        EXPECT_EQ(utf8, bytes) << what;
+
+        // Equal to the block, but not the same value; a copy is.
+        EXPECT_EQ(v, block) << what;
+        EXPECT_TRUE(v == std::u32string_view(text)) << what;
+        EXPECT_EQ(v <=> block, std::strong_ordering::equal) << what;
+        EXPECT_FALSE(v.same(block)) << what;
+        const Line copy = v;
+        EXPECT_TRUE(copy.same(v)) << what;
+        EXPECT_FALSE(views.view(bytes).same(v)) << what;
+
+        // Edits give what the same edits of the block give, in the narrowest width.
+        const struct {
+            const char* op;
+            Line made, expected;
+        } edits[] = {
+            {"slice", v.slice(1, 3), block.slice(1, 3)},
+            {"whole slice", v.slice(0), block},
+            {"ASCII typed", v.replaced(1, 0, U"!"), block.replaced(1, 0, U"!")},
+            {"wide typed", v.replaced(0, 1, U"\u4E2D"), block.replaced(0, 1, U"\u4E2D")},
+            {"all deleted", v.replaced(0, text.size(), U""), Line()},
+            {"joined to itself", concat(v, v), concat(block, block)},
+        };
+        for (const auto& e : edits) {
+            EXPECT_EQ(e.made.copy(), e.expected.copy()) << what << ": " << e.op;
+            EXPECT_EQ(widths_of(e.made), widths_of(e.expected)) << what << ": " << e.op;
+            ASSERT_NO_FATAL_FAILURE(expect_well_formed(e.made)) << what << ": " << e.op;
+        }
+        for (const Line& other : others) {
+            const std::u32string o = other.copy();
+            EXPECT_EQ(concat(v, other).copy(), text + o) << what;
+            EXPECT_EQ(concat(other, v).copy(), o + text) << what;
+            ASSERT_NO_FATAL_FAILURE(expect_well_formed(concat(other, v))) << what;
+            EXPECT_EQ(common_prefix(v, other), naive_prefix(text, o)) << what;
+            EXPECT_EQ(common_suffix(other, v, 99), naive_suffix(o, text, 99)) << what;
+            EXPECT_EQ(v == other, text == o) << what;
+            EXPECT_EQ(v <=> other, text <=> o) << what;
+            EXPECT_EQ(other <=> v, o <=> text) << what;
+        }
+    }
+    EXPECT_TRUE(views.view(std::string(Line::MAX_FLAT, 'q')) == Line(std::u32string(Line::MAX_FLAT, U'q')));
+}
+
+// Views outlive the segment handle that made them and every other line made of the same
+// segment, in any order: each holds its segment, and the last one to go frees it (the sanitizer
+// would report a read of freed bytes, or a segment never freed).
+TEST(Line, ViewsKeepTheirSegmentAsLongAsAnyOfThemLives) {
+    std::vector<Line> kept;
+    Line long_line;
+    {
+        Views views;
+        std::vector<Line> made;
+        for (int i = 0; i < 3000; ++i) made.push_back(views.view(std::string(1 + i % 50, static_cast<char>('a' + i % 26))));
+        // Two views long enough to be kept whole as chunks of a long line.
+        long_line = concat(views.view(std::string(Line::MAX_FLAT, 'x')), views.view(std::string(Line::CHUNK_MIN, 'y')));
+        for (std::size_t i = 0; i < made.size(); i += 7) kept.push_back(made[i]);
+        Line moved = std::move(made[1]);
+        kept.push_back(moved);
+        kept.back() = kept.back();  // assigning a view to itself keeps it
+    }
+    for (std::size_t k = 0; k + 1 < kept.size(); ++k) {
+        const std::size_t i = 7 * k;
+        EXPECT_EQ(kept[k].copy(), widened(std::string(1 + i % 50, static_cast<char>('a' + i % 26)))) << i;
+    }
+    EXPECT_EQ(kept.back().copy(), U"bb");
+    EXPECT_EQ(long_line.copy(), std::u32string(Line::MAX_FLAT, U'x') + std::u32string(Line::CHUNK_MIN, U'y'));
+    ASSERT_NO_FATAL_FAILURE(expect_well_formed(long_line));
+    // Dropped from the front, the back and the middle while the rest are still read.
+    while (!kept.empty()) {
+        kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(kept.size() / 2));
+        if (!kept.empty()) kept.pop_back();
+        if (!kept.empty()) kept.erase(kept.begin());
+        for (const Line& line : kept) ASSERT_FALSE(line.copy().empty());
+    }
+    const Line edited = long_line.replaced(2, 1, U"!");
+    long_line = Line();
+    EXPECT_EQ(edited[2], U'!');
+    EXPECT_EQ(edited[Line::MAX_FLAT + 3], U'y');
 }
 
 // Thousands of one-character edits all over a long line leave it as many chunks as a freshly

@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "core/utf8.hpp"
+#include "editor/line.hpp"
+#include "editor/text_segment.hpp"
 
 #include "formats/format_error.hpp"
 #include "support/line_texts.hpp"
@@ -58,33 +60,6 @@ TEST(TextFileRead, LineBoundaries) {
     for (const auto& c : cases) EXPECT_EQ(lines_of(c.bytes), c.lines) << c.bytes;
 }
 
-// The file is read in blocks: a line, a CR LF pair or a character that one block begins and
-// the next ends reads as it does from the bytes whole.
-TEST(TextFileRead, BlockEdgesChangeNothing) {
-    constexpr std::size_t BLOCK = 65536;
-    const std::string at_edge[] = {"\n", "\r\n", "\r", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xE2\x80\xA8", "\xE2\x82"};
-    TempDir dir;
-    const std::string path = dir / "t.txt";
-    for (const std::string& piece : at_edge) {
-        for (std::size_t before = BLOCK - 4; before <= BLOCK + 1; ++before) {
-            const std::string bytes = "first\n" + std::string(before - 6, 'a') + piece + "tail\r\n" +
-                                      std::string(2 * BLOCK + 3, 'b') + "\nlast";
-            write_file(path, bytes);
-            EXPECT_EQ(testing::texts(read_text_file(path).lines), testing::texts(decode_text(bytes).lines))
-                << "piece of " << piece.size() << " bytes at " << before;
-        }
-    }
-}
-
-TEST(TextFileRead, DecodingNeverFails) {
-    EXPECT_EQ(lines_of("a\xFF" "b"), Lines{U"a\uFFFD" "b"});
-    EXPECT_EQ(lines_of("\xE2\x82"), Lines{U"\uFFFD"});
-    // A sequence cut short by a line break is one U+FFFD, and the break still ends the line.
-    EXPECT_EQ(lines_of("\xE2\x82\nb\xF0\r\n\xC3"), (Lines{U"\uFFFD", U"b\uFFFD", U"\uFFFD"}));
-    EXPECT_EQ(lines_of("\xEF\xBB\xBFhi"), Lines{U"\uFEFFhi"});
-    EXPECT_EQ(lines_of("h\xC3\xA9llo \xF0\x9F\x98\x80"), Lines{U"h\u00E9llo \U0001F600"});
-}
-
 // The lines the bytes hold, found the slow way: the whole text decoded first, then cut at the
 // line-break characters, a CR LF pair being one break.
 Lines cut_after_decoding(const std::string& bytes) {
@@ -93,7 +68,7 @@ Lines cut_after_decoding(const std::string& bytes) {
     std::u32string line;
     bool after_cr = false;
     for (const char32_t c : text) {
-        if (std::u32string_view(U"\n\r\v\f\x1C\x1D\x1E\u0085\u2028\u2029").find(c) == std::u32string_view::npos) {
+        if ((c >= 0x20 && c < 0x85) || std::u32string_view(U"\n\r\v\f\x1C\x1D\x1E\u0085\u2028\u2029").find(c) == std::u32string_view::npos) {
             line += c;
             after_cr = false;
             continue;
@@ -108,6 +83,66 @@ Lines cut_after_decoding(const std::string& bytes) {
     if (!line.empty()) lines.push_back(line);
     if (lines.empty()) lines.emplace_back();
     return lines;
+}
+
+// The file is read into segments: a line, a CR LF pair or a character that one segment begins
+// and the next ends reads as it does from the bytes whole, whether the line there is one of
+// many short ones, which moves to the next segment whole, or a long one, decoded as it comes.
+TEST(TextFileRead, SegmentEdgesChangeNothing) {
+    constexpr std::size_t EDGE = TextSegment::ROOM;
+    const std::string at_edge[] = {"\n", "\r\n", "\r", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xE2\x80\xA8", "\xE2\x82", "\xC2\x85"};
+    // Lines before the edge: short ones (the last one cut to fit), or one of the longest a view
+    // holds ending at the edge, or one longer.
+    const auto short_lines = [](std::size_t n) {
+        std::string text;
+        while (text.size() < n) text += "word\n";
+        text.resize(n);
+        return text;
+    };
+    const auto at_view_bound = [](std::size_t n) { return "x\n" + std::string(n - 2 - Line::MAX_FLAT, 'b') + "\n" + std::string(Line::MAX_FLAT, 'c'); };
+    const auto past_view_bound = [](std::size_t n) { return "x\n" + std::string(n - 3 - Line::MAX_FLAT, 'b') + "\n" + std::string(Line::MAX_FLAT + 1, 'c'); };
+    TempDir dir;
+    const std::string path = dir / "t.txt";
+    for (const auto& before_edge : {+short_lines, +at_view_bound, +past_view_bound}) {
+        for (const std::string& piece : at_edge) {
+            for (std::size_t before = EDGE - 4; before <= EDGE + 1; ++before) {
+                const std::string bytes = before_edge(before) + piece + "tail\r\nlast";
+                write_file(path, bytes);
+                ASSERT_EQ(testing::texts(read_text_file(path).lines), cut_after_decoding(bytes))
+                    << "piece of " << piece.size() << " bytes at " << before;
+            }
+        }
+    }
+}
+
+// Texts of many segments, of lines of every length around the bounds that decide how a line is
+// stored, with breaks and characters of every kind between them, read as the decoded text cut.
+TEST(TextFileRead, LongTextsOfMixedLinesReadAsTheDecodedTextCut) {
+    const std::string pieces[] = {
+        "\n", "\r", "\r\n", "\xE2\x80\xA8", "\xC2\x85", "\xC3\xA9", "\xF0\x9F\x98\x80", "\xE2\x82", "\xFF", "\t",
+        std::string(1, 'a'), std::string(255, 'b'), std::string(256, 'c'), std::string(257, 'd'),
+        std::string(Line::MAX_FLAT - 1, 'e'), std::string(Line::MAX_FLAT, 'f'), std::string(Line::MAX_FLAT + 1, 'g'), std::string(9000, 'h'),
+    };
+    std::mt19937 rng(3);
+    for (int round = 0; round < 40; ++round) {
+        std::string bytes;
+        while (bytes.size() < 3 * TextSegment::ROOM) {
+            const std::string& piece = pieces[rng() % std::size(pieces)];
+            // Mostly short lines, now and then a long stretch.
+            if (piece.size() > 1 && rng() % 4 != 0) bytes += piece.substr(0, rng() % 8);
+            else bytes += piece;
+        }
+        ASSERT_EQ(testing::texts(decode_text(bytes).lines), cut_after_decoding(bytes)) << round;
+    }
+}
+
+TEST(TextFileRead, DecodingNeverFails) {
+    EXPECT_EQ(lines_of("a\xFF" "b"), Lines{U"a\uFFFD" "b"});
+    EXPECT_EQ(lines_of("\xE2\x82"), Lines{U"\uFFFD"});
+    // A sequence cut short by a line break is one U+FFFD, and the break still ends the line.
+    EXPECT_EQ(lines_of("\xE2\x82\nb\xF0\r\n\xC3"), (Lines{U"\uFFFD", U"b\uFFFD", U"\uFFFD"}));
+    EXPECT_EQ(lines_of("\xEF\xBB\xBFhi"), Lines{U"\uFEFFhi"});
+    EXPECT_EQ(lines_of("h\xC3\xA9llo \xF0\x9F\x98\x80"), Lines{U"h\u00E9llo \U0001F600"});
 }
 
 // The reader finds line breaks in the bytes before decoding them; random mixtures of breaks,
