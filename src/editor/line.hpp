@@ -73,8 +73,8 @@ public:
     // The line whose code points are the bytes of `latin1`, each below U+0100: for a reader
     // that has ASCII text in hand, which it need not widen first.
     static Line from_latin1(std::string_view latin1);
-    // The line whose code points are the n bytes at `bytes` (1..MAX_FLAT, each below U+0100, as
-    // ASCII text is), read in place: the line holds the segment that they lie in.
+    // The line whose code points are the n bytes at `bytes` in `segment` (1..MAX_FLAT, each
+    // below U+0100, as ASCII text is), read in place: the line holds the segment as well.
     static Line view(const TextSegment& segment, const char* bytes, std::size_t n);
 
     void swap(Line& other) noexcept { rep_.swap(other.rep_); }
@@ -189,7 +189,9 @@ private:
     public:
         Handle() noexcept = default;
         // Takes over a block whose count already stands at one.
-        explicit Handle(Rep* rep) noexcept : bits_(reinterpret_cast<std::uintptr_t>(rep)) {}
+        explicit Handle(Rep* rep) noexcept : bits_(reinterpret_cast<std::uintptr_t>(rep)) {
+            static_assert(alignof(Rep) > 1, "a block's address leaves the low bit clear");
+        }
         // A view of n bytes (1..MAX_FLAT) at `bytes`, taking over one holder of their segment;
         // nullopt where the address does not fit the word.
         static std::optional<Handle> view(const char* bytes, std::size_t n) noexcept {
@@ -242,6 +244,9 @@ private:
     Handle rep_;
 };
 
+// A document of many short lines costs a word a line for its handles.
+static_assert(sizeof(Line) == sizeof(void*));
+
 inline Line::Line(Handle rep) noexcept : rep_(std::move(rep)) {}
 
 inline std::size_t Line::size() const noexcept {
@@ -251,9 +256,9 @@ inline std::size_t Line::size() const noexcept {
 
 inline bool Line::empty() const noexcept { return rep_.null(); }
 
-inline Line Line::view(const TextSegment& segment, const char* bytes, std::size_t n) {
+inline Line Line::view(const TextSegment&, const char* bytes, std::size_t n) {
     if (std::optional<Handle> h = Handle::view(bytes, n)) [[likely]] {
-        TextSegment::hold(segment.bytes());
+        TextSegment::hold(bytes);
         return Line(std::move(*h));
     }
     return from_latin1(std::string_view(bytes, n));
