@@ -22,6 +22,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -86,46 +87,46 @@ double read_decode_and_show_first_screen(const std::string& path) {
 }
 
 // The least that opening costs with the document and the screen map in the shape they have:
-// each line cut from the bytes into a block of its own (an 8-byte header and its bytes), a
-// handle to it, and one map row (12 bytes) and first-row index (4 bytes) for it. No check, no
-// decoding, no limit. Much of it is the kernel handing over fresh pages.
+// the file read into segments of 64 KiB, the unfinished line at a segment's end moved to the
+// next one, a one-word handle for each line (its address and length), and one map row (12
+// bytes) and first-row index (4 bytes) for it. No check, no decoding, no limit. Much of it is
+// the kernel handing over fresh pages.
 double eager_floor(const std::string& path) {
     const auto t0 = Clock::now();
     struct Row {
         int line, offset, length;
     };
-    std::vector<std::unique_ptr<std::byte[]>> slabs;
-    std::vector<const std::byte*> handles;
-    std::byte* next = nullptr;
-    std::size_t left = 0;
-    std::string carry;
-    read_file_blocks(path, std::numeric_limits<std::size_t>::max(), [&](std::string_view block) {
-        carry.append(block);
-        std::string_view rest = carry;
-        for (std::size_t nl; (nl = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(nl + 1)) {
-            const std::size_t size = (8 + nl + 7) & ~std::size_t{7};
-            if (left < size) {
-                constexpr std::size_t SLAB = 64 * 1024;
-                slabs.emplace_back(new std::byte[SLAB]);
-                next = slabs.back().get();
-                left = SLAB;
+    constexpr std::size_t SEGMENT = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> segments;
+    std::vector<std::uintptr_t> handles;
+    std::size_t begin = SEGMENT, filled = SEGMENT;  // the unfinished line, and the end of the bytes
+    read_file_into(
+        path, std::numeric_limits<std::size_t>::max(),
+        [&] {
+            if (filled == SEGMENT) {
+                std::unique_ptr<char[]> next(new char[SEGMENT]);
+                if (!segments.empty()) std::memcpy(next.get(), segments.back().get() + begin, filled - begin);
+                filled -= begin;
+                begin = 0;
+                segments.push_back(std::move(next));
             }
-            const std::uint32_t head[2] = {1, static_cast<std::uint32_t>(nl)};
-            std::memcpy(next, head, sizeof head);
-            std::memcpy(next + sizeof head, rest.data(), nl);
-            handles.push_back(next);
-            next += size;
-            left -= size;
-        }
-        carry.erase(0, carry.size() - rest.size());
-    });
+            return std::span<char>(segments.back().get() + filled, SEGMENT - filled);
+        },
+        [&](std::size_t n) {
+            const char* const segment = segments.back().get();
+            filled += n;
+            for (const void* nl; (nl = std::memchr(segment + begin, '\n', filled - begin)) != nullptr;) {
+                const auto end = static_cast<std::size_t>(static_cast<const char*>(nl) - segment);
+                handles.push_back(reinterpret_cast<std::uintptr_t>(segment + begin) << 14 | (end - begin) << 1 | 1);
+                begin = end + 1;
+            }
+        });
     std::vector<Row> rows;
     std::vector<int> starts;
     rows.reserve(handles.size());
     starts.reserve(handles.size());
-    for (const std::byte* h : handles) {
-        std::uint32_t length;
-        std::memcpy(&length, h + 4, sizeof length);
+    for (const std::uintptr_t h : handles) {
+        const auto length = static_cast<std::uint32_t>((h >> 1) & 0x1FFF);
         starts.push_back(static_cast<int>(rows.size()));
         rows.push_back({static_cast<int>(starts.size()) - 1, 0, static_cast<int>(length)});
     }
