@@ -88,14 +88,12 @@ double read_decode_and_show_first_screen(const std::string& path) {
 
 // The least that opening costs with the document and the screen map in the shape they have:
 // the file read into segments of 64 KiB, the unfinished line at a segment's end moved to the
-// next one, a one-word handle for each line (its address and length), and one map row (12
-// bytes) and first-row index (4 bytes) for it. No check, no decoding, no limit. Much of it is
-// the kernel handing over fresh pages.
+// next one, a one-word handle for each line (its address and length), and one pass over the
+// handles that reads each line's length, as the map does to find the lines that fit their row
+// and stores nothing for them. No check, no decoding, no limit. Much of it is the kernel
+// handing over fresh pages.
 double eager_floor(const std::string& path) {
     const auto t0 = Clock::now();
-    struct Row {
-        int line, offset, length;
-    };
     constexpr std::size_t SEGMENT = 64 * 1024;
     std::vector<std::unique_ptr<char[]>> segments;
     std::vector<std::uintptr_t> handles;
@@ -121,17 +119,12 @@ double eager_floor(const std::string& path) {
                 begin = end + 1;
             }
         });
-    std::vector<Row> rows;
-    std::vector<int> starts;
-    rows.reserve(handles.size());
-    starts.reserve(handles.size());
+    std::size_t fitting = 0;
     for (const std::uintptr_t h : handles) {
         const auto length = static_cast<std::uint32_t>((h >> 1) & 0x1FFF);
-        starts.push_back(static_cast<int>(rows.size()));
-        rows.push_back({static_cast<int>(starts.size()) - 1, 0, static_cast<int>(length)});
+        fitting += length <= static_cast<std::uint32_t>(wrap_width(COLS)) ? 1 : 0;
     }
-    benchmark::DoNotOptimize(rows.data());
-    benchmark::DoNotOptimize(starts.data());
+    benchmark::DoNotOptimize(fitting);
     return seconds_since(t0);
 }
 

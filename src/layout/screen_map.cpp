@@ -55,21 +55,17 @@ private:
     bool hiding_;
 };
 
-// The rows of a line that does not fit in one: its chunks.
-void cut_into_rows(std::vector<ScreenRow>& rows, int i, const Line& line, int w) {
-    for_each_chunk(line, w, [&](LineChunk c) { rows.push_back({i, c.offset, c.length, false}); });
-}
-
-// Appends the rows of line i: none when hidden, the folded header's one row, or its chunks. A
-// line that fits its row, as most do, is one row without being cut.
-inline void lay_out(std::vector<ScreenRow>& rows, int i, const Line& line, bool hidden, const LineSet& folds, int w) {
+// Hands `put` the rows of line i: none when hidden, the folded header's one row, or its chunks.
+// A line that fits its row, as most do, is one row without being cut.
+template <class Put>
+void lay_out(Put put, int i, const Line& line, bool hidden, const LineSet& folds, int w) {
     if (hidden) return;
     if (!folds.empty() && folds.count(i)) {
-        rows.push_back({i, 0, static_cast<int>(folded_text_of(line, w).size()), true});
+        put(RowChunk{0, static_cast<int>(folded_text_of(line, w).size()), true});
     } else if (fits_one_row(line, w)) {
-        rows.push_back({i, 0, static_cast<int>(line.size()), false});
+        put(RowChunk{0, static_cast<int>(line.size()), false});
     } else {
-        cut_into_rows(rows, i, line, w);
+        for_each_chunk(line, w, [&](LineChunk c) { put(RowChunk{c.offset, c.length, false}); });
     }
 }
 
@@ -82,6 +78,7 @@ bool has_separator(const ScreenRow& row, const LineSet& pagebreaks, const LineSe
 const ScreenRows& ScreenMap::update(const GapVector<Line>& lines, const LineSet& folds,
                                      const LineSet& pagebreaks, int cols) {
     const int c = std::max(1, cols);
+    rows_.read_from(lines);
     if (!stale_ && cols_ == c && !rows_.empty()) {
         if (!pending_ && line_count() == static_cast<int>(lines.size())) return rows_;
         if (pending_ && ((edit_ && patch_line(lines, folds, pagebreaks)) || patch(lines, folds, pagebreaks))) {
@@ -101,30 +98,24 @@ void ScreenMap::note(const LineChange& change, const LineEdit* edit) {
 
 void ScreenMap::rebuild(const GapVector<Line>& lines, const LineSet& folds, const LineSet& pagebreaks,
                         int cols) {
-    const int n = static_cast<int>(lines.size());
     const int w = wrap_width(cols);
     const bool any_folds = !folds.empty();
     FoldWalk walk(folds, false);
-    // Built as plain vectors and handed over whole, with no gap until the first patch.
-    std::vector<int> starts;
-    std::vector<ScreenRow> rows;
-    starts.reserve(static_cast<std::size_t>(n));
-    rows.reserve(static_cast<std::size_t>(n));
-    rows_ = ScreenRows();
-    starts_ = RowPositions();
+    // A line that fits its row, as most do, writes nothing; the others are kept with their rows.
+    ScreenRows::Stretch kept;
     int i = 0;
     lines.for_each([&](const Line& line) {
-        starts.push_back(static_cast<int>(rows.size()));
-        if (!any_folds && fits_one_row(line, w)) {
-            rows.push_back({i, 0, static_cast<int>(line.size()), false});
-        } else {
-            const bool hidden = any_folds && walk.hidden(i, line);
-            lay_out(rows, i, line, hidden, folds, w);
+        if (any_folds) {
+            const bool hidden = walk.hidden(i, line);
+            kept.add_laid(i, line.size(), [&](auto put) { lay_out(put, i, line, hidden, folds, w); });
+        } else if (!fits_one_row(line, w)) {
+            kept.add_laid(i, line.size(), [&](auto put) {
+                for_each_chunk(line, w, [&](LineChunk c) { put(RowChunk{c.offset, c.length, false}); });
+            });
         }
         ++i;
     });
-    rows_ = ScreenRows(std::move(rows));
-    starts_ = RowPositions(std::move(starts));
+    rows_.assign(lines, std::move(kept));
     count_separators(pagebreaks, folds);
     cols_ = cols;
     stale_ = false;
@@ -152,18 +143,20 @@ bool ScreenMap::patch(const GapVector<Line>& lines, const LineSet& folds, const 
     if (any_folds && lo > 0)
         hiding = folds.contains(lo - 1) || (!is_chapter_header(lines[static_cast<std::size_t>(lo - 1)]) && line_rows(lo - 1).empty());
 
-    const int map_len = static_cast<int>(rows_.size());
-    const int s = lo < line_count() ? starts_[static_cast<std::size_t>(lo)] : map_len;
+    const int s = rows_.line_start(lo);
     FoldWalk walk(folds, hiding);
-    std::vector<int> new_starts;
-    std::vector<ScreenRow> new_rows;
-    new_starts.reserve(static_cast<std::size_t>(pending_->count));
+    std::vector<ScreenRow>& new_rows = relaid_;
+    new_rows.clear();
+    laid_.clear();
+    const auto lay_out_line = [&](int i, const Line& text, bool hidden) {
+        const std::size_t from = new_rows.size();
+        lay_out([&](RowChunk c) { new_rows.push_back({i, c.offset, c.length, c.folded}); }, i, text, hidden, folds, w);
+        laid_.add(i, std::span(new_rows).subspan(from), text.size());
+    };
     int new_end = lo;
     for (; new_end < lo + pending_->count; ++new_end) {
         const Line& text = lines[static_cast<std::size_t>(new_end)];
-        const bool hidden = any_folds && walk.hidden(new_end, text);
-        new_starts.push_back(s + static_cast<int>(new_rows.size()));
-        lay_out(new_rows, new_end, text, hidden, folds, w);
+        lay_out_line(new_end, text, any_folds && walk.hidden(new_end, text));
     }
     // A line after the new ones is laid out again only if the change turned whether it is
     // hidden; the first that keeps that, or the next header, leaves the rest as it was.
@@ -173,21 +166,13 @@ bool ScreenMap::patch(const GapVector<Line>& lines, const LineSet& folds, const 
             if (is_chapter_header(text)) break;
             const bool hidden = walk.hidden(new_end, text);
             if (hidden == line_rows(new_end - d).empty()) break;
-            new_starts.push_back(s + static_cast<int>(new_rows.size()));
-            lay_out(new_rows, new_end, text, hidden, folds, w);
+            lay_out_line(new_end, text, hidden);
         }
     const int hi = new_end - d;
-    const int new_count = new_end - lo;
-    const int e = hi < line_count() ? starts_[static_cast<std::size_t>(hi)] : map_len;
-    const int m = static_cast<int>(new_rows.size());
-    laid_out_ += m;
+    const int e = rows_.line_start(hi);
+    laid_out_ += static_cast<long long>(new_rows.size());
 
-    // Rows after the stretch keep their places in the gap vectors and move with one shift each.
-    rows_.replace(static_cast<std::size_t>(s), static_cast<std::size_t>(e - s), new_rows.begin(), new_rows.end());
-    if (d != 0) rows_.shift_from(static_cast<std::size_t>(s + m), d);
-    starts_.replace(static_cast<std::size_t>(lo), static_cast<std::size_t>(hi - lo), new_starts.begin(), new_starts.end());
-    if (const int r = m - (e - s); r != 0) starts_.shift_from(static_cast<std::size_t>(lo + new_count), r);
-
+    rows_.replace(lo, hi, new_end - lo, laid_);
     follow_separators(s, e - s, new_rows, pagebreaks, folds);
     built_with_folds_ = !folds.empty();
     return true;
@@ -204,9 +189,11 @@ bool ScreenMap::patch_line(const GapVector<Line>& lines, const LineSet& folds, c
         return false;
     const Line& before = edit_->was;
     const Line& after = lines[static_cast<std::size_t>(lo)];
+    // A line stored as nothing was one row, the whole of `before`; its row read now would take
+    // its length from the line as it is now.
     const auto old_rows = line_rows(lo);
     if (old_rows.empty() || old_rows.front().folded ||
-        static_cast<std::size_t>(old_rows.back().offset + old_rows.back().length) > before.size())
+        (!old_rows.whole() && static_cast<std::size_t>(old_rows.back().offset + old_rows.back().length) > before.size()))
         return false;
     if (after.size() != edit_->new_size || is_list_item(before) != is_list_item(after) ||
         is_chapter_header(before) != is_chapter_header(after))
@@ -237,22 +224,15 @@ bool ScreenMap::patch_line(const GapVector<Line>& lines, const LineSet& folds, c
         return true;
     });
 
-    const int s = starts_[static_cast<std::size_t>(lo)];
-    const std::size_t from_row = static_cast<std::size_t>(s) + first;
+    const int s = static_cast<int>(old_rows.start());
     const int removed = static_cast<int>(kept - first);
-    const int added = static_cast<int>(relaid_.size());
-    laid_out_ += added;
-    const int line_end = s + static_cast<int>(old_rows.size()) + added - removed;
-    rows_.replace(from_row, static_cast<std::size_t>(removed), relaid_.begin(), relaid_.end());
-    if (shift != 0)
-        rows_.modify(from_row + static_cast<std::size_t>(added), static_cast<std::size_t>(line_end),
-                     [&](ScreenRow& r) { r.offset += static_cast<int>(shift); });
-    if (const int r = added - removed; r != 0) starts_.shift_from(static_cast<std::size_t>(lo) + 1, r);
+    laid_out_ += static_cast<long long>(relaid_.size());
+    rows_.replace_in_line(lo, first, kept - first, relaid_, static_cast<int>(shift), after.size());
 
     follow_separators(s + static_cast<int>(first), removed, relaid_, pagebreaks, folds);
     // The line's first row may gain or lose its separator without being laid out anew.
     const auto s0 = static_cast<std::size_t>(s);
-    const int now = has_separator(rows_[s0], pagebreaks, folds) ? 1 : 0;
+    const int now = has_separator(line_rows(lo).front(), pagebreaks, folds) ? 1 : 0;
     if (!sep_prefix_.empty())
         if (const int gained = now - (sep_prefix_[s0 + 1] - sep_prefix_[s0]); gained != 0) sep_prefix_.shift_from(s0 + 1, gained);
     built_with_folds_ = !folds.empty();
@@ -267,9 +247,9 @@ void ScreenMap::count_separators(const LineSet& pagebreaks, const LineSet& folds
     std::vector<int> prefix(rows_.size() + 1, 0);
     for (const int p : pagebreaks) {
         if (p < 0 || p >= n || folds.count(p)) continue;
-        const auto first = static_cast<std::size_t>(starts_[static_cast<std::size_t>(p)]);
-        const std::size_t end = p + 1 < n ? static_cast<std::size_t>(starts_[static_cast<std::size_t>(p) + 1]) : rows_.size();
-        if (first < end && has_separator(rows_[first], pagebreaks, folds)) prefix[first + 1] = 1;
+        const auto rows = rows_.line_rows(p);
+        if (!rows.empty() && has_separator(rows.front(), pagebreaks, folds))
+            prefix[static_cast<std::size_t>(rows_.line_start(p)) + 1] = 1;
     }
     for (std::size_t k = 1; k < prefix.size(); ++k) prefix[k] += prefix[k - 1];
     sep_prefix_ = RowPositions(std::move(prefix));
@@ -294,29 +274,12 @@ void ScreenMap::follow_separators(int first_row, int removed, std::span<const Sc
     if (delta != 0) sep_prefix_.shift_from(fs + m + 1, delta);
 }
 
-int ScreenMap::row_of(const ScreenRows& rows, int ly, int cx) {
-    const auto first = std::lower_bound(rows.begin(), rows.end(), ly, [](const ScreenRow& r, int line) { return r.line_index < line; });
-    const auto past = std::upper_bound(first, rows.end(), ly, [](int line, const ScreenRow& r) { return line < r.line_index; });
-    const int first_idx = static_cast<int>(first - rows.begin());
-    if (first == past) return std::max(0, first_idx - 1);
-    // Offsets rise within a line: the last row starting at or before cx holds the cursor.
-    const auto after = std::upper_bound(first, past, cx, [](int col, const ScreenRow& r) { return col < r.offset; });
-    return after == first ? first_idx : static_cast<int>(after - rows.begin()) - 1;
-}
-
 int ScreenMap::separators(int from, int to) const {
     const int t = std::min(to, static_cast<int>(rows_.size()));
     const int f = std::max(from, 0);
     if (f >= t || sep_prefix_.empty()) return 0;
     const int last = static_cast<int>(sep_prefix_.size()) - 1;
     return sep_prefix_[static_cast<std::size_t>(std::min(t, last))] - sep_prefix_[static_cast<std::size_t>(std::min(f, last))];
-}
-
-ScreenRows::Range ScreenMap::line_rows(int i) const {
-    if (i < 0 || i >= line_count()) return rows_.range(rows_.size(), rows_.size());
-    const auto from = static_cast<std::size_t>(starts_[static_cast<std::size_t>(i)]);
-    const auto to = i + 1 < line_count() ? static_cast<std::size_t>(starts_[static_cast<std::size_t>(i) + 1]) : rows_.size();
-    return rows_.range(from, to);
 }
 
 RowText ScreenMap::row_text(const GapVector<Line>& lines, const ScreenRow& row) const {
@@ -334,23 +297,10 @@ RowText ScreenMap::row_text(const GapVector<Line>& lines, const ScreenRow& row) 
     return RowText(line, from, length);
 }
 
-// Every line owns the rows from its start to the next line's start, in the order of their
-// offsets; the separator counts have one entry more than there are rows.
+// The separator counts have one entry more than there are rows.
 bool ScreenMap::check_invariant() const {
     if (!sep_prefix_.empty() && (sep_prefix_.size() != rows_.size() + 1 || sep_prefix_[0] != 0)) return false;
-    const std::size_t n = starts_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const int from = starts_[i];
-        const int to = i + 1 < n ? starts_[i + 1] : static_cast<int>(rows_.size());
-        if ((i == 0 && from != 0) || to < from || to > static_cast<int>(rows_.size())) return false;
-        for (int k = from; k < to; ++k) {
-            const ScreenRow r = rows_[static_cast<std::size_t>(k)];
-            if (r.line_index != static_cast<int>(i) || r.length < 0 || (k > from && r.offset <= rows_[static_cast<std::size_t>(k) - 1].offset))
-                return false;
-            if (r.folded && (to - from != 1 || r.offset != 0)) return false;
-        }
-    }
-    return n > 0 || rows_.empty();
+    return rows_.check_invariant();
 }
 
 }  // namespace quorbel

@@ -4,6 +4,7 @@
 
 #include "editor/document.hpp"
 #include "layout/line_edit.hpp"
+#include "layout/screen_rows.hpp"
 #include "layout/wrap.hpp"
 
 #include <array>
@@ -17,28 +18,7 @@
 
 namespace quorbel {
 
-// One text row, as plain numbers: which line it comes from, where in that line it starts and
-// how many code points it shows. Its text is read from the line when it is needed (row_text).
-// A folded chapter header's row starts at 0 and shows the folded display text, `length` long.
-struct ScreenRow {
-    int line_index = 0;
-    int offset = 0;
-    int length : 31 = 0;
-    bool folded : 1 = false;
-
-    friend bool operator==(const ScreenRow&, const ScreenRow&) = default;
-};
-static_assert(sizeof(ScreenRow) == 3 * sizeof(int), "a row is three numbers");
-
-// The rows of the map, kept with a gap at the last edit: a row's line index moves with its line.
-struct LineIndexShift {
-    ScreenRow operator()(ScreenRow row, int d) const {
-        row.line_index += d;
-        return row;
-    }
-};
-using ScreenRows = GapVector<ScreenRow, LineIndexShift>;
-// Row indices and running counts kept per line or per row, moving with the rows.
+// Running counts kept per row, moving with the rows.
 using RowPositions = GapVector<int, Plus>;
 
 // The text a row shows: a view of its line where the line holds the row in one stored piece of
@@ -90,6 +70,10 @@ struct ScreenMapRef {
 // was last asked for, or builds itself anew.
 class ScreenMap {
 public:
+    ScreenMap() = default;
+    ScreenMap(const ScreenMap&) = delete;
+    ScreenMap& operator=(const ScreenMap&) = delete;
+
     // The rows for the document as it stands, after the noted changes or a rebuild.
     const ScreenRows& update(const GapVector<Line>& lines, const LineSet& folds,
                                          const LineSet& pagebreaks, int cols);
@@ -101,21 +85,21 @@ public:
     void invalidate() { stale_ = true; }
 
     const ScreenRows& rows() const { return rows_; }
-    const RowPositions& line_starts() const { return starts_; }           // index of each line's first row
+    const LineStarts& line_starts() const { return starts_; }             // index of each line's first row
     const RowPositions& separator_prefix() const { return sep_prefix_; }  // separators above rows 0..k-1, if any break
     // The rows of line i, its chunks as placed in the map; none for a hidden line.
-    ScreenRows::Range line_rows(int i) const;
+    ScreenRows::Range line_rows(int i) const { return rows_.line_rows(i); }
     // What `row` shows of the document `lines` that the map was last brought up to date with.
     RowText row_text(const GapVector<Line>& lines, const ScreenRow& row) const;
     bool stale() const { return stale_; }
     int cols() const { return cols_; }
-    int line_count() const { return static_cast<int>(starts_.size()); }
+    int line_count() const { return rows_.line_count(); }
 
     // The separators above rows [from, to).
     int separators(int from, int to) const;
     // The row that shows column cx of line ly: the last row of the line starting at or before
     // it, or the row above where a hidden line would stand.
-    static int row_of(const ScreenRows& rows, int ly, int cx);
+    static int row_of(const ScreenRows& rows, int ly, int cx) { return rows.row_of(ly, cx); }
 
     bool check_invariant() const;
     // How many times the map was built whole; a patched map does not count.
@@ -138,11 +122,12 @@ private:
                            const LineSet& folds);
 
     ScreenRows rows_;
-    RowPositions starts_;
+    LineStarts starts_{rows_};
     RowPositions sep_prefix_;  // empty while there are no page breaks
     std::optional<LineChange> pending_;
     std::optional<LineEdit> edit_;  // what changed in the one line that pending_ replaced
-    std::vector<ScreenRow> relaid_;  // kept between patches for its room
+    std::vector<ScreenRow> relaid_;  // kept between patches for its room, as is laid_
+    ScreenRows::Stretch laid_;
     int cols_ = -1;
     int rebuilds_ = 0;
     long long laid_out_ = 0;

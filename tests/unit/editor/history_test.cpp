@@ -51,8 +51,9 @@ protected:
     // The map as the editor keeps it equals the one a fresh build gives.
     void expect_map_as_rebuilt(const std::string& where) {
         ed._build_screen_map();
-        const ScreenRows rows = ed._map.rows();
-        const RowPositions starts = ed._map.line_starts(), seps = ed._map.separator_prefix();
+        const std::vector<ScreenRow> rows(ed._map.rows());
+        const std::vector<int> starts(ed._map.line_starts());
+        const RowPositions seps = ed._map.separator_prefix();
         ASSERT_TRUE(ed._map.check_invariant()) << where;
         ed._invalidate_map();
         ed._build_screen_map();

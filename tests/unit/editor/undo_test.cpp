@@ -201,10 +201,10 @@ TEST_F(DocumentTest, UndoAndRedoLeaveTheScreenMapAsARebuildWouldMakeIt) {
 // a rebuild makes them.
 TEST_F(DocumentTest, UndoOfLongAndPageBreakChangesLeavesTheMapAsARebuildWouldMakeIt) {
     auto check = [&](const char* name) {
-        const ScreenRows patched = ed._build_screen_map().first;
+        const std::vector<ScreenRow> patched(ed._build_screen_map().first);
         const RowPositions seps = ed._map.separator_prefix();
         ed._invalidate_map();
-        EXPECT_EQ(patched, ed._build_screen_map().first) << name;
+        EXPECT_EQ(ed._build_screen_map().first, patched) << name;
         EXPECT_EQ(seps, ed._map.separator_prefix()) << name;
     };
     set_doc({U"a", U"b"});
@@ -235,9 +235,9 @@ TEST_F(DocumentTest, EditsAfterAnUndoThatInvalidatedTheMapKeepItSound) {
         ed.delete_line();
         ed.do_undo();
     }
-    const ScreenRows patched = ed._build_screen_map().first;
+    const std::vector<ScreenRow> patched(ed._build_screen_map().first);
     ed._invalidate_map();
-    EXPECT_EQ(patched, ed._build_screen_map().first);
+    EXPECT_EQ(ed._build_screen_map().first, patched);
     EXPECT_EQ(ed._map.line_count(), ed._doc.size());
 }
 

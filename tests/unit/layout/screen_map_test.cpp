@@ -38,7 +38,7 @@ TEST_F(ScreenMap, BuildsRowsLineStartsAndSeparatorCounts) {
 TEST_F(ScreenMap, RowTextIsReadFromTheLine) {
     set_doc({U"abcd efgh ijk\u0142", U"- item with more word\u015B", U"# Folded", U"body"});
     ed._folded_chapters = {2};
-    const ScreenRows rows = map();
+    const ScreenRows& rows = map();
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[1], (ScreenRow{0, 10, 4, false}));
     const auto data_of = [](const Line& line) {
@@ -121,9 +121,11 @@ TEST_F(ScreenMap, SeparatorCountsComeWithTheFirstPageBreakAndGoWithTheLast) {
 TEST_F(ScreenMap, CachesUntilWidthOrLineCountChanges) {
     set_doc({U"one", U"two"});
     const auto* first = &map();
-    set_line(ed, 1, std::u32string(U"changed"));  // nobody patched: the map stays stale
+    const int builds = ed._map.rebuilds();
+    set_line(ed, 1, std::u32string(U"changed and longer"));  // nobody noted it: the map is not laid out again
     EXPECT_EQ(&map(), first);
-    EXPECT_EQ(map()[1], (ScreenRow{1, 0, 3, false}));
+    EXPECT_EQ(ed._map.rebuilds(), builds);
+    EXPECT_EQ(map().size(), 2u);  // the line is still the one row it was
 
     screen.resize(24, 5);  // width change alone forces a rebuild
     EXPECT_EQ(shown()[1], (ShownRow{1, 0, U"cha"}));
@@ -417,10 +419,80 @@ TEST(ScreenMapPatch, WithFoldsAChangeLaysOutOnlyTheLinesItAffects) {
     }
 }
 
+// A line shown as one whole row is stored as nothing and its row made from the line's length;
+// an edit that moves a line between one whole row and anything else must leave the map as a
+// full build makes it, with only the lines that are not one whole row kept.
+TEST(ScreenMapPatch, LinesMoveBetweenOneWholeRowAndSeveral) {
+    const struct {
+        const char* what;
+        std::u32string line, changed;
+        bool whole;  // the changed line is one whole row
+    } cases[] = {
+        {"a whole line typed past its row", U"abcd efgh", U"abcd efgh ijkl", false},
+        {"a wrapped line cut back to one row", U"abcd efgh ijkl", U"abcd efgh", true},
+        {"a cut word's first row deleted, its last row kept", U"abcdefghijklm", U"klm", true},
+        {"a whole line made empty", U"abcd", U"", true},
+        {"a whole line still one row", U"abc", U"abcd", true},
+        {"a wrapped line still wrapped", U"abcd efgh ijkl", U"abcd efgh ijklmnop", false},
+        {"a whole line made a header", U"text", U"# text", true},
+        {"a whole line filled up to its row's end", U"abcdefghi", U"abcdefghij", true},
+    };
+    for (const auto& c : cases) {
+        LayoutFixture f;
+        f.set_doc({U"# One", U"a", U"# Two", c.line, U"after", U"abcd efgh ijkl"}, {3, 4});
+        f.ed._folded_chapters = {0};
+        f.ed._invalidate_map();
+        f.map();
+        const int builds = f.ed._map.rebuilds();
+        test::change_line(f.ed, 3, c.changed);
+        f.map();
+        EXPECT_EQ(f.ed._map.rebuilds(), builds) << c.what;
+        EXPECT_TRUE(f.ed._map.check_invariant()) << c.what;
+        EXPECT_EQ(f.ed._map.rows().whole_row(3), c.whole) << c.what;
+        EXPECT_TRUE(f.ed._map.rows().whole_row(4)) << c.what;
+        EXPECT_FALSE(f.ed._map.rows().whole_row(5)) << c.what;
+
+        LayoutFixture full;
+        full.ed._doc = f.ed._doc;
+        full.ed._folded_chapters = f.ed._folded_chapters;
+        full.ed._invalidate_map();
+        EXPECT_EQ(f.map(), full.map()) << c.what;
+        EXPECT_EQ(f.ed._map.line_starts(), full.ed._map.line_starts()) << c.what;
+        EXPECT_EQ(f.ed._map.separator_prefix(), full.ed._map.separator_prefix()) << c.what;
+    }
+}
+
+// Rows and line starts are found by searching out from where the last lookup ended: read in
+// any order, near or far from the one before, they are what reading in order gives.
+TEST(ScreenMapLookup, RowsAndLineStartsReadInAnyOrderAgreeWithReadingInOrder) {
+    LayoutFixture f;
+    std::vector<std::u32string> doc;
+    for (int i = 0; i < 300; ++i)
+        doc.push_back(i % 50 == 0 ? U"# chapter" : i % 7 == 0 ? U"a line long enough to wrap twice" : i % 5 == 0 ? U"" : U"short");
+    f.set_doc(doc);
+    f.ed._folded_chapters = {100, 250};
+    f.ed._invalidate_map();
+    const ScreenRows& rows = f.map();
+    const std::vector<ScreenRow> in_order(rows);
+    std::vector<int> starts(doc.size(), -1);
+    for (int k = static_cast<int>(in_order.size()) - 1; k >= 0; --k) starts[static_cast<std::size_t>(in_order[static_cast<std::size_t>(k)].line_index)] = k;
+    for (int i = static_cast<int>(doc.size()) - 1; i >= 0; --i)
+        if (starts[static_cast<std::size_t>(i)] < 0)  // hidden: where its rows would stand
+            starts[static_cast<std::size_t>(i)] = i + 1 < static_cast<int>(doc.size()) ? starts[static_cast<std::size_t>(i) + 1] : static_cast<int>(in_order.size());
+    std::mt19937 rng(11);
+    for (int step = 0; step < 3000; ++step) {
+        const bool near = rng() % 2 == 0;
+        const std::size_t k = near ? std::min(in_order.size() - 1, static_cast<std::size_t>(step % 40 + rng() % 3)) : rng() % in_order.size();
+        ASSERT_EQ(rows[k], in_order[k]) << "row " << k;
+        const std::size_t i = rng() % doc.size();
+        ASSERT_EQ(f.ed._map.line_starts()[i], starts[i]) << "line " << i;
+    }
+}
+
 TEST_F(ScreenMap, PatchTouchesOnlyWhatTheEditChanged) {
     set_doc({U"aaa", U"bbb", U"ccc"}, {2});
     map();
-    const auto starts = ed._map.line_starts();
+    const std::vector<int> starts(ed._map.line_starts());
     const auto seps = ed._map.separator_prefix();
     set_line(ed, 1, std::u32string(U"bbbb"));
     const int builds = ed._map.rebuilds();

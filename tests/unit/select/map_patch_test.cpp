@@ -115,8 +115,9 @@ TEST_F(MapPatchTest, SelectionCommandsLeaveTheMapAFullBuildWouldGive) {
             if (patchable && ed._map.rebuilds() == builds) {
                 ++patched;
                 if (!ed._folded_chapters.empty()) ++patched_with_folds;
-                const ScreenRows map = ed._map.rows();
-                const RowPositions starts = ed._map.line_starts(), seps = ed._map.separator_prefix();
+                const std::vector<ScreenRow> map(ed._map.rows());
+                const std::vector<int> starts(ed._map.line_starts());
+                const RowPositions seps = ed._map.separator_prefix();
                 ed._invalidate_map();
                 ASSERT_EQ(ed._build_screen_map().first, map) << "seed " << seed << " step " << step;
                 ASSERT_EQ(ed._map.line_starts(), starts) << "seed " << seed << " step " << step;

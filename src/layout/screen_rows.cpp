@@ -1,0 +1,221 @@
+#include "layout/screen_rows.hpp"
+
+#include <algorithm>
+#include <ranges>
+
+namespace quorbel {
+
+namespace {
+
+bool is_whole(std::span<const ScreenRow> rows, std::size_t size) {
+    return rows.size() == 1 && rows[0].offset == 0 && !rows[0].folded && static_cast<std::size_t>(rows[0].length) == size;
+}
+
+RowChunk chunk_of(const ScreenRow& r) { return {r.offset, r.length, r.folded}; }
+
+}  // namespace
+
+void ScreenRows::Stretch::clear() {
+    lines.clear();
+    extra.clear();
+    chunks.clear();
+    extra_total = 0;
+}
+
+namespace {
+
+// The first index in [0, n] at which `reached` holds, it being false before some index and true
+// from there on; searched outward from `hint`, so that an answer d indices away costs about
+// 2 log d steps.
+template <class Reached>
+int search_from(int n, int hint, Reached reached) {
+    int lo = -1;  // reached(lo) is false, or lo is -1
+    int hi = n;   // reached(hi) is true, or hi is n
+    const int h = std::clamp(hint, 0, n);
+    if (h < n && !reached(h)) {
+        lo = h;
+        for (int step = 1; lo + step < n; step *= 2) {
+            if (reached(lo + step)) {
+                hi = lo + step;
+                break;
+            }
+            lo += step;
+        }
+    } else {
+        hi = h;
+        for (int step = 1; hi - step >= 0; step *= 2) {
+            if (!reached(hi - step)) {
+                lo = hi - step;
+                break;
+            }
+            hi -= step;
+        }
+    }
+    while (hi - lo > 1) {
+        const int mid = lo + (hi - lo) / 2;
+        if (reached(mid)) hi = mid;
+        else lo = mid;
+    }
+    return hi;
+}
+
+}  // namespace
+
+int ScreenRows::kept_from(int i) const {
+    return line_hint_ = search_from(kept(), line_hint_, [&](int k) { return kept_lines_[static_cast<std::size_t>(k)] >= i; });
+}
+
+int ScreenRows::kept_past_row(int row) const {
+    return row_hint_ = search_from(kept(), row_hint_, [&](int k) { return kept_first_[static_cast<std::size_t>(k)] > row; });
+}
+
+ScreenRow ScreenRows::whole(int line) const {
+    const bool known = lines_ && line >= 0 && static_cast<std::size_t>(line) < lines_->size();
+    return {line, 0, known ? static_cast<int>((*lines_)[static_cast<std::size_t>(line)].size()) : 0, false};
+}
+
+ScreenRow ScreenRows::operator[](std::size_t r) const {
+    const int row = static_cast<int>(r);
+    // The last kept line whose rows start at or before `row`; the lines between two kept ones
+    // are one row each.
+    const int past = kept_past_row(row);
+    if (past == 0) return whole(row);
+    const int k = past - 1;
+    const int into = row - kept_first_[static_cast<std::size_t>(k)];
+    const int from = slot(k);
+    const int n = slot(k + 1) - from;
+    const int line = kept_lines_[static_cast<std::size_t>(k)];
+    if (into < n) {
+        const RowChunk c = kept_rows_[static_cast<std::size_t>(from + into)];
+        return {line, c.offset, c.length, c.folded};
+    }
+    return whole(line + 1 + into - n);
+}
+
+int ScreenRows::line_start(int i) const { return i + extra_before(kept_from(i)); }
+
+ScreenRows::Range ScreenRows::line_rows(int i) const {
+    if (i < 0 || i >= line_count_) return {this, i, size(), 0, 0, false};
+    const int k = kept_from(i);
+    const auto start = static_cast<std::size_t>(i + extra_before(k));
+    if (k == kept() || kept_lines_[static_cast<std::size_t>(k)] != i) return {this, i, start, 0, 1, true};
+    const auto from = static_cast<std::size_t>(slot(k));
+    return {this, i, start, from, static_cast<std::size_t>(slot(k + 1)) - from, false};
+}
+
+int ScreenRows::row_of(int ly, int cx) const {
+    if (ly < 0 || empty()) return 0;
+    if (ly >= line_count_) return static_cast<int>(size()) - 1;
+    const int k = kept_from(ly);
+    const int start = ly + extra_before(k);
+    if (k == kept() || kept_lines_[static_cast<std::size_t>(k)] != ly) return start;
+    const int from = slot(k);
+    const int n = slot(k + 1) - from;
+    if (n == 0) return std::max(0, start - 1);
+    // Offsets rise within a line: the last row starting at or before cx holds the cursor, the
+    // first when none does.
+    int lo = 1;
+    int hi = n;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (kept_rows_[static_cast<std::size_t>(from + mid)].offset <= cx) lo = mid + 1;
+        else hi = mid;
+    }
+    return start + lo - 1;
+}
+
+void ScreenRows::assign(const GapVector<Line>& lines, Stretch&& all) {
+    lines_ = &lines;
+    line_count_ = static_cast<int>(lines.size());
+    extra_total_ = all.extra_total;
+    for (std::size_t k = 0; k < all.lines.size(); ++k) all.extra[k] += all.lines[k];
+    kept_lines_ = GapVector<int, Plus>(std::move(all.lines));
+    kept_first_ = GapVector<int, Plus>(std::move(all.extra));
+    kept_rows_ = GapVector<RowChunk>(std::move(all.chunks));
+}
+
+void ScreenRows::replace(int lo, int hi, int count, const Stretch& with) {
+    const int k0 = kept_from(lo);
+    const int k1 = kept_from(hi);
+    const int base = extra_before(k0);
+    const int old_extra = extra_before(k1) - base;
+    const auto s0 = static_cast<std::size_t>(slot(k0));
+    const auto s1 = static_cast<std::size_t>(slot(k1));
+    const auto k = static_cast<std::size_t>(k0);
+    const auto gone = static_cast<std::size_t>(k1 - k0);
+    const std::size_t n = with.lines.size();
+    const auto firsts = std::views::iota(0, static_cast<int>(n)) | std::views::transform([&](int j) {
+                            const auto at = static_cast<std::size_t>(j);
+                            return with.lines[at] + with.extra[at] + base;
+                        });
+    kept_lines_.replace(k, gone, with.lines.begin(), with.lines.end());
+    kept_first_.replace(k, gone, firsts.begin(), firsts.end());
+    kept_rows_.replace(s0, s1 - s0, with.chunks.begin(), with.chunks.end());
+    // The kept lines after the stretch move with one shift each, in the time of moving the gap.
+    const int d = count - (hi - lo);
+    const int e = with.extra_total - old_extra;
+    if (d != 0) kept_lines_.shift_from(k + n, d);
+    if (d + e != 0) kept_first_.shift_from(k + n, d + e);
+    line_count_ += d;
+    extra_total_ += e;
+}
+
+void ScreenRows::replace_in_line(int i, std::size_t first, std::size_t removed, std::span<const ScreenRow> rows,
+                                 int shift, std::size_t size) {
+    const int k = kept_from(i);
+    if (k == kept() || kept_lines_[static_cast<std::size_t>(k)] != i) {
+        // The line was one row, which gave way whole (first 0, removed 1): its rows are `rows`.
+        Stretch line;
+        line.add(i, rows, size);
+        replace(i, i + 1, 1, line);
+        return;
+    }
+    const auto from = static_cast<std::size_t>(slot(k));
+    const auto n = static_cast<std::size_t>(slot(k + 1)) - from;
+    const std::size_t now = n - removed + rows.size();
+    const auto chunks = rows | std::views::transform(chunk_of);
+    kept_rows_.replace(from + first, removed, chunks.begin(), chunks.end());
+    if (shift != 0)
+        kept_rows_.modify(from + first + rows.size(), from + now, [&](RowChunk& c) { c.offset += shift; });
+    if (now != n) {
+        const int e = static_cast<int>(now) - static_cast<int>(n);
+        kept_first_.shift_from(static_cast<std::size_t>(k) + 1, e);
+        extra_total_ += e;
+    }
+    // A line that came to be one whole row is stored as nothing.
+    if (now == 1) {
+        const RowChunk c = kept_rows_[from];
+        const ScreenRow only{i, c.offset, c.length, c.folded};
+        if (is_whole(std::span(&only, 1), size)) replace(i, i + 1, 1, Stretch());
+    }
+}
+
+// The kept lines rise within the document, each one's count of rows above agrees with the rows
+// of those before it, its rows rise in offset, a folded row stands alone, and no kept line is a
+// line that would be stored as nothing.
+bool ScreenRows::check_invariant() const {
+    const int count = kept();
+    if (static_cast<int>(kept_first_.size()) != count || slot(count) != static_cast<int>(kept_rows_.size())) return false;
+    if (count > 0 && extra_before(0) != 0) return false;
+    const bool sizes_known = lines_ && static_cast<int>(lines_->size()) == line_count_;
+    for (int k = 0; k < count; ++k) {
+        const int line = kept_lines_[static_cast<std::size_t>(k)];
+        if (line < 0 || line >= line_count_ || (k > 0 && line <= kept_lines_[static_cast<std::size_t>(k) - 1])) return false;
+        const int from = slot(k);
+        const int n = slot(k + 1) - from;
+        if (n < 0) return false;
+        for (int j = 0; j < n; ++j) {
+            const RowChunk c = kept_rows_[static_cast<std::size_t>(from + j)];
+            if (c.length < 0 || (j > 0 && c.offset <= kept_rows_[static_cast<std::size_t>(from + j - 1)].offset)) return false;
+            if (c.folded && (n != 1 || c.offset != 0)) return false;
+        }
+        if (n == 1 && sizes_known) {
+            const RowChunk c = kept_rows_[static_cast<std::size_t>(from)];
+            const ScreenRow only{line, c.offset, c.length, c.folded};
+            if (is_whole(std::span(&only, 1), (*lines_)[static_cast<std::size_t>(line)].size())) return false;
+        }
+    }
+    return line_count_ >= 0 && line_count_ + extra_total_ >= 0 && (line_count_ > 0 || empty());
+}
+
+}  // namespace quorbel

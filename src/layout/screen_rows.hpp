@@ -1,0 +1,274 @@
+// The rows of the screen map. A line shown as one row from its start to its end, as nearly every
+// line is, is stored as nothing: its row is made on reading from the line's length. Only the other
+// lines (wrapped ones, folded headers, hidden ones) are kept, in line order, with their rows.
+#pragma once
+
+#include "core/gap_vector.hpp"
+#include "core/index_iterator.hpp"
+#include "editor/line.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <span>
+#include <vector>
+
+namespace quorbel {
+
+// One text row, as plain numbers: which line it comes from, where in that line it starts and
+// how many code points it shows. Its text is read from the line when it is needed.
+// A folded chapter header's row starts at 0 and shows the folded display text, `length` long.
+struct ScreenRow {
+    int line_index = 0;
+    int offset = 0;
+    int length : 31 = 0;
+    bool folded : 1 = false;
+
+    friend bool operator==(const ScreenRow&, const ScreenRow&) = default;
+};
+static_assert(sizeof(ScreenRow) == 3 * sizeof(int), "a row is three numbers");
+
+// A row of a kept line without its line, which the kept line tells.
+struct RowChunk {
+    int offset = 0;
+    int length : 31 = 0;
+    bool folded : 1 = false;
+};
+static_assert(sizeof(RowChunk) == 2 * sizeof(int), "a kept row is two numbers");
+
+// The rows in order, read as ScreenRow values. A lookup costs a search among the kept lines.
+// It cannot be copied: its rows read the lines it was last brought up to date with, so a copy
+// kept for later would change with them; a plain vector of rows keeps them as they stood.
+class ScreenRows {
+public:
+    using value_type = ScreenRow;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using const_reference = ScreenRow;
+    using reference = ScreenRow;
+
+    class const_iterator : public IndexIterator<const_iterator> {
+    public:
+        using value_type = ScreenRow;
+        using reference = ScreenRow;
+
+        const_iterator() = default;
+        const_iterator(const ScreenRows* rows, std::size_t pos) : IndexIterator<const_iterator>(pos), rows_(rows) {}
+        ScreenRow operator*() const { return (*rows_)[pos_]; }
+        ScreenRow operator[](std::ptrdiff_t n) const { return (*rows_)[pos_ + static_cast<std::size_t>(n)]; }
+        auto operator->() const {
+            struct Arrow {
+                ScreenRow value;
+                const ScreenRow* operator->() const { return &value; }
+            };
+            return Arrow{**this};
+        }
+
+    private:
+        const ScreenRows* rows_ = nullptr;
+    };
+    using iterator = const_iterator;
+
+    // The rows of one line, read in place without looking the line up again.
+    class Range {
+    public:
+        class const_iterator : public IndexIterator<const_iterator> {
+        public:
+            using value_type = ScreenRow;
+            using reference = ScreenRow;
+
+            const_iterator() = default;
+            ScreenRow operator*() const { return rows_->row_in(line_, slot_, whole_, pos_); }
+            ScreenRow operator[](std::ptrdiff_t n) const {
+                return rows_->row_in(line_, slot_, whole_, pos_ + static_cast<std::size_t>(n));
+            }
+
+        private:
+            friend class Range;
+            const_iterator(const Range& r, std::size_t pos)
+                : IndexIterator<const_iterator>(pos), rows_(r.rows_), line_(r.line_), slot_(r.slot_), whole_(r.whole_) {}
+
+            // What reading needs, copied: the iterator outlives a Range made for a moment.
+            const ScreenRows* rows_ = nullptr;
+            int line_ = 0;
+            std::size_t slot_ = 0;
+            bool whole_ = false;
+        };
+
+        const_iterator begin() const { return {*this, 0}; }
+        const_iterator end() const { return {*this, size_}; }
+        std::size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        ScreenRow operator[](std::size_t i) const { return rows_->row_in(line_, slot_, whole_, i); }
+        ScreenRow front() const { return (*this)[0]; }
+        ScreenRow back() const { return (*this)[size_ - 1]; }
+        // The index of the line's first row in the map, or where it would stand.
+        std::size_t start() const { return start_; }
+        // Whether the line is stored as nothing: one row that shows it whole.
+        bool whole() const { return whole_; }
+
+    private:
+        friend class ScreenRows;
+        Range(const ScreenRows* rows, int line, std::size_t start, std::size_t slot, std::size_t size, bool whole)
+            : rows_(rows), line_(line), start_(start), slot_(slot), size_(size), whole_(whole) {}
+
+        const ScreenRows* rows_;
+        int line_;
+        std::size_t start_;
+        std::size_t slot_;
+        std::size_t size_;
+        bool whole_;
+    };
+
+    // The kept lines of consecutive lines as they are laid out, for building the rows whole or
+    // putting them in place of a stretch of lines.
+    struct Stretch {
+        std::vector<int> lines;        // their indices
+        std::vector<int> extra;        // rows above each beyond one a line, counted from the stretch's start
+        std::vector<RowChunk> chunks;  // their rows, line after line
+        int extra_total = 0;
+
+        // Line i, `size` code points long, whose rows `lay_out` hands one by one to the function
+        // it is given: kept unless it is one whole row.
+        template <class LayOut>
+        void add_laid(int i, std::size_t size, LayOut lay_out) {
+            const std::size_t from = chunks.size();
+            lay_out([&](RowChunk c) { chunks.push_back(c); });
+            const std::size_t n = chunks.size() - from;
+            if (n == 1 && chunks[from].offset == 0 && !chunks[from].folded && static_cast<std::size_t>(chunks[from].length) == size) {
+                chunks.pop_back();
+                return;
+            }
+            lines.push_back(i);
+            extra.push_back(extra_total);
+            extra_total += static_cast<int>(n) - 1;
+        }
+        // The same for a line laid out as `rows`.
+        void add(int i, std::span<const ScreenRow> rows, std::size_t size) {
+            add_laid(i, size, [&](auto put) {
+                for (const ScreenRow& r : rows) put(RowChunk{r.offset, r.length, r.folded});
+            });
+        }
+        // Empty, keeping the room.
+        void clear();
+    };
+
+    ScreenRows() = default;
+    ScreenRows(const ScreenRows&) = delete;
+    ScreenRows& operator=(const ScreenRows&) = delete;
+
+    std::size_t size() const { return static_cast<std::size_t>(line_count_ + extra_total_); }
+    bool empty() const { return size() == 0; }
+    ScreenRow operator[](std::size_t r) const;
+    ScreenRow front() const { return (*this)[0]; }
+    ScreenRow back() const { return (*this)[size() - 1]; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+    explicit operator std::vector<ScreenRow>() const { return std::vector<ScreenRow>(begin(), end()); }
+
+    int line_count() const { return line_count_; }
+    // The first row of line i: where its rows stand, or would stand were it shown. For
+    // i = line_count(), size().
+    int line_start(int i) const;
+    // The rows of line i; none for a hidden line or one outside the document.
+    Range line_rows(int i) const;
+    // Whether line i is stored as nothing: one row that shows it whole.
+    bool whole_row(int i) const { return line_rows(i).whole(); }
+    // The row that shows column cx of line ly: the last row of the line starting at or before
+    // it, or the row above where a hidden line would stand.
+    int row_of(int ly, int cx) const;
+    // Whether the kept lines are in order, their counts agree and none of them is one whole row.
+    bool check_invariant() const;
+
+    // The rows of `lines` that `all` keeps, every other line being one whole row.
+    void assign(const GapVector<Line>& lines, Stretch&& all);
+    // Rows read the lines of `lines` from now on; they must be the lines the rows were laid out for.
+    void read_from(const GapVector<Line>& lines) { lines_ = &lines; }
+    // Lines [lo, hi) gave way to `count` lines, whose kept ones `with` holds.
+    void replace(int lo, int hi, int count, const Stretch& with);
+    // Rows [first, first + removed) of line i gave way to `rows`; the line's rows after them keep
+    // their breaks, `shift` code points further on. The line is now `size` code points long.
+    void replace_in_line(int i, std::size_t first, std::size_t removed, std::span<const ScreenRow> rows, int shift,
+                         std::size_t size);
+
+    friend bool operator==(const ScreenRows& a, const ScreenRows& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
+    friend bool operator==(const ScreenRows& a, const std::vector<ScreenRow>& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
+
+private:
+    int kept() const { return static_cast<int>(kept_lines_.size()); }
+    // The first kept line at or after line i, and the first whose rows start after `row`.
+    int kept_from(int i) const;
+    int kept_past_row(int row) const;
+    // The rows beyond one a line above kept line k, and where its rows begin among the kept rows.
+    int extra_before(int k) const {
+        const auto at = static_cast<std::size_t>(k);
+        return k < kept() ? kept_first_[at] - kept_lines_[at] : extra_total_;
+    }
+    int slot(int k) const { return extra_before(k) + k; }
+    // The row of a line that is stored as nothing.
+    ScreenRow whole(int line) const;
+    // Row i of a line: its one whole row, or its kept rows from `slot` on.
+    ScreenRow row_in(int line, std::size_t slot, bool whole_row, std::size_t i) const {
+        if (whole_row) return whole(line);
+        const RowChunk c = kept_rows_[slot + i];
+        return {line, c.offset, c.length, c.folded};
+    }
+
+    const GapVector<Line>* lines_ = nullptr;
+    int line_count_ = 0;
+    int extra_total_ = 0;               // rows in all beyond one a line
+    GapVector<int, Plus> kept_lines_;   // the kept lines, rising
+    GapVector<int, Plus> kept_first_;   // the first row of each, where it stands or would stand
+    GapVector<RowChunk> kept_rows_;     // the kept lines' rows, line after line
+    // Lookups come in runs about one place (a patch, a frame's rows): the last answers are
+    // tried before a search.
+    mutable int line_hint_ = 0;
+    mutable int row_hint_ = 0;
+};
+
+// The first row of each line, read from the rows: the shape of a list of numbers, for the map's
+// readers and tests. Like the rows it reads, it cannot be copied.
+class LineStarts {
+public:
+    explicit LineStarts(const ScreenRows& rows) : rows_(rows) {}
+    LineStarts(const LineStarts&) = delete;
+    LineStarts& operator=(const LineStarts&) = delete;
+
+    class const_iterator : public IndexIterator<const_iterator> {
+    public:
+        using value_type = int;
+        using reference = int;
+
+        const_iterator() = default;
+        const_iterator(const ScreenRows* rows, std::size_t pos) : IndexIterator<const_iterator>(pos), rows_(rows) {}
+        int operator*() const { return rows_->line_start(static_cast<int>(pos_)); }
+        int operator[](std::ptrdiff_t n) const { return rows_->line_start(static_cast<int>(pos_) + static_cast<int>(n)); }
+
+    private:
+        const ScreenRows* rows_ = nullptr;
+    };
+    using iterator = const_iterator;
+    using value_type = int;
+
+    std::size_t size() const { return static_cast<std::size_t>(rows_.line_count()); }
+    bool empty() const { return size() == 0; }
+    int operator[](std::size_t i) const { return rows_.line_start(static_cast<int>(i)); }
+    const_iterator begin() const { return {&rows_, 0}; }
+    const_iterator end() const { return {&rows_, size()}; }
+    explicit operator std::vector<int>() const { return std::vector<int>(begin(), end()); }
+
+    friend bool operator==(const LineStarts& a, const LineStarts& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
+    friend bool operator==(const LineStarts& a, const std::vector<int>& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
+
+private:
+    const ScreenRows& rows_;
+};
+
+}  // namespace quorbel
