@@ -107,11 +107,11 @@ void ScreenMap::rebuild(const GapVector<Line>& lines, const LineSet& folds, cons
     lines.for_each([&](const Line& line) {
         if (any_folds) {
             const bool hidden = walk.hidden(i, line);
-            kept.add_laid(i, line.size(), [&](auto put) { lay_out(put, i, line, hidden, folds, w); });
+            lay_out([&](RowChunk c) { kept.put(c); }, i, line, hidden, folds, w);
+            kept.end_line(i, line.size());
         } else if (!fits_one_row(line, w)) {
-            kept.add_laid(i, line.size(), [&](auto put) {
-                for_each_chunk(line, w, [&](LineChunk c) { put(RowChunk{c.offset, c.length, false}); });
-            });
+            for_each_chunk(line, w, [&](LineChunk c) { kept.put(RowChunk{c.offset, c.length, false}); });
+            kept.end_line(i, line.size());
         }
         ++i;
     });
@@ -145,13 +145,27 @@ bool ScreenMap::patch(const GapVector<Line>& lines, const LineSet& folds, const 
 
     const int s = rows_.line_start(lo);
     FoldWalk walk(folds, hiding);
+    // The new rows themselves are wanted only for the separators above them.
     std::vector<ScreenRow>& new_rows = relaid_;
     new_rows.clear();
     laid_.clear();
+    long long laid = 0;
+    const bool breaks = !pagebreaks.empty();
     const auto lay_out_line = [&](int i, const Line& text, bool hidden) {
-        const std::size_t from = new_rows.size();
-        lay_out([&](RowChunk c) { new_rows.push_back({i, c.offset, c.length, c.folded}); }, i, text, hidden, folds, w);
-        laid_.add(i, std::span(new_rows).subspan(from), text.size());
+        if (!hidden && (folds.empty() || !folds.count(i)) && fits_one_row(text, w)) {
+            // One whole row, as most lines are: nothing to keep.
+            ++laid;
+            if (breaks) new_rows.push_back({i, 0, static_cast<int>(text.size()), false});
+            return;
+        }
+        lay_out(
+            [&](RowChunk c) {
+                ++laid;
+                laid_.put(c);
+                if (breaks) new_rows.push_back({i, c.offset, c.length, c.folded});
+            },
+            i, text, hidden, folds, w);
+        laid_.end_line(i, text.size());
     };
     int new_end = lo;
     for (; new_end < lo + pending_->count; ++new_end) {
@@ -170,7 +184,7 @@ bool ScreenMap::patch(const GapVector<Line>& lines, const LineSet& folds, const 
         }
     const int hi = new_end - d;
     const int e = rows_.line_start(hi);
-    laid_out_ += static_cast<long long>(new_rows.size());
+    laid_out_ += laid;
 
     rows_.replace(lo, hi, new_end - lo, laid_);
     follow_separators(s, e - s, new_rows, pagebreaks, folds);
@@ -227,14 +241,16 @@ bool ScreenMap::patch_line(const GapVector<Line>& lines, const LineSet& folds, c
     const int s = static_cast<int>(old_rows.start());
     const int removed = static_cast<int>(kept - first);
     laid_out_ += static_cast<long long>(relaid_.size());
-    rows_.replace_in_line(lo, first, kept - first, relaid_, static_cast<int>(shift), after.size());
+    rows_.replace_in_line(old_rows, first, kept - first, relaid_, static_cast<int>(shift), after.size());
 
     follow_separators(s + static_cast<int>(first), removed, relaid_, pagebreaks, folds);
-    // The line's first row may gain or lose its separator without being laid out anew.
-    const auto s0 = static_cast<std::size_t>(s);
-    const int now = has_separator(line_rows(lo).front(), pagebreaks, folds) ? 1 : 0;
-    if (!sep_prefix_.empty())
+    // The line's first row, which starts at 0, may gain or lose its separator without being laid
+    // out anew.
+    if (!sep_prefix_.empty()) {
+        const auto s0 = static_cast<std::size_t>(s);
+        const int now = has_separator(ScreenRow{lo, 0, 0, false}, pagebreaks, folds) ? 1 : 0;
         if (const int gained = now - (sep_prefix_[s0 + 1] - sep_prefix_[s0]); gained != 0) sep_prefix_.shift_from(s0 + 1, gained);
+    }
     built_with_folds_ = !folds.empty();
     return true;
 }

@@ -20,6 +20,7 @@ void ScreenRows::Stretch::clear() {
     extra.clear();
     chunks.clear();
     extra_total = 0;
+    pending_ = 0;
 }
 
 namespace {
@@ -95,12 +96,12 @@ ScreenRow ScreenRows::operator[](std::size_t r) const {
 int ScreenRows::line_start(int i) const { return i + extra_before(kept_from(i)); }
 
 ScreenRows::Range ScreenRows::line_rows(int i) const {
-    if (i < 0 || i >= line_count_) return {this, i, size(), 0, 0, false};
+    if (i < 0 || i >= line_count_) return {this, i, kept(), size(), 0, 0, false};
     const int k = kept_from(i);
     const auto start = static_cast<std::size_t>(i + extra_before(k));
-    if (k == kept() || kept_lines_[static_cast<std::size_t>(k)] != i) return {this, i, start, 0, 1, true};
+    if (k == kept() || kept_lines_[static_cast<std::size_t>(k)] != i) return {this, i, k, start, 0, 1, true};
     const auto from = static_cast<std::size_t>(slot(k));
-    return {this, i, start, from, static_cast<std::size_t>(slot(k + 1)) - from, false};
+    return {this, i, k, start, from, static_cast<std::size_t>(slot(k + 1)) - from, false};
 }
 
 int ScreenRows::row_of(int ly, int cx) const {
@@ -160,18 +161,19 @@ void ScreenRows::replace(int lo, int hi, int count, const Stretch& with) {
     extra_total_ += e;
 }
 
-void ScreenRows::replace_in_line(int i, std::size_t first, std::size_t removed, std::span<const ScreenRow> rows,
+void ScreenRows::replace_in_line(const Range& line, std::size_t first, std::size_t removed, std::span<const ScreenRow> rows,
                                  int shift, std::size_t size) {
-    const int k = kept_from(i);
-    if (k == kept() || kept_lines_[static_cast<std::size_t>(k)] != i) {
+    const int i = line.line_;
+    if (line.whole_) {
         // The line was one row, which gave way whole (first 0, removed 1): its rows are `rows`.
-        Stretch line;
-        line.add(i, rows, size);
-        replace(i, i + 1, 1, line);
+        Stretch laid;
+        laid.add(i, rows, size);
+        replace(i, i + 1, 1, laid);
         return;
     }
-    const auto from = static_cast<std::size_t>(slot(k));
-    const auto n = static_cast<std::size_t>(slot(k + 1)) - from;
+    const int k = line.kept_;
+    const std::size_t from = line.slot_;
+    const std::size_t n = line.size_;
     const std::size_t now = n - removed + rows.size();
     const auto chunks = rows | std::views::transform(chunk_of);
     kept_rows_.replace(from + first, removed, chunks.begin(), chunks.end());

@@ -108,11 +108,12 @@ public:
 
     private:
         friend class ScreenRows;
-        Range(const ScreenRows* rows, int line, std::size_t start, std::size_t slot, std::size_t size, bool whole)
-            : rows_(rows), line_(line), start_(start), slot_(slot), size_(size), whole_(whole) {}
+        Range(const ScreenRows* rows, int line, int kept, std::size_t start, std::size_t slot, std::size_t size, bool whole)
+            : rows_(rows), line_(line), kept_(kept), start_(start), slot_(slot), size_(size), whole_(whole) {}
 
         const ScreenRows* rows_;
         int line_;
+        int kept_;  // the line's place among the kept lines, or the next one's
         std::size_t start_;
         std::size_t slot_;
         std::size_t size_;
@@ -121,35 +122,46 @@ public:
 
     // The kept lines of consecutive lines as they are laid out, for building the rows whole or
     // putting them in place of a stretch of lines.
-    struct Stretch {
+    class Stretch {
+    public:
         std::vector<int> lines;        // their indices
         std::vector<int> extra;        // rows above each beyond one a line, counted from the stretch's start
         std::vector<RowChunk> chunks;  // their rows, line after line
         int extra_total = 0;
 
-        // Line i, `size` code points long, whose rows `lay_out` hands one by one to the function
-        // it is given: kept unless it is one whole row.
-        template <class LayOut>
-        void add_laid(int i, std::size_t size, LayOut lay_out) {
-            const std::size_t from = chunks.size();
-            lay_out([&](RowChunk c) { chunks.push_back(c); });
-            const std::size_t n = chunks.size() - from;
-            if (n == 1 && chunks[from].offset == 0 && !chunks[from].folded && static_cast<std::size_t>(chunks[from].length) == size) {
-                chunks.pop_back();
-                return;
+        // The rows of the next line laid out, one by one, and then its end: line i, `size`
+        // code points long, is kept unless its rows were one whole row.
+        void put(RowChunk c) {
+            // A line's first row waits for a second: most lines have none, and stay unwritten.
+            if (pending_ == 0) first_ = c;
+            else {
+                if (pending_ == 1) chunks.push_back(first_);
+                chunks.push_back(c);
+            }
+            ++pending_;
+        }
+        void end_line(int i, std::size_t size) {
+            const std::size_t n = pending_;
+            pending_ = 0;
+            if (n == 1) {
+                if (first_.offset == 0 && !first_.folded && static_cast<std::size_t>(first_.length) == size) return;
+                chunks.push_back(first_);
             }
             lines.push_back(i);
             extra.push_back(extra_total);
             extra_total += static_cast<int>(n) - 1;
         }
-        // The same for a line laid out as `rows`.
+        // Line i laid out as `rows`.
         void add(int i, std::span<const ScreenRow> rows, std::size_t size) {
-            add_laid(i, size, [&](auto put) {
-                for (const ScreenRow& r : rows) put(RowChunk{r.offset, r.length, r.folded});
-            });
+            for (const ScreenRow& r : rows) put(RowChunk{r.offset, r.length, r.folded});
+            end_line(i, size);
         }
         // Empty, keeping the room.
         void clear();
+
+    private:
+        std::size_t pending_ = 0;  // rows put for the line being laid out
+        RowChunk first_;
     };
 
     ScreenRows() = default;
@@ -185,10 +197,11 @@ public:
     void read_from(const GapVector<Line>& lines) { lines_ = &lines; }
     // Lines [lo, hi) gave way to `count` lines, whose kept ones `with` holds.
     void replace(int lo, int hi, int count, const Stretch& with);
-    // Rows [first, first + removed) of line i gave way to `rows`; the line's rows after them keep
-    // their breaks, `shift` code points further on. The line is now `size` code points long.
-    void replace_in_line(int i, std::size_t first, std::size_t removed, std::span<const ScreenRow> rows, int shift,
-                         std::size_t size);
+    // Rows [first, first + removed) of a line, whose rows `line` were, gave way to `rows`; the
+    // line's rows after them keep their breaks, `shift` code points further on. The line is now
+    // `size` code points long.
+    void replace_in_line(const Range& line, std::size_t first, std::size_t removed, std::span<const ScreenRow> rows,
+                         int shift, std::size_t size);
 
     friend bool operator==(const ScreenRows& a, const ScreenRows& b) {
         return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
