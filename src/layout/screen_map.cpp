@@ -143,7 +143,6 @@ bool ScreenMap::patch(const GapVector<Line>& lines, const LineSet& folds, const 
     if (any_folds && lo > 0)
         hiding = folds.contains(lo - 1) || (!is_chapter_header(lines[static_cast<std::size_t>(lo - 1)]) && line_rows(lo - 1).empty());
 
-    const int s = rows_.line_start(lo);
     FoldWalk walk(folds, hiding);
     // The new rows themselves are wanted only for the separators above them.
     std::vector<ScreenRow>& new_rows = relaid_;
@@ -183,10 +182,9 @@ bool ScreenMap::patch(const GapVector<Line>& lines, const LineSet& folds, const 
             lay_out_line(new_end, text, hidden);
         }
     const int hi = new_end - d;
-    const int e = rows_.line_start(hi);
     laid_out_ += laid;
 
-    rows_.replace(lo, hi, new_end - lo, laid_);
+    const auto [s, e] = rows_.replace(lo, hi, new_end - lo, laid_);
     follow_separators(s, e - s, new_rows, pagebreaks, folds);
     built_with_folds_ = !folds.empty();
     return true;

@@ -135,11 +135,12 @@ void ScreenRows::assign(const GapVector<Line>& lines, Stretch&& all) {
     kept_rows_ = GapVector<RowChunk>(std::move(all.chunks));
 }
 
-void ScreenRows::replace(int lo, int hi, int count, const Stretch& with) {
+std::pair<int, int> ScreenRows::replace(int lo, int hi, int count, const Stretch& with) {
     const int k0 = kept_from(lo);
     const int k1 = kept_from(hi);
     const int base = extra_before(k0);
     const int old_extra = extra_before(k1) - base;
+    const std::pair<int, int> gone_rows{lo + base, hi + base + old_extra};
     const auto s0 = static_cast<std::size_t>(slot(k0));
     const auto s1 = static_cast<std::size_t>(slot(k1));
     const auto k = static_cast<std::size_t>(k0);
@@ -159,6 +160,7 @@ void ScreenRows::replace(int lo, int hi, int count, const Stretch& with) {
     if (d + e != 0) kept_first_.shift_from(k + n, d + e);
     line_count_ += d;
     extra_total_ += e;
+    return gone_rows;
 }
 
 void ScreenRows::replace_in_line(const Range& line, std::size_t first, std::size_t removed, std::span<const ScreenRow> rows,

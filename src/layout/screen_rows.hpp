@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace quorbel {
@@ -195,8 +196,9 @@ public:
     void assign(const GapVector<Line>& lines, Stretch&& all);
     // Rows read the lines of `lines` from now on; they must be the lines the rows were laid out for.
     void read_from(const GapVector<Line>& lines) { lines_ = &lines; }
-    // Lines [lo, hi) gave way to `count` lines, whose kept ones `with` holds.
-    void replace(int lo, int hi, int count, const Stretch& with);
+    // Lines [lo, hi) gave way to `count` lines, whose kept ones `with` holds. Returns the rows
+    // that the lines given way had, [first, second).
+    std::pair<int, int> replace(int lo, int hi, int count, const Stretch& with);
     // Rows [first, first + removed) of a line, whose rows `line` were, gave way to `rows`; the
     // line's rows after them keep their breaks, `shift` code points further on. The line is now
     // `size` code points long.

@@ -209,6 +209,9 @@ template <std::same_as<Line> L>
 bool fits_one_row(const L& line, int width) {
     const auto w = static_cast<std::size_t>(std::max(1, width));
     if (line.size() > w) return false;
+    // No character takes more than two cells: a line that short fits whatever it holds, and
+    // its text is not read.
+    if (2 * line.size() <= w) return true;
     if (const std::optional<std::string_view> bytes = line.narrow_text()) return cells_of_piece(*bytes) <= w;
     std::size_t cells = 0;
     line.for_each_stored_piece(0, line.size(), [&](auto piece) { cells += cells_of_piece(piece); });

@@ -128,7 +128,12 @@ TEST(Wrap, ALineFoundToFitIsTheOneChunkThatCuttingGives) {
     int taken = 0;
     for (const auto& line : lines) {
         for (int w = 1; w <= 12; ++w) {
-            if (!fits_one_row(line, w)) continue;
+            // Told from the text, or from a stored line, which may tell it from the length alone.
+            const bool fits = fits_one_row(line, w);
+            if (fits_one_row(Line(line), w)) {
+                EXPECT_TRUE(fits) << utf8_encode(line) << " at width " << w;
+            }
+            if (!fits) continue;
             ++taken;
             const std::vector<LineChunk> whole{{0, static_cast<int>(line.size())}};
             EXPECT_EQ(Editor::_chunks_for_line(line, w), whole) << utf8_encode(line) << " at width " << w;
