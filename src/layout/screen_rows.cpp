@@ -1,7 +1,6 @@
 #include "layout/screen_rows.hpp"
 
 #include <algorithm>
-#include <ranges>
 
 namespace quorbel {
 
@@ -146,12 +145,10 @@ std::pair<int, int> ScreenRows::replace(int lo, int hi, int count, const Stretch
     const auto k = static_cast<std::size_t>(k0);
     const auto gone = static_cast<std::size_t>(k1 - k0);
     const std::size_t n = with.lines.size();
-    const auto firsts = std::views::iota(0, static_cast<int>(n)) | std::views::transform([&](int j) {
-                            const auto at = static_cast<std::size_t>(j);
-                            return with.lines[at] + with.extra[at] + base;
-                        });
+    firsts_.clear();
+    for (std::size_t j = 0; j < n; ++j) firsts_.push_back(with.lines[j] + with.extra[j] + base);
     kept_lines_.replace(k, gone, with.lines.begin(), with.lines.end());
-    kept_first_.replace(k, gone, firsts.begin(), firsts.end());
+    kept_first_.replace(k, gone, firsts_.begin(), firsts_.end());
     kept_rows_.replace(s0, s1 - s0, with.chunks.begin(), with.chunks.end());
     // The kept lines after the stretch move with one shift each, in the time of moving the gap.
     const int d = count - (hi - lo);
@@ -177,8 +174,9 @@ void ScreenRows::replace_in_line(const Range& line, std::size_t first, std::size
     const std::size_t from = line.slot_;
     const std::size_t n = line.size_;
     const std::size_t now = n - removed + rows.size();
-    const auto chunks = rows | std::views::transform(chunk_of);
-    kept_rows_.replace(from + first, removed, chunks.begin(), chunks.end());
+    chunks_.clear();
+    for (const ScreenRow& r : rows) chunks_.push_back(chunk_of(r));
+    kept_rows_.replace(from + first, removed, chunks_.begin(), chunks_.end());
     if (shift != 0)
         kept_rows_.modify(from + first + rows.size(), from + now, [&](RowChunk& c) { c.offset += shift; });
     if (now != n) {

@@ -242,6 +242,9 @@ private:
     // tried before a search.
     mutable int line_hint_ = 0;
     mutable int row_hint_ = 0;
+    // What a change puts in, in the shape it is stored in; kept between changes for its room.
+    std::vector<int> firsts_;
+    std::vector<RowChunk> chunks_;
 };
 
 // The first row of each line, read from the rows: the shape of a list of numbers, for the map's
