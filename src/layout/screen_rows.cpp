@@ -12,18 +12,6 @@ bool is_whole(std::span<const ScreenRow> rows, std::size_t size) {
 
 RowChunk chunk_of(const ScreenRow& r) { return {r.offset, r.length, r.folded}; }
 
-}  // namespace
-
-void ScreenRows::Stretch::clear() {
-    lines.clear();
-    extra.clear();
-    chunks.clear();
-    extra_total = 0;
-    pending_ = 0;
-}
-
-namespace {
-
 // The first index in [0, n] at which `reached` holds, it being false before some index and true
 // from there on; searched outward from `hint`, so that an answer d indices away costs about
 // 2 log d steps.
@@ -60,6 +48,14 @@ int search_from(int n, int hint, Reached reached) {
 }
 
 }  // namespace
+
+void ScreenRows::Stretch::clear() {
+    lines.clear();
+    extra.clear();
+    chunks.clear();
+    extra_total = 0;
+    pending_ = 0;
+}
 
 int ScreenRows::kept_from(int i) const {
     return line_hint_ = search_from(kept(), line_hint_, [&](int k) { return kept_lines_[static_cast<std::size_t>(k)] >= i; });

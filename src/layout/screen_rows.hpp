@@ -36,7 +36,8 @@ struct RowChunk {
 };
 static_assert(sizeof(RowChunk) == 2 * sizeof(int), "a kept row is two numbers");
 
-// The rows in order, read as ScreenRow values. A lookup costs a search among the kept lines.
+// The rows in order, read as ScreenRow values. A lookup searches the kept lines outward from
+// where the last one ended: nearby lookups cost a few steps, any other a binary search.
 // It cannot be copied: its rows read the lines it was last brought up to date with, so a copy
 // kept for later would change with them; a plain vector of rows keeps them as they stood.
 class ScreenRows {
@@ -238,8 +239,8 @@ private:
     GapVector<int, Plus> kept_lines_;   // the kept lines, rising
     GapVector<int, Plus> kept_first_;   // the first row of each, where it stands or would stand
     GapVector<RowChunk> kept_rows_;     // the kept lines' rows, line after line
-    // Lookups come in runs about one place (a patch, a frame's rows): the last answers are
-    // tried before a search.
+    // Lookups come in runs about one place (a patch, a frame's rows): each search starts from
+    // where the last one ended.
     mutable int line_hint_ = 0;
     mutable int row_hint_ = 0;
     // What a change puts in, in the shape it is stored in; kept between changes for its room.
