@@ -6,59 +6,24 @@
 #include "core/document_limit.hpp"
 #include "core/utf8.hpp"
 #include "editor/text_segment.hpp"
+#include "support/line_texts.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-namespace {
-
 using namespace quorbel;
-
-// The lines the bytes hold, found the slow way: the whole text decoded first, then cut at the
-// line-break characters, a CR LF pair being one break.
-std::vector<std::u32string> cut_after_decoding(std::string_view bytes) {
-    const std::u32string text = utf8_decode(bytes);
-    std::vector<std::u32string> lines;
-    std::u32string line;
-    bool after_cr = false;
-    for (const char32_t c : text) {
-        if (std::u32string_view(U"\n\r\v\f\x1C\x1D\x1E\u0085\u2028\u2029").find(c) == std::u32string_view::npos) {
-            line += c;
-            after_cr = false;
-            continue;
-        }
-        if (c == U'\n' && after_cr && line.empty()) {
-            after_cr = false;
-            continue;
-        }
-        lines.push_back(std::exchange(line, U""));
-        after_cr = c == U'\r';
-    }
-    if (!line.empty()) lines.push_back(line);
-    if (lines.empty()) lines.emplace_back();
-    return lines;
-}
-
-std::vector<std::u32string> texts(const std::vector<Line>& lines) {
-    std::vector<std::u32string> out;
-    for (const Line& line : lines) out.push_back(line.str());
-    return out;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const DocumentContent doc = decode_text(bytes);
     if (doc.lines.empty() || doc.fmt_lines.size() > doc.lines.size()) std::abort();
     if (doc.length && *doc.length != joined_length(doc.lines)) std::abort();
-    const std::vector<std::u32string> expected = cut_after_decoding(bytes);
-    if (texts(doc.lines) != expected) std::abort();
+    const std::vector<std::u32string> expected = testing::cut_after_decoding(bytes);
+    if (testing::texts(doc.lines) != expected) std::abort();
 
     std::string saved;
     for (std::size_t i = 0; i < doc.lines.size(); ++i) {
@@ -78,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     shifted.back() = '\n';
     const auto lead_lines = static_cast<std::size_t>(std::count(shifted.begin(), shifted.end(), '\n'));
     shifted += bytes;
-    const std::vector<std::u32string> got = texts(decode_text(shifted).lines);
+    const std::vector<std::u32string> got = testing::texts(decode_text(shifted).lines);
     if (got.size() != lead_lines + expected.size()) std::abort();
     for (std::size_t i = 0; i < expected.size(); ++i)
         if (got[lead_lines + i] != expected[i]) std::abort();

@@ -2,10 +2,13 @@
 // gives, or sets up a document, as text.
 #pragma once
 
+#include "core/utf8.hpp"
 #include "editor/format_span.hpp"
 
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quorbel::testing {
@@ -33,6 +36,32 @@ inline DocumentContent content_of(const std::vector<std::u32string>& lines, cons
     DocumentContent doc{{lines.begin(), lines.end()}, {spans.begin(), spans.end()}, std::move(breaks), std::nullopt};
     doc.fmt_lines.resize(doc.lines.size());
     return doc;
+}
+
+// The lines that plain-text bytes hold, found the slow way that readers are checked against:
+// the whole text decoded first, then cut at the line-break characters, a CR LF pair being one
+// break.
+inline std::vector<std::u32string> cut_after_decoding(std::string_view bytes) {
+    const std::u32string text = utf8_decode(bytes);
+    std::vector<std::u32string> lines;
+    std::u32string line;
+    bool after_cr = false;
+    for (const char32_t c : text) {
+        if ((c >= 0x20 && c < 0x85) || std::u32string_view(U"\n\r\v\f\x1C\x1D\x1E\u0085\u2028\u2029").find(c) == std::u32string_view::npos) {
+            line += c;
+            after_cr = false;
+            continue;
+        }
+        if (c == U'\n' && after_cr && line.empty()) {
+            after_cr = false;
+            continue;
+        }
+        lines.push_back(std::exchange(line, U""));
+        after_cr = c == U'\r';
+    }
+    if (!line.empty()) lines.push_back(line);
+    if (lines.empty()) lines.emplace_back();
+    return lines;
 }
 
 }  // namespace quorbel::testing

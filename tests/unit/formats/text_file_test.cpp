@@ -6,9 +6,7 @@
 
 #include <filesystem>
 #include <random>
-#include <utility>
 
-#include "core/utf8.hpp"
 #include "editor/line.hpp"
 #include "editor/text_segment.hpp"
 
@@ -60,31 +58,6 @@ TEST(TextFileRead, LineBoundaries) {
     for (const auto& c : cases) EXPECT_EQ(lines_of(c.bytes), c.lines) << c.bytes;
 }
 
-// The lines the bytes hold, found the slow way: the whole text decoded first, then cut at the
-// line-break characters, a CR LF pair being one break.
-Lines cut_after_decoding(const std::string& bytes) {
-    const std::u32string text = utf8_decode(bytes);
-    Lines lines;
-    std::u32string line;
-    bool after_cr = false;
-    for (const char32_t c : text) {
-        if ((c >= 0x20 && c < 0x85) || std::u32string_view(U"\n\r\v\f\x1C\x1D\x1E\u0085\u2028\u2029").find(c) == std::u32string_view::npos) {
-            line += c;
-            after_cr = false;
-            continue;
-        }
-        if (c == U'\n' && after_cr && line.empty()) {
-            after_cr = false;
-            continue;
-        }
-        lines.push_back(std::exchange(line, U""));
-        after_cr = c == U'\r';
-    }
-    if (!line.empty()) lines.push_back(line);
-    if (lines.empty()) lines.emplace_back();
-    return lines;
-}
-
 // The file is read into segments: a line, a CR LF pair or a character that one segment begins
 // and the next ends reads as it does from the bytes whole, whether the line there is one of
 // many short ones, which moves to the next segment whole, or a long one, decoded as it comes.
@@ -108,7 +81,7 @@ TEST(TextFileRead, SegmentEdgesChangeNothing) {
             for (std::size_t before = EDGE - 4; before <= EDGE + 1; ++before) {
                 const std::string bytes = before_edge(before) + piece + "tail\r\nlast";
                 write_file(path, bytes);
-                ASSERT_EQ(testing::texts(read_text_file(path).lines), cut_after_decoding(bytes))
+                ASSERT_EQ(testing::texts(read_text_file(path).lines), testing::cut_after_decoding(bytes))
                     << "piece of " << piece.size() << " bytes at " << before;
             }
         }
@@ -132,7 +105,7 @@ TEST(TextFileRead, LongTextsOfMixedLinesReadAsTheDecodedTextCut) {
             if (piece.size() > 1 && rng() % 4 != 0) bytes += piece.substr(0, rng() % 8);
             else bytes += piece;
         }
-        ASSERT_EQ(testing::texts(decode_text(bytes).lines), cut_after_decoding(bytes)) << round;
+        ASSERT_EQ(testing::texts(decode_text(bytes).lines), testing::cut_after_decoding(bytes)) << round;
     }
 }
 
@@ -160,7 +133,7 @@ TEST(TextFileRead, CuttingTheBytesEqualsCuttingTheDecodedText) {
         std::string bytes;
         for (int k = static_cast<int>(rng() % 12); k > 0; --k) bytes += pieces[rng() % std::size(pieces)];
         const DocumentContent doc = decode_text(bytes);
-        ASSERT_EQ(testing::texts(doc.lines), cut_after_decoding(bytes)) << ::testing::PrintToString(bytes);
+        ASSERT_EQ(testing::texts(doc.lines), testing::cut_after_decoding(bytes)) << ::testing::PrintToString(bytes);
         ASSERT_LE(doc.fmt_lines.size(), 1u);
     }
 }

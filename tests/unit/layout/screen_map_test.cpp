@@ -377,6 +377,17 @@ TEST_F(ScreenMap, PatchWithFoldsRelaysTheRestOfTheChapter) {
 
 // With folds about, a change lays out again the lines it brings and, after them, only those
 // whose hiding it turned: not the rest of a long chapter.
+// The patched map of `f` against a full build of the same document and folds.
+void expect_as_rebuilt(LayoutFixture& f, const char* what) {
+    LayoutFixture full;
+    full.ed._doc = f.ed._doc;
+    full.ed._folded_chapters = f.ed._folded_chapters;
+    full.ed._invalidate_map();
+    EXPECT_EQ(f.map(), full.map()) << what;
+    EXPECT_EQ(f.ed._map.line_starts(), full.ed._map.line_starts()) << what;
+    EXPECT_EQ(f.ed._map.separator_prefix(), full.ed._map.separator_prefix()) << what;
+}
+
 TEST(ScreenMapPatch, WithFoldsAChangeLaysOutOnlyTheLinesItAffects) {
     std::vector<std::u32string> doc = {U"# One", U"a", U"b", U"# Two"};  // One folded
     for (int i = 0; i < 200; ++i) doc.push_back(U"line");
@@ -410,12 +421,7 @@ TEST(ScreenMapPatch, WithFoldsAChangeLaysOutOnlyTheLinesItAffects) {
         EXPECT_EQ(f.ed._map.rebuilds(), builds) << c.what;
         EXPECT_EQ(f.ed._map.laid_out() - laid, c.rows) << c.what;
 
-        LayoutFixture full;
-        full.ed._doc = f.ed._doc;
-        full.ed._folded_chapters = f.ed._folded_chapters;
-        full.ed._invalidate_map();
-        EXPECT_EQ(f.map(), full.map()) << c.what;
-        EXPECT_EQ(f.ed._map.line_starts(), full.ed._map.line_starts()) << c.what;
+        expect_as_rebuilt(f, c.what);
     }
 }
 
@@ -452,13 +458,7 @@ TEST(ScreenMapPatch, LinesMoveBetweenOneWholeRowAndSeveral) {
         EXPECT_TRUE(f.ed._map.rows().whole_row(4)) << c.what;
         EXPECT_FALSE(f.ed._map.rows().whole_row(5)) << c.what;
 
-        LayoutFixture full;
-        full.ed._doc = f.ed._doc;
-        full.ed._folded_chapters = f.ed._folded_chapters;
-        full.ed._invalidate_map();
-        EXPECT_EQ(f.map(), full.map()) << c.what;
-        EXPECT_EQ(f.ed._map.line_starts(), full.ed._map.line_starts()) << c.what;
-        EXPECT_EQ(f.ed._map.separator_prefix(), full.ed._map.separator_prefix()) << c.what;
+        expect_as_rebuilt(f, c.what);
     }
 }
 
