@@ -41,30 +41,7 @@ public:
     using const_reference = std::conditional_t<shifted, T, const T&>;
     using reference = const_reference;
 
-    class const_iterator : public IndexIterator<const_iterator> {
-    public:
-        using value_type = T;
-        using reference = const_reference;
-
-        const_iterator() = default;
-        const_iterator(const GapVector* v, std::ptrdiff_t i) : IndexIterator<const_iterator>(static_cast<std::size_t>(i)), v_(v) {}
-        reference operator*() const { return (*v_)[this->pos_]; }
-        reference operator[](std::ptrdiff_t n) const { return (*v_)[this->pos_ + static_cast<std::size_t>(n)]; }
-        auto operator->() const {
-            if constexpr (shifted) {
-                struct Arrow {
-                    T value;
-                    const T* operator->() const { return &value; }
-                };
-                return Arrow{**this};
-            } else {
-                return &**this;
-            }
-        }
-
-    private:
-        const GapVector* v_ = nullptr;
-    };
+    using const_iterator = IndexedIterator<GapVector, const_reference>;
     using iterator = const_iterator;
 
     // Values [from, to) of the sequence, read in place.
@@ -111,7 +88,7 @@ public:
     const_reference front() const { return (*this)[0]; }
     const_reference back() const { return (*this)[size() - 1]; }
     const_iterator begin() const { return {this, 0}; }
-    const_iterator end() const { return {this, static_cast<std::ptrdiff_t>(size())}; }
+    const_iterator end() const { return {this, size()}; }
     Range range(std::size_t from, std::size_t to) const {
         return {begin() + static_cast<std::ptrdiff_t>(from), begin() + static_cast<std::ptrdiff_t>(to)};
     }

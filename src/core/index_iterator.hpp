@@ -5,6 +5,7 @@
 #include <compare>
 #include <cstddef>
 #include <iterator>
+#include <type_traits>
 
 namespace quorbel {
 
@@ -48,6 +49,34 @@ protected:
 
 private:
     Derived& self() noexcept { return static_cast<Derived&>(*this); }
+};
+
+// An iterator over a sequence read by index, C's operator[], which gives Reference: a reference
+// into C, or a value made on reading (then -> reads a copy).
+template <class C, class Reference>
+class IndexedIterator : public IndexIterator<IndexedIterator<C, Reference>> {
+public:
+    using value_type = std::remove_cvref_t<Reference>;
+    using reference = Reference;
+
+    IndexedIterator() = default;
+    IndexedIterator(const C* c, std::size_t pos) : IndexIterator<IndexedIterator>(pos), c_(c) {}
+    Reference operator*() const { return (*c_)[this->pos_]; }
+    Reference operator[](std::ptrdiff_t n) const { return (*c_)[this->pos_ + static_cast<std::size_t>(n)]; }
+    auto operator->() const {
+        if constexpr (std::is_reference_v<Reference>) {
+            return &**this;
+        } else {
+            struct Arrow {
+                value_type value;
+                const value_type* operator->() const { return &value; }
+            };
+            return Arrow{**this};
+        }
+    }
+
+private:
+    const C* c_ = nullptr;
 };
 
 }  // namespace quorbel

@@ -48,26 +48,7 @@ public:
     using const_reference = ScreenRow;
     using reference = ScreenRow;
 
-    class const_iterator : public IndexIterator<const_iterator> {
-    public:
-        using value_type = ScreenRow;
-        using reference = ScreenRow;
-
-        const_iterator() = default;
-        const_iterator(const ScreenRows* rows, std::size_t pos) : IndexIterator<const_iterator>(pos), rows_(rows) {}
-        ScreenRow operator*() const { return (*rows_)[pos_]; }
-        ScreenRow operator[](std::ptrdiff_t n) const { return (*rows_)[pos_ + static_cast<std::size_t>(n)]; }
-        auto operator->() const {
-            struct Arrow {
-                ScreenRow value;
-                const ScreenRow* operator->() const { return &value; }
-            };
-            return Arrow{**this};
-        }
-
-    private:
-        const ScreenRows* rows_ = nullptr;
-    };
+    using const_iterator = IndexedIterator<ScreenRows, ScreenRow>;
     using iterator = const_iterator;
 
     // The rows of one line, read in place without looking the line up again.
