@@ -6,12 +6,6 @@ namespace quorbel {
 
 namespace {
 
-bool is_whole(std::span<const ScreenRow> rows, std::size_t size) {
-    return rows.size() == 1 && rows[0].offset == 0 && !rows[0].folded && static_cast<std::size_t>(rows[0].length) == size;
-}
-
-RowChunk chunk_of(const ScreenRow& r) { return {r.offset, r.length, r.folded}; }
-
 // The first index in [0, n] at which `reached` holds, it being false before some index and true
 // from there on; searched outward from `hint`, so that an answer d indices away costs about
 // 2 log d steps.
@@ -171,7 +165,7 @@ void ScreenRows::replace_in_line(const Range& line, std::size_t first, std::size
     const std::size_t n = line.size_;
     const std::size_t now = n - removed + rows.size();
     chunks_.clear();
-    for (const ScreenRow& r : rows) chunks_.push_back(chunk_of(r));
+    for (const ScreenRow& r : rows) chunks_.push_back(RowChunk::of(r));
     kept_rows_.replace(from + first, removed, chunks_.begin(), chunks_.end());
     if (shift != 0)
         kept_rows_.modify(from + first + rows.size(), from + now, [&](RowChunk& c) { c.offset += shift; });
@@ -181,11 +175,7 @@ void ScreenRows::replace_in_line(const Range& line, std::size_t first, std::size
         extra_total_ += e;
     }
     // A line that came to be one whole row is stored as nothing.
-    if (now == 1) {
-        const RowChunk c = kept_rows_[from];
-        const ScreenRow only{i, c.offset, c.length, c.folded};
-        if (is_whole(std::span(&only, 1), size)) replace(i, i + 1, 1, Stretch());
-    }
+    if (now == 1 && kept_rows_[from].whole(size)) replace(i, i + 1, 1, Stretch());
 }
 
 // The kept lines rise within the document, each one's count of rows above agrees with the rows
@@ -207,11 +197,8 @@ bool ScreenRows::check_invariant() const {
             if (c.length < 0 || (j > 0 && c.offset <= kept_rows_[static_cast<std::size_t>(from + j - 1)].offset)) return false;
             if (c.folded && (n != 1 || c.offset != 0)) return false;
         }
-        if (n == 1 && sizes_known) {
-            const RowChunk c = kept_rows_[static_cast<std::size_t>(from)];
-            const ScreenRow only{line, c.offset, c.length, c.folded};
-            if (is_whole(std::span(&only, 1), (*lines_)[static_cast<std::size_t>(line)].size())) return false;
-        }
+        if (n == 1 && sizes_known && kept_rows_[static_cast<std::size_t>(from)].whole((*lines_)[static_cast<std::size_t>(line)].size()))
+            return false;
     }
     return line_count_ >= 0 && line_count_ + extra_total_ >= 0 && (line_count_ > 0 || empty());
 }

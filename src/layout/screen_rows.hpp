@@ -33,6 +33,11 @@ struct RowChunk {
     int offset = 0;
     int length : 31 = 0;
     bool folded : 1 = false;
+
+    static RowChunk of(const ScreenRow& r) { return {r.offset, r.length, r.folded}; }
+    // Whether, as a line's only row, it shows the whole of a line `size` long: such a line is
+    // stored as nothing.
+    bool whole(std::size_t size) const { return offset == 0 && !folded && static_cast<std::size_t>(length) == size; }
 };
 static_assert(sizeof(RowChunk) == 2 * sizeof(int), "a kept row is two numbers");
 
@@ -127,7 +132,7 @@ public:
             const std::size_t n = pending_;
             pending_ = 0;
             if (n == 1) {
-                if (first_.offset == 0 && !first_.folded && static_cast<std::size_t>(first_.length) == size) return;
+                if (first_.whole(size)) return;
                 chunks.push_back(first_);
             }
             lines.push_back(i);
@@ -136,7 +141,7 @@ public:
         }
         // Line i laid out as `rows`.
         void add(int i, std::span<const ScreenRow> rows, std::size_t size) {
-            for (const ScreenRow& r : rows) put(RowChunk{r.offset, r.length, r.folded});
+            for (const ScreenRow& r : rows) put(RowChunk::of(r));
             end_line(i, size);
         }
         // Empty, keeping the room.
