@@ -74,7 +74,8 @@ public:
     // that has ASCII text in hand, which it need not widen first.
     static Line from_latin1(std::string_view latin1);
     // The line whose code points are the n bytes at `bytes` in `segment` (1..MAX_FLAT, each
-    // below U+0100, as ASCII text is), read in place: the line holds the segment as well.
+    // below U+0100: ASCII as read, or a line that a reader rewrote one byte a code point), read
+    // in place: the line holds the segment as well.
     static Line view(const TextSegment& segment, const char* bytes, std::size_t n);
 
     void swap(Line& other) noexcept { rep_.swap(other.rep_); }

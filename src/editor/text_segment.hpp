@@ -1,5 +1,5 @@
-// A block of a file's bytes as read, which lines of ASCII text view in place instead of each
-// holding a copy of their own. It is aligned to its size, so that a view finds the holder count
+// A block of a file's bytes as read, which lines whose code points all lie below U+0100 view in
+// place (rewritten one byte a code point) instead of each holding a copy of their own. It is aligned to its size, so that a view finds the holder count
 // at the block's start from the address of its own bytes.
 #pragma once
 

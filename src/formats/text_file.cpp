@@ -41,7 +41,7 @@ std::size_t line_break_at(const unsigned char* p, const unsigned char* end) {
 
 // The first byte from p on that is not printable ASCII (a control character or a byte of a
 // longer character), or end; eight bytes at a time where the first byte is the lowest.
-const unsigned char* skip_printable_ascii(const unsigned char* p, const unsigned char* end) {
+unsigned char* skip_printable_ascii(unsigned char* p, const unsigned char* end) {
     constexpr std::uint64_t ONES = 0x0101010101010101u, HIGH = 0x8080808080808080u;
     while (std::endian::native == std::endian::little && end - p >= 8) {
         std::uint64_t x;
@@ -56,6 +56,25 @@ const unsigned char* skip_printable_ascii(const unsigned char* p, const unsigned
     return p;
 }
 
+// Whether the bytes at p are one character from U+0080 to U+00FF, two bytes long.
+bool latin1_pair_at(const unsigned char* p, const unsigned char* end) {
+    return (p[0] == 0xC2 || p[0] == 0xC3) && end - p >= 2 && (p[1] & 0xC0) == 0x80;
+}
+
+// Rewrites a line's UTF-8 from `from` to `end`, ASCII and characters below U+0100 alone, one
+// byte a code point. Never longer than what it reads, it can write over its own bytes.
+void narrow_in_place(unsigned char* from, const unsigned char* end) {
+    unsigned char* out = from;
+    for (const unsigned char* in = from; in < end;) {
+        if (*in < 0x80) {
+            *out++ = *in++;
+        } else {
+            *out++ = static_cast<unsigned char>((in[0] & 0x03) << 6 | (in[1] & 0x3F));
+            in += 2;
+        }
+    }
+}
+
 // The bytes at the end of a block that begin a character the next block completes.
 std::size_t incomplete_tail(std::string_view bytes) {
     const std::size_t n = bytes.size();
@@ -67,11 +86,13 @@ std::size_t incomplete_tail(std::string_view bytes) {
     return 0;
 }
 
-// Reads a file's bytes into text segments and cuts them into lines as they come. A line of
-// ASCII is stored as a view of its bytes where they were read; any other line is decoded as it
-// ends, so that no block is ever held decoded. The unfinished line at a segment's end starts
-// the next segment, unless it is already too long for a view: then it is decoded so far, and
-// only a character that the next read completes is carried over.
+// Reads a file's bytes into text segments and cuts them into lines as they come. A line whose
+// code points all lie below U+0100 (ASCII, and the accented letters of western European
+// languages) is stored as a view of its bytes where they were read, rewritten in place to one
+// byte a code point once it is complete; any other line is decoded as it ends, so that no block
+// is ever held decoded. The unfinished line at a segment's end starts the next segment, unless
+// it is already too long for a view: then it is decoded so far, and only a character that the
+// next read completes is carried over.
 class TextLineReader {
 public:
     explicit TextLineReader(LineSink& sink) : sink_(sink) {}
@@ -105,48 +126,67 @@ private:
     // Stores every line that the bytes read so far finish, and at the end of the file the last
     // one too. Printable ASCII, the bulk of most files, is passed over without a second look.
     void cut(bool at_end) {
-        const char* const base = segment_.bytes();
-        const auto* p = reinterpret_cast<const unsigned char*>(base) + begin_;
+        char* const base = segment_.bytes();
+        auto* p = reinterpret_cast<unsigned char*>(base) + begin_;
         const auto* const end = reinterpret_cast<const unsigned char*>(base) + filled_;
-        const unsigned char* start = p;
-        bool ascii = true;
+        unsigned char* start = p;
+        // Of the line from `start`: whether its code points all lie below U+0100, and how many
+        // of them take two bytes, the first of those at `wide`.
+        bool narrow = true;
+        std::size_t pairs = 0;
+        unsigned char* wide = nullptr;
         for (;;) {
             p = skip_printable_ascii(p, end);
             if (p == end) break;
             const unsigned char b = *p;
             const std::size_t brk = line_break_at(p, end);
             if (brk == 0) {
-                ascii = ascii && b < 0x80;
-                ++p;
+                if (b < 0x80) {
+                    ++p;
+                } else if (latin1_pair_at(p, end)) {
+                    if (pairs++ == 0) wide = p;
+                    p += 2;
+                } else {
+                    narrow = false;
+                    ++p;
+                }
                 continue;
             }
             const auto n = static_cast<std::size_t>(p - start);
-            if (ascii && n - 1 < Line::MAX_FLAT && line_.empty()) [[likely]] {
-                // A whole line of ASCII, the bulk of most files, is a view of its bytes.
-                sink_.charge(n);
-                sink_.add_line(segment_, reinterpret_cast<const char*>(start), n);
+            const std::size_t k = n - pairs;
+            if (narrow && k - 1 < Line::MAX_FLAT && line_.empty()) [[likely]] {
+                // A whole line below U+0100, the bulk of most files, is a view of its bytes, made
+                // one byte a code point where they lie: what that leaves stale behind them is read
+                // by nothing, as the next line starts past the break.
+                sink_.charge(k);
+                if (pairs > 0) narrow_in_place(wide, p);
+                sink_.add_line(segment_, reinterpret_cast<const char*>(start), k);
                 after_cr_ = b == '\r';
             } else {
-                end_line(start, n, ascii, b);
+                end_line(start, n, narrow && pairs == 0, b);
             }
             p += brk;
             start = p;
-            ascii = true;
+            narrow = true;
+            pairs = 0;
         }
         const auto n = static_cast<std::size_t>(end - start);
         const char* const bytes = reinterpret_cast<const char*>(start);
+        const bool ascii = narrow && pairs == 0;
         begin_ = static_cast<std::size_t>(bytes - base);
         if (at_end) {
-            if (line_.empty() && ascii && n > 0 && n <= Line::MAX_FLAT) {
-                sink_.charge(n);
-                sink_.add_line(segment_, bytes, n);
+            const std::size_t k = n - pairs;
+            if (line_.empty() && narrow && k > 0 && k <= Line::MAX_FLAT) {
+                sink_.charge(k);
+                if (pairs > 0) narrow_in_place(wide, end);
+                sink_.add_line(segment_, bytes, k);
             } else {
                 append(start, n, ascii);
                 if (!line_.empty()) sink_.add_line(std::u32string_view(line_));
             }
             return;
         }
-        // A line that may yet be a view waits for its end in its bytes. A character cut off by
+        // A line no longer in bytes than a view waits for its end in its bytes. A character cut off by
         // the end of the read, perhaps a line break, waits for the rest of its bytes.
         if (line_.empty() && n <= Line::MAX_FLAT) return;
         const std::size_t keep = incomplete_tail(std::string_view(bytes, n));

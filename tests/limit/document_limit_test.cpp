@@ -75,6 +75,19 @@ TEST(DocumentLimit, AMillionShortLinesAtTheLimitRoundTrip) {
     expect_too_large(txt, false);
 }
 
+// Short lines of accented letters are read in place too, and counted in characters, not in
+// the bytes they were read as.
+TEST(DocumentLimit, AMillionShortAccentedLinesAtTheLimitReadAsTextAndOneCharacterMoreIsRefused) {
+    const DocumentContent doc = at_limit(19, U"short l\u00EDne of t\u00E9xt ");
+    ASSERT_EQ(joined_length(doc.lines), DOCUMENT_MAX_CHARS);
+    TempDir dir;
+    const std::string txt = dir / "limit.txt";
+    write_text_file(DocumentLines(doc.lines), txt);
+    EXPECT_TRUE(read_text_file(txt).lines == doc.lines);
+    testing::append_file(txt, "y");
+    expect_too_large(txt, false);
+}
+
 TEST(DocumentLimit, LongParagraphsAtTheLimitRoundTripAndOneCharacterMoreIsRefused) {
     DocumentContent doc = at_limit(3'000'000, U"Tab\there, two  spaces, & <caf\u00E9> \U0001F600 end ");
     ASSERT_EQ(joined_length(doc.lines), DOCUMENT_MAX_CHARS);

@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <random>
+#include <string_view>
 
 #include "editor/line.hpp"
 #include "editor/text_segment.hpp"
@@ -106,6 +110,67 @@ TEST(TextFileRead, LongTextsOfMixedLinesReadAsTheDecodedTextCut) {
             else bytes += piece;
         }
         ASSERT_EQ(testing::texts(decode_text(bytes).lines), testing::cut_after_decoding(bytes)) << round;
+    }
+}
+
+// A line whose code points all lie below U+0100 is rewritten one byte a code point where it was
+// read. Among lines of every other kind, and wherever the segment edge falls, the text reads as
+// the decoded text cut: no line reads the bytes that a rewritten line leaves behind.
+TEST(TextFileRead, LinesBelowU0100ReadAsTheDecodedTextCutWhereverTheSegmentEdgeFalls) {
+    // n code points, every third one of two bytes.
+    const auto accented = [](std::size_t n) {
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i) text += i % 3 == 0 ? "\xC3\xA9" : "a";
+        return text;
+    };
+    std::string two_byte_codes;  // U+0080 to U+00FF, but for NEL, a line break
+    for (unsigned c = 0x80; c < 0x100; ++c)
+        if (c != 0x85) two_byte_codes += {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"accented words", "caf\xC3\xA9\nna\xC3\xAFve\n\xC3\x9F" "e\xC3\xA0 \xC3\xBF\n"},
+        {"every two-byte code", two_byte_codes + "\n" + two_byte_codes},
+        {"breaks between them", "\xC3\xA9\xC2\x85\xC3\xA9\r\n\r\n\xC3\xA9\r\r\n\xC3\xA9\xE2\x80\xA8\xC3\xA9\v\xC3\xA9\r"},
+        {"wider characters", "\xC3\xA9\xE2\x82\xAC\n\xC4\x80\n\xC3\xA9\xF0\x9F\x98\x80\xC3\xA9\n\xC3\xA9"},
+        {"broken sequences", "\xC3\n\xC3\xA9\xC3\n\xC3\xC3\xA9\n\xC3\xA9\x80\n\xC0\xA9\n\xC1\xBF\n\xC3\xA9\xFF\n\xC2"},
+        {"at the view bound and one past", accented(Line::MAX_FLAT) + "\n" + accented(Line::MAX_FLAT + 1) + "\r\n" + accented(Line::MAX_FLAT)},
+        {"one past the bound at the end", "x\n" + accented(Line::MAX_FLAT + 1)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(testing::texts(decode_text(c.bytes).lines), testing::cut_after_decoding(c.bytes)) << c.what;
+        // After short lines that end `into` bytes before the first segment's end.
+        const std::size_t step = std::max<std::size_t>(1, c.bytes.size() / 40);
+        for (std::size_t into = 1; into <= c.bytes.size(); into += step) {
+            std::string bytes(TextSegment::ROOM - into, 'w');
+            for (std::size_t i = 50; i < bytes.size(); i += 51) bytes[i] = '\n';
+            bytes.back() = '\n';
+            bytes += c.bytes;
+            ASSERT_EQ(testing::texts(decode_text(bytes).lines), testing::cut_after_decoding(bytes)) << c.what << " at " << into;
+        }
+    }
+}
+
+// Lines of ASCII and of accented letters are held where the file's bytes were read, each at the
+// offset of its bytes in the file and rewritten one byte a code point; a line with a wider
+// character is not held so.
+TEST(TextFileRead, LinesBelowU0100AreHeldWhereTheyWereRead) {
+    TempDir dir;
+    write_file(dir / "t.txt", "caf\xC3\xA9\nplain\r\n\xC3\x9F\xC3\xA0\n\xE2\x82\xAC uro\nna\xC3\xAFve");
+    const DocumentContent doc = read_text_file(dir / "t.txt");
+    ASSERT_EQ(doc.lines.size(), 5u);
+    EXPECT_FALSE(doc.lines[3].narrow_text().has_value());
+    const struct {
+        std::size_t line, offset;
+        std::string held;
+    } cases[] = {{0, 0, "caf\xE9"}, {1, 6, "plain"}, {2, 13, "\xDF\xE0"}, {4, 26, "na\xEFve"}};
+    const char* const first = doc.lines[0].narrow_text()->data();
+    for (const auto& c : cases) {
+        const std::optional<std::string_view> held = doc.lines[c.line].narrow_text();
+        ASSERT_TRUE(held.has_value()) << c.line;
+        EXPECT_EQ(*held, c.held) << c.line;
+        EXPECT_EQ(held->data() - first, static_cast<std::ptrdiff_t>(c.offset)) << c.line;
     }
 }
 
