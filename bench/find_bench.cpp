@@ -36,7 +36,7 @@ public:
         }
         if (!line.empty()) text.lines.push_back(std::move(line));
         const std::size_t target = text.lines.size() - 5;
-        text.lines[target] = U"and the lighthouse keeper " + text.lines[target].str();
+        text.lines.set(target, U"and the lighthouse keeper " + text.lines[target].str());
         ed->_take_document(std::move(text));
         ed->search_term = U"lighthouse";
         ed->_invalidate_map();

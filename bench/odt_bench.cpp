@@ -127,7 +127,7 @@ void BM_OpenOdt(benchmark::State& state) {
         const auto t0 = Clock::now();
         const DocumentContent doc = read_odt_body(n.path);
         open += std::chrono::duration<double>(Clock::now() - t0).count();
-        benchmark::DoNotOptimize(doc.lines.data());
+        benchmark::DoNotOptimize(doc.lines.size());
     }
     state.counters["baseline_ms"] = base * 1e3 / static_cast<double>(state.iterations());
     state.counters["open_ms"] = open * 1e3 / static_cast<double>(state.iterations());

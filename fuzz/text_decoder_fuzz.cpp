@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (i > 0) saved += '\n';
         saved += utf8_encode(doc.lines[i].str());
     }
-    std::vector<Line> again = doc.lines;
+    std::vector<Line> again(doc.lines.begin(), doc.lines.end());
     if (again.size() > 1 && again.back().empty()) again.pop_back();
     if (decode_text(saved).lines != again) std::abort();
 

@@ -13,7 +13,7 @@ LineChange merged(const LineChange& first, const LineChange& then) {
     return {lo, end - first.delta(), end + then.delta() - lo};
 }
 
-Document::Document() : lines_(1, Line()), spans_({}, 1) {}
+Document::Document() : lines_{Line()}, spans_({}, 1) {}
 
 Document::Document(DocumentContent content) : lines_(std::move(content.lines)) {
     // The document keeps its shape whatever a reader handed over.
@@ -40,7 +40,7 @@ LineChange Document::replace(int lo, int hi, LineBlock with) {
     const LineChange change{lo, hi, count};
     for (int i = lo; i < hi; ++i) length_ -= lines_[static_cast<std::size_t>(i)].size() + 1;
     for (const Line& line : with.lines) length_ += line.size() + 1;
-    lines_.replace(lo, hi - lo, std::make_move_iterator(with.lines.begin()), std::make_move_iterator(with.lines.end()));
+    lines_.replace(static_cast<std::size_t>(lo), static_cast<std::size_t>(hi - lo), std::move(with.lines));
     spans_.replace(static_cast<std::size_t>(lo), static_cast<std::size_t>(hi - lo), std::move(with.spans));
     breaks_.follow(change.lo, change.hi, change.count);
     for (int q : with.breaks)
@@ -49,7 +49,7 @@ LineChange Document::replace(int lo, int hi, LineBlock with) {
 }
 
 bool Document::check_invariant() const {
-    return !lines_.empty() && spans_.size() == lines_.size() && spans_.check_invariant() &&
+    return !lines_.empty() && lines_.check_invariant() && spans_.size() == lines_.size() && spans_.check_invariant() &&
            length_ == joined_length(lines_) && (breaks_.empty() || (breaks_.front() >= 0 && breaks_.back() < size()));
 }
 

@@ -41,7 +41,7 @@ public:
     Document();
     explicit Document(DocumentContent content);
 
-    const GapVector<Line>& lines() const { return lines_; }
+    const LineStore& lines() const { return lines_; }
     const SpanLists& spans() const { return spans_; }
     const LineSet& pagebreaks() const { return breaks_; }
     int size() const { return static_cast<int>(lines_.size()); }
@@ -60,8 +60,7 @@ public:
     bool check_invariant() const;
 
 private:
-    // Kept with a gap at the last edit, so that splitting or joining lines moves no others.
-    GapVector<Line> lines_;
+    LineStore lines_;
     SpanLists spans_;
     LineSet breaks_;
     std::size_t length_ = 0;

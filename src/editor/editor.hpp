@@ -55,7 +55,7 @@ public:
     // The text is the document's own; lines, fmt_lines and pagebreak_lines (p for a page break
     // before line p) read it, and only _replace_lines changes it.
     Document _doc;
-    const GapVector<Line>& lines = _doc.lines();
+    const LineStore& lines = _doc.lines();
     const SpanLists& fmt_lines = _doc.spans();
     const LineSet& pagebreak_lines = _doc.pagebreaks();
     // The cursor, set through _set_cursor everywhere outside src/editor.

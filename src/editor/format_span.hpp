@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/line.hpp"
+#include "editor/line_store.hpp"
 #include "editor/shared.hpp"
 
 namespace quorbel {
@@ -31,7 +32,7 @@ using LineSpans = Shared<SpanList>;
 // that a page break stands before. A reader stores each line once, here, and the document
 // takes them over as they are.
 struct DocumentContent {
-    std::vector<Line> lines{Line()};
+    LineStore lines{Line()};
     std::vector<LineSpans> fmt_lines{LineSpans()};
     std::set<int> pagebreak_lines;
     // The characters of the lines joined by line breaks, where the reader counted them as it

@@ -21,6 +21,8 @@ public:
 
     // A new segment, held by this handle alone.
     TextSegment();
+    // No segment.
+    explicit TextSegment(std::nullptr_t) noexcept : head_(nullptr) {}
     TextSegment(const TextSegment& other) noexcept : head_(other.head_) {
         if (head_) ++head_->holders;
     }
@@ -34,6 +36,8 @@ public:
     }
 
     char* bytes() const noexcept { return reinterpret_cast<char*>(head_ + 1); }
+    explicit operator bool() const noexcept { return head_ != nullptr; }
+    friend bool operator==(const TextSegment& a, const TextSegment& b) noexcept { return a.head_ == b.head_; }
 
     // One more holder, or one fewer, of the segment that holds `byte`; the last one frees it.
     static void hold(const void* byte) noexcept { ++head_of(byte)->holders; }

@@ -65,11 +65,11 @@ void Editor::do_insert_document() {
     for (int i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
         if (i > 0 && i < n - 1) {
-            b.lines.push_back(std::move(doc.lines[k]));
+            b.lines.push_back(doc.lines[k]);
             b.spans.push_back(std::move(doc.fmt_lines[k]));
             continue;
         }
-        Line text = std::move(doc.lines[k]);
+        Line text = doc.lines[k];
         SpanList spans = doc.fmt_lines[k];
         if (i == 0) {
             text = concat(left, text);

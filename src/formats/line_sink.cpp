@@ -25,8 +25,6 @@ void LineSink::add_line(std::u32string_view text, const SpanList& spans) {
     }
 }
 
-void LineSink::expect_lines(std::size_t n) { doc_.lines.reserve(std::min(n, limit_ + 1)); }
-
 DocumentContent LineSink::finish() {
     if (doc_.lines.empty()) return DocumentContent{};
     doc_.length = length_;

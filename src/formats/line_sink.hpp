@@ -36,11 +36,9 @@ public:
     // The same for the n bytes at `bytes` in a text segment, ASCII, read where they lie.
     void add_line(const TextSegment& segment, const char* bytes, std::size_t n) {
         count_line(n);
-        doc_.lines.push_back(Line::view(segment, bytes, n));
+        doc_.lines.push_back_view(segment, bytes, n);
     }
     void add_line(std::u32string_view text, const SpanList& spans);
-    // About how many lines are coming, so that they are stored without moving them as they grow.
-    void expect_lines(std::size_t n);
     void add_page_break() { doc_.pagebreak_lines.insert(static_cast<int>(doc_.lines.size())); }
 
     std::size_t line_count() const { return doc_.lines.size(); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +19,7 @@ public:
     virtual std::u32string_view text(std::size_t i) const = 0;
     // Line i as the document stores it, for a writer that reads its pieces in their own width;
     // null when the lines are held otherwise.
-    virtual const Line* stored(std::size_t) const { return nullptr; }
+    virtual std::optional<Line> stored(std::size_t) const { return std::nullopt; }
     // The spans of line i, empty when it has none.
     virtual const SpanList& spans(std::size_t i) const = 0;
     // Whether any line has a span.
@@ -63,7 +64,7 @@ public:
     // A line of one block of four bytes a code point is read in place; any other is copied
     // out once.
     std::u32string_view text(std::size_t i) const override { return lines_[i].contiguous(buffer_); }
-    const Line* stored(std::size_t i) const override { return &lines_[i]; }
+    std::optional<Line> stored(std::size_t i) const override { return lines_[i]; }
     const SpanList& spans(std::size_t i) const override {
         static const SpanList none;
         return spans_ && i < spans_->size() ? (*spans_)[i].get() : none;

@@ -5,12 +5,11 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
-
-#include <sys/stat.h>
 
 #include "core/atomic_write.hpp"
 #include "core/utf8.hpp"
@@ -256,7 +255,7 @@ std::size_t utf8_size(std::string_view latin1) {
 // Calls f on the pieces of line i, each in the width it is held in.
 template <class F>
 void for_each_piece_of(const LineSource& lines, std::size_t i, F&& f) {
-    if (const Line* line = lines.stored(i)) line->for_each_stored_piece(0, line->size(), f);
+    if (const std::optional<Line> line = lines.stored(i)) line->for_each_stored_piece(0, line->size(), f);
     else f(lines.text(i));
 }
 
@@ -268,7 +267,7 @@ std::string encode_text_lines(const LineSource& lines) {
     out.reserve(bytes);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) out.push_back('\n');
-        if (const Line* line = lines.stored(i))
+        if (const std::optional<Line> line = lines.stored(i))
             append_utf8(out, *line);
         else
             utf8_append(out, lines.text(i));
@@ -281,21 +280,8 @@ std::string encode_text_lines(const LineSource& lines) {
 DocumentContent read_text_file(const std::string& path) {
     LineSink sink;
     TextLineReader reader(sink);
-    // The first read tells how long the lines of the file are, and with the file's size how
-    // many to make room for at once, instead of moving every handle at each doubling. A guess
-    // that falls short costs one more doubling.
-    struct stat st {};
-    const std::size_t file_bytes = ::stat(path.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
-    bool first = true;
     read_file_into(
-        path, std::numeric_limits<std::size_t>::max(), [&] { return reader.room(); },
-        [&](std::size_t n) {
-            reader.took(n);
-            if (std::exchange(first, false) && n < file_bytes && sink.line_count() > 0) {
-                const double per_byte = static_cast<double>(sink.line_count()) / static_cast<double>(n);
-                sink.expect_lines(static_cast<std::size_t>(per_byte * static_cast<double>(file_bytes) * 1.0625) + 1);
-            }
-        });
+        path, std::numeric_limits<std::size_t>::max(), [&] { return reader.room(); }, [&](std::size_t n) { reader.took(n); });
     reader.finish();
     return sink.finish();
 }

@@ -75,7 +75,7 @@ bool has_separator(const ScreenRow& row, const LineSet& pagebreaks, const LineSe
 
 }  // namespace
 
-const ScreenRows& ScreenMap::update(const GapVector<Line>& lines, const LineSet& folds,
+const ScreenRows& ScreenMap::update(const LineStore& lines, const LineSet& folds,
                                      const LineSet& pagebreaks, int cols) {
     const int c = std::max(1, cols);
     rows_.read_from(lines);
@@ -96,25 +96,30 @@ void ScreenMap::note(const LineChange& change, const LineEdit* edit) {
     note_change(pending_, edit_, change, edit);
 }
 
-void ScreenMap::rebuild(const GapVector<Line>& lines, const LineSet& folds, const LineSet& pagebreaks,
+void ScreenMap::rebuild(const LineStore& lines, const LineSet& folds, const LineSet& pagebreaks,
                         int cols) {
     const int w = wrap_width(cols);
     const bool any_folds = !folds.empty();
     FoldWalk walk(folds, false);
     // A line that fits its row, as most do, writes nothing; the others are kept with their rows.
     ScreenRows::Stretch kept;
-    int i = 0;
-    lines.for_each([&](const Line& line) {
-        if (any_folds) {
+    if (any_folds) {
+        int i = 0;
+        lines.for_each([&](const Line& line) {
             const bool hidden = walk.hidden(i, line);
             lay_out([&](RowChunk c) { kept.put(c); }, i, line, hidden, folds, w);
             kept.end_line(i, line.size());
-        } else if (!fits_one_row(line, w)) {
+            ++i;
+        });
+    } else {
+        // A line of up to half the width in code points fits its row whatever their widths.
+        lines.for_each_longer_than(static_cast<std::size_t>(std::max(1, w) / 2), [&](std::size_t k, const Line& line) {
+            if (fits_one_row(line, w)) return;
+            const int i = static_cast<int>(k);
             for_each_chunk(line, w, [&](LineChunk c) { kept.put(RowChunk{c.offset, c.length, false}); });
             kept.end_line(i, line.size());
-        }
-        ++i;
-    });
+        });
+    }
     rows_.assign(lines, std::move(kept));
     count_separators(pagebreaks, folds);
     cols_ = cols;
@@ -130,7 +135,7 @@ void ScreenMap::rebuild(const GapVector<Line>& lines, const LineSet& folds, cons
 // next chapter header; the patch then lays out those lines too, instead of rebuilding
 // everything. Fold indices outside the replaced lines must have moved with their lines, and
 // the map must show the lines outside them as the folds hide them.
-bool ScreenMap::patch(const GapVector<Line>& lines, const LineSet& folds, const LineSet& pagebreaks) {
+bool ScreenMap::patch(const LineStore& lines, const LineSet& folds, const LineSet& pagebreaks) {
     const int lo = pending_->lo;
     const int n = static_cast<int>(lines.size());
     const int d = pending_->count - (pending_->hi - lo);
@@ -194,7 +199,7 @@ bool ScreenMap::patch(const GapVector<Line>& lines, const LineSet& folds, const 
 // (a row's cut reads no further than the start of the row after next), and from the first
 // new break that meets an old one shifted by the change in length, past the changed stretch,
 // the rest of the line wraps as before.
-bool ScreenMap::patch_line(const GapVector<Line>& lines, const LineSet& folds, const LineSet& pagebreaks) {
+bool ScreenMap::patch_line(const LineStore& lines, const LineSet& folds, const LineSet& pagebreaks) {
     const int lo = pending_->lo;
     if (pending_->hi != lo + 1 || pending_->count != 1 || lo < 0 || lo >= line_count() ||
         line_count() != static_cast<int>(lines.size()) || folds.count(lo))
@@ -296,7 +301,7 @@ int ScreenMap::separators(int from, int to) const {
     return sep_prefix_[static_cast<std::size_t>(std::min(t, last))] - sep_prefix_[static_cast<std::size_t>(std::min(f, last))];
 }
 
-RowText ScreenMap::row_text(const GapVector<Line>& lines, const ScreenRow& row) const {
+RowText ScreenMap::row_text(const LineStore& lines, const ScreenRow& row) const {
     if (row.line_index < 0 || static_cast<std::size_t>(row.line_index) >= lines.size()) return RowText(std::u32string_view());
     const Line& line = lines[static_cast<std::size_t>(row.line_index)];
     if (row.folded) return RowText(folded_text_of(line, wrap_width(cols_)));

@@ -75,7 +75,7 @@ public:
     ScreenMap& operator=(const ScreenMap&) = delete;
 
     // The rows for the document as it stands, after the noted changes or a rebuild.
-    const ScreenRows& update(const GapVector<Line>& lines, const LineSet& folds,
+    const ScreenRows& update(const LineStore& lines, const LineSet& folds,
                                          const LineSet& pagebreaks, int cols);
     // Lines [lo, hi) were replaced by `count` lines; several notes merge into one stretch.
     // `edit` tells what changed in a line replaced by one line: with it the map re-wraps only
@@ -90,7 +90,7 @@ public:
     // The rows of line i, its chunks as placed in the map; none for a hidden line.
     ScreenRows::Range line_rows(int i) const { return rows_.line_rows(i); }
     // What `row` shows of the document `lines` that the map was last brought up to date with.
-    RowText row_text(const GapVector<Line>& lines, const ScreenRow& row) const;
+    RowText row_text(const LineStore& lines, const ScreenRow& row) const;
     bool stale() const { return stale_; }
     int cols() const { return cols_; }
     int line_count() const { return rows_.line_count(); }
@@ -109,12 +109,12 @@ public:
     long long laid_out() const { return laid_out_; }
 
 private:
-    void rebuild(const GapVector<Line>& lines, const LineSet& folds, const LineSet& pagebreaks, int cols);
+    void rebuild(const LineStore& lines, const LineSet& folds, const LineSet& pagebreaks, int cols);
     // Lays out the noted stretch again; false when the map cannot follow it and must be rebuilt.
-    bool patch(const GapVector<Line>& lines, const LineSet& folds, const LineSet& pagebreaks);
+    bool patch(const LineStore& lines, const LineSet& folds, const LineSet& pagebreaks);
     // The same for the one line that `edit_` tells of; false, with nothing changed, when the
     // edit reaches beyond the line's own rows (a fold, a header or a list marker coming or going).
-    bool patch_line(const GapVector<Line>& lines, const LineSet& folds, const LineSet& pagebreaks);
+    bool patch_line(const LineStore& lines, const LineSet& folds, const LineSet& pagebreaks);
     // Counts the separators above every row anew: none are kept while there are no page breaks.
     void count_separators(const LineSet& pagebreaks, const LineSet& folds);
     // Rows [first_row, first_row + removed) gave way to `new_rows`: their counts follow.

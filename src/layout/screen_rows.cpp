@@ -114,7 +114,7 @@ int ScreenRows::row_of(int ly, int cx) const {
     return start + lo - 1;
 }
 
-void ScreenRows::assign(const GapVector<Line>& lines, Stretch&& all) {
+void ScreenRows::assign(const LineStore& lines, Stretch&& all) {
     lines_ = &lines;
     line_count_ = static_cast<int>(lines.size());
     extra_total_ = all.extra_total;

@@ -6,6 +6,7 @@
 #include "core/gap_vector.hpp"
 #include "core/index_iterator.hpp"
 #include "editor/line.hpp"
+#include "editor/line_store.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -180,9 +181,9 @@ public:
     bool check_invariant() const;
 
     // The rows of `lines` that `all` keeps, every other line being one whole row.
-    void assign(const GapVector<Line>& lines, Stretch&& all);
+    void assign(const LineStore& lines, Stretch&& all);
     // Rows read the lines of `lines` from now on; they must be the lines the rows were laid out for.
-    void read_from(const GapVector<Line>& lines) { lines_ = &lines; }
+    void read_from(const LineStore& lines) { lines_ = &lines; }
     // Lines [lo, hi) gave way to `count` lines, whose kept ones `with` holds. Returns the rows
     // that the lines given way had, [first, second).
     std::pair<int, int> replace(int lo, int hi, int count, const Stretch& with);
@@ -219,7 +220,7 @@ private:
         return {line, c.offset, c.length, c.folded};
     }
 
-    const GapVector<Line>* lines_ = nullptr;
+    const LineStore* lines_ = nullptr;
     int line_count_ = 0;
     int extra_total_ = 0;               // rows in all beyond one a line
     GapVector<int, Plus> kept_lines_;   // the kept lines, rising

@@ -72,7 +72,7 @@ int count_words(std::u32string_view line) {
     return word_starts(line, in_word);
 }
 
-long long WordCounts::total(const GapVector<Line>& lines) {
+long long WordCounts::total(const LineStore& lines) {
     const std::size_t new_n = lines.size();
     if (synced_ && !pending_ && counts_.size() == new_n) return total_;
     if (synced_ && pending_) {
@@ -112,7 +112,7 @@ long long WordCounts::total(const GapVector<Line>& lines) {
     return total_;
 }
 
-void WordCounts::splice(const GapVector<Line>& lines, std::size_t first, std::size_t old_last, std::size_t new_last) {
+void WordCounts::splice(const LineStore& lines, std::size_t first, std::size_t old_last, std::size_t new_last) {
     // Where the stretch keeps its length, counts are replaced in place, so that nothing moves.
     const std::size_t common = first + std::min(old_last - first, new_last - first);
     for (std::size_t i = first; i < common; ++i) {

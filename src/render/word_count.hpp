@@ -24,7 +24,7 @@ int count_words(const L& line) {
 // document) is announced with invalidate, and the next total counts every line.
 class WordCounts {
 public:
-    long long total(const GapVector<Line>& lines);
+    long long total(const LineStore& lines);
 
     // Lines lo..hi-1 were replaced by new_count lines now at lo. `edit` tells what changed in
     // a line replaced by one line: its count then follows from the stretch that changed.
@@ -34,7 +34,7 @@ public:
 
 private:
     // Counts of counts_[first..old_last) give way to those of lines[first..new_last).
-    void splice(const GapVector<Line>& lines, std::size_t first, std::size_t old_last, std::size_t new_last);
+    void splice(const LineStore& lines, std::size_t first, std::size_t old_last, std::size_t new_last);
 
     bool synced_ = false;                // counts_ plus pending_ describe the lines
     std::optional<LineChange> pending_;  // what changed since the last total

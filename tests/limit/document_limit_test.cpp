@@ -37,7 +37,7 @@ DocumentContent at_limit(std::size_t width, std::u32string_view pattern) {
         doc.lines.push_back(std::move(line));
         doc.fmt_lines.push_back(std::move(spans));
     }
-    if (left == 1) doc.lines.back() = doc.lines.back().str() + U'z';  // no room for another line: the last one takes it
+    if (left == 1) doc.lines.set(doc.lines.size() - 1, doc.lines.back().str() + U'z');  // no room for another line: the last one takes it
     return doc;
 }
 
@@ -96,7 +96,7 @@ TEST(DocumentLimit, LongParagraphsAtTheLimitRoundTripAndOneCharacterMoreIsRefuse
     write_odt(DocumentLines(doc.lines, &doc.fmt_lines), odt, "", &doc.pagebreak_lines);
     expect_same(read_odt_body(odt), doc);
 
-    doc.lines.back() = doc.lines.back().str() + U'y';
+    doc.lines.set(doc.lines.size() - 1, doc.lines.back().str() + U'y');
     write_odt(DocumentLines(doc.lines, &doc.fmt_lines), odt, "", &doc.pagebreak_lines);
     expect_too_large(odt, true);
 }

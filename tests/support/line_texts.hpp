@@ -13,7 +13,8 @@
 
 namespace quorbel::testing {
 
-inline std::vector<std::u32string> texts(const std::vector<Line>& lines) {
+template <class Lines>  // a vector of lines or the document's store
+std::vector<std::u32string> texts(const Lines& lines) {
     std::vector<std::u32string> out;
     out.reserve(lines.size());
     for (const Line& line : lines) out.push_back(line.str());

@@ -19,7 +19,7 @@ namespace {
 
 // What an undo must give back exactly.
 struct State {
-    GapVector<Line> lines;
+    LineStore lines;
     SpanLists spans;
     LineSet breaks;
     LineSet folds;

@@ -13,7 +13,7 @@ const SpanList I{{0, 1, FMT_ITALIC}};
 
 DocumentContent content(const std::vector<SpanList>& spans, std::size_t lines) {
     DocumentContent c;
-    c.lines.assign(lines, Line(U"x"));
+    c.lines = LineStore(std::vector<Line>(lines, Line(U"x")));
     c.fmt_lines.assign(spans.begin(), spans.end());
     return c;
 }

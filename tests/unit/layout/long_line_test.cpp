@@ -225,7 +225,7 @@ TEST(LongLines, WordCountFollowsOneLineEditsByTheirStretch) {
         for (const Line& l : lines) n += count_words(std::u32string_view(l.copy(0)));
         return n;
     };
-    ASSERT_EQ(counts.total(GapVector<Line>(lines.begin(), lines.end())), recount());
+    ASSERT_EQ(counts.total(LineStore(lines.begin(), lines.end())), recount());
     for (int step = 0; step < 2000; ++step) {
         const int y = rng() % 5 == 0 ? static_cast<int>(rng() % 3) : 1;
         std::u32string text = lines[static_cast<std::size_t>(y)].copy(0);
@@ -236,7 +236,7 @@ TEST(LongLines, WordCountFollowsOneLineEditsByTheirStretch) {
         const LineEdit edit = LineEdit::between(was, lines[static_cast<std::size_t>(y)]);
         counts.replaced(y, y + 1, 1, &edit);
         if (rng() % 3 == 0) {
-            ASSERT_EQ(counts.total(GapVector<Line>(lines.begin(), lines.end())), recount()) << "step " << step;
+            ASSERT_EQ(counts.total(LineStore(lines.begin(), lines.end())), recount()) << "step " << step;
         }
     }
 }

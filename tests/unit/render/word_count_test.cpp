@@ -61,7 +61,7 @@ TEST(WordCount, ReportedChangesMatchAFullRecount) {
             counts.invalidate();
         }
         if (rng() % 3 == 0) {
-            ASSERT_EQ(counts.total(GapVector<Line>(lines.begin(), lines.end())), recount(lines)) << "step " << step;
+            ASSERT_EQ(counts.total(LineStore(lines.begin(), lines.end())), recount(lines)) << "step " << step;
         }
     }
 }

@@ -1,0 +1,147 @@
+#include "editor/line_store.hpp"
+
+#include <algorithm>
+
+namespace quorbel {
+
+void LineStore::Chunk::unpack() {
+    std::vector<Line> out;
+    out.reserve(entries.size());
+    for (std::size_t k = 0; k < entries.size(); ++k) out.push_back(line(k));
+    lines = GapVector<Line>(std::move(out));
+    entries = {};
+    held = {};
+    segment = TextSegment(nullptr);
+    longest = 0;
+    compact = false;
+}
+
+std::size_t LineStore::chunk_of(std::size_t i) const {
+    const auto holds = [&](std::size_t c) {
+        return static_cast<std::size_t>(first_[c]) <= i && (c + 1 == chunks_.size() || i < static_cast<std::size_t>(first_[c + 1]));
+    };
+    // A walk over the lines reads the chunk of the last line read, or the next one.
+    if (hint_ < chunks_.size() && holds(hint_)) return hint_;
+    if (hint_ + 1 < chunks_.size() && holds(hint_ + 1)) return ++hint_;
+    const auto it = std::upper_bound(first_.begin(), first_.end(), static_cast<int>(i));
+    hint_ = static_cast<std::size_t>(it - first_.begin()) - 1;
+    return hint_;
+}
+
+LineStore::Chunk& LineStore::new_chunk(bool compact) {
+    first_.push_back(static_cast<int>(size_));
+    Chunk& c = chunks_.emplace_back();
+    c.compact = compact;
+    if (compact) c.entries.reserve(CHUNK);
+    return c;
+}
+
+void LineStore::push_back(Line line) {
+    Chunk* c = chunks_.empty() || chunks_.back().size() >= CHUNK ? &new_chunk(false) : &chunks_.back();
+    if (!c->compact) {
+        c->lines.push_back(std::move(line));
+    } else if (line.empty()) {
+        c->entries.push_back(0);
+    } else {
+        c->entries.push_back(HELD | static_cast<std::uint32_t>(c->held.size()));
+        c->longest = std::max(c->longest, line.size());
+        c->held.push_back(std::move(line));
+    }
+    ++size_;
+}
+
+void LineStore::push_back_view_slow(const TextSegment& segment, const char* bytes, std::size_t n) {
+    if (n == 0) return push_back(Line());
+    Chunk* c = chunks_.empty() ? nullptr : &chunks_.back();
+    if (!c || !c->compact || c->size() >= CHUNK || (c->segment && !(c->segment == segment))) c = &new_chunk(true);
+    if (!c->segment) c->segment = segment;
+    c->entries.push_back(entry(segment, bytes, n));
+    c->longest = std::max(c->longest, n);
+    ++size_;
+}
+
+void LineStore::append(std::vector<Line>&& lines) {
+    for (Line& line : lines) push_back(std::move(line));
+}
+
+void LineStore::replace(std::size_t pos, std::size_t count, std::vector<Line>&& with) {
+    pos = std::min(pos, size_);
+    count = std::min(count, size_ - pos);
+    if (chunks_.empty()) return append(std::move(with));
+    const int delta = static_cast<int>(with.size()) - static_cast<int>(count);
+    const std::size_t ca = pos < size_ ? chunk_of(pos) : chunks_.size() - 1;
+    const std::size_t off = pos - static_cast<std::size_t>(first_[ca]);
+    auto moved = [&] { return std::pair(std::make_move_iterator(with.begin()), std::make_move_iterator(with.end())); };
+    if (off + count <= chunks_[ca].size()) {
+        // Within one chunk, as nearly every edit is: the chunks after it only move.
+        Chunk& c = chunks_[ca];
+        if (c.compact) c.unpack();
+        const auto [first, last] = moved();
+        c.lines.replace(off, count, first, last);
+        size_ = size_ + with.size() - count;
+        first_.shift_from(ca + 1, delta);
+        tidy(ca);
+        return;
+    }
+    // Across chunks: the first keeps its head and takes the new lines, the last keeps its tail,
+    // and those between go.
+    const std::size_t cb = chunk_of(pos + count - 1);
+    Chunk& a = chunks_[ca];
+    Chunk& b = chunks_[cb];
+    if (a.compact) a.unpack();
+    if (b.compact) b.unpack();
+    const std::size_t b_cut = pos + count - static_cast<std::size_t>(first_[cb]);
+    a.lines.erase(off, a.lines.size() - off);
+    const auto [first, last] = moved();
+    a.lines.insert(off, first, last);
+    b.lines.erase(0, b_cut);
+    chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(ca + 1), chunks_.begin() + static_cast<std::ptrdiff_t>(cb));
+    // The old last chunk now follows the first; those after it moved by the change.
+    first_.erase(ca + 1, cb - ca);
+    first_.shift_from(ca + 1, delta);
+    first_.insert(ca + 1, 1, first_[ca] + static_cast<int>(chunks_[ca].size()));
+    size_ = size_ + with.size() - count;
+    tidy(ca + 1);
+    tidy(ca);
+}
+
+void LineStore::tidy(std::size_t c) {
+    const std::size_t n = chunks_[c].size();
+    if (n == 0 && chunks_.size() > 1) {
+        chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(c));
+        first_.erase(c, 1);
+    } else if (n > CHUNK) {
+        // Pieces of three quarters of a chunk at most, so that the next lines fit without a split.
+        const std::size_t pieces = (n + CHUNK * 3 / 4 - 1) / (CHUNK * 3 / 4);
+        const std::vector<Line> all(chunks_[c].lines);
+        std::vector<Chunk> made(pieces);
+        std::vector<int> starts(pieces);
+        std::size_t from = 0;
+        for (std::size_t p = 0; p < pieces; ++p) {
+            const std::size_t to = n * (p + 1) / pieces;
+            made[p].lines = GapVector<Line>(std::vector<Line>(all.begin() + static_cast<std::ptrdiff_t>(from), all.begin() + static_cast<std::ptrdiff_t>(to)));
+            starts[p] = first_[c] + static_cast<int>(from);
+            from = to;
+        }
+        chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(c));
+        chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(c), std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+        first_.erase(c, 1);
+        first_.insert(c, starts.begin(), starts.end());
+    }
+}
+
+bool LineStore::check_invariant() const {
+    if (first_.size() != chunks_.size()) return false;
+    std::size_t at = 0;
+    for (std::size_t c = 0; c < chunks_.size(); ++c) {
+        const Chunk& ch = chunks_[c];
+        if (static_cast<std::size_t>(first_[c]) != at || ch.size() > CHUNK || (ch.size() == 0 && chunks_.size() > 1)) return false;
+        if (ch.compact)
+            for (std::size_t k = 0; k < ch.entries.size(); ++k)
+                if (ch.size_of(k) > ch.longest) return false;
+        at += ch.size();
+    }
+    return at == size_;
+}
+
+}  // namespace quorbel
