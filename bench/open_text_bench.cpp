@@ -38,7 +38,7 @@ struct ShortLines {
     std::string path;
 
     explicit ShortLines(int n) {
-        const char* words[] = {"rain", "the", "over", "lamp", "caf\u00C3\u00A9", "quiet", "sea", "dusk"};
+        const char* words[] = {"rain", "the", "over", "lamp", "caf\xC3\xA9", "quiet", "sea", "dusk"};
         std::string text;
         for (int i = 0; i < n; ++i) {
             text += words[(i * 7 + i / 8) % 8];

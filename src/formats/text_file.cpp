@@ -11,6 +11,10 @@
 #include <string_view>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/atomic_write.hpp"
 #include "core/utf8.hpp"
 #include "editor/text_segment.hpp"
@@ -135,6 +139,33 @@ private:
         std::size_t pairs = 0;
         unsigned char* wide = nullptr;
         for (;;) {
+#if defined(__SSE2__)
+            // Sixteen bytes at a time while their only control or non-ASCII bytes are line
+            // feeds, as in most text: each line feed ends a line of printable ASCII.
+            if (ascii && line_.empty()) {
+                const __m128i below_space = _mm_set1_epi8(0x20), lf = _mm_set1_epi8('\n');
+                while (end - p >= 16) {
+                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                    // A signed compare: bytes from 0x80 up count as below the space too.
+                    const auto special = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, below_space)));
+                    auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+                    if (special != feeds) break;
+                    for (; feeds != 0; feeds &= feeds - 1) {
+                        const unsigned char* q = p + std::countr_zero(feeds);
+                        const auto n = static_cast<std::size_t>(q - start);
+                        if (n - 1 < Line::MAX_FLAT) [[likely]] {
+                            sink_.charge(n);
+                            sink_.add_line(segment_, reinterpret_cast<const char*>(start), n);
+                            after_cr_ = false;
+                        } else {
+                            end_line(start, n, true, '\n');
+                        }
+                        start = q + 1;
+                    }
+                    p += 16;
+                }
+            }
+#endif
             p = skip_printable_ascii(p, end);
             if (p == end) break;
             const unsigned char b = *p;
