@@ -33,7 +33,8 @@ public:
         count_line(text.size());
         doc_.lines.emplace_back(text);
     }
-    // The same for the n bytes at `bytes` in a text segment, ASCII, read where they lie.
+    // The same for the n bytes at `bytes` in a text segment, each a code point below U+0100,
+    // read where they lie.
     void add_line(const TextSegment& segment, const char* bytes, std::size_t n) {
         count_line(n);
         doc_.lines.push_back_view(segment, bytes, n);

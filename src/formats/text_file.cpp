@@ -140,31 +140,7 @@ private:
         unsigned char* wide = nullptr;
         for (;;) {
 #if defined(__SSE2__)
-            // Sixteen bytes at a time while their only control or non-ASCII bytes are line
-            // feeds, as in most text: each line feed ends a line of printable ASCII.
-            if (ascii && line_.empty()) {
-                const __m128i below_space = _mm_set1_epi8(0x20), lf = _mm_set1_epi8('\n');
-                while (end - p >= 16) {
-                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-                    // A signed compare: bytes from 0x80 up count as below the space too.
-                    const auto special = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, below_space)));
-                    auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
-                    if (special != feeds) break;
-                    for (; feeds != 0; feeds &= feeds - 1) {
-                        const unsigned char* q = p + std::countr_zero(feeds);
-                        const auto n = static_cast<std::size_t>(q - start);
-                        if (n - 1 < Line::MAX_FLAT) [[likely]] {
-                            sink_.charge(n);
-                            sink_.add_line(segment_, reinterpret_cast<const char*>(start), n);
-                            after_cr_ = false;
-                        } else {
-                            end_line(start, n, true, '\n');
-                        }
-                        start = q + 1;
-                    }
-                    p += 16;
-                }
-            }
+            if (narrow && pairs == 0 && line_.empty()) p = take_plain_blocks(p, end, start);
 #endif
             p = skip_printable_ascii(p, end);
             if (p == end) break;
@@ -223,6 +199,72 @@ private:
         append(start, n - keep, ascii);
         begin_ = filled_ - keep;
     }
+
+#if defined(__SSE2__)
+    // Sixteen bytes at a time from p, while their only control bytes are line feeds, as in most
+    // text: each line feed ends a line from `start`, whose bytes before p are ASCII. Returns
+    // where the byte-wise cut takes over, with `start` at the line it is in: at the first byte
+    // from 0x80 up of that line if it has any, so that the cut reads them again, else at p.
+    unsigned char* take_plain_blocks(unsigned char* p, const unsigned char* end, unsigned char*& start) {
+        const __m128i below_space = _mm_set1_epi8(0x20), lf = _mm_set1_epi8('\n');
+        unsigned char* high = nullptr;  // the first byte from 0x80 up of the line from `start`
+        while (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            // A signed compare: bytes from 0x80 up count as below the space too.
+            const auto special = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, below_space)));
+            const auto highs = static_cast<unsigned>(_mm_movemask_epi8(v));
+            auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+            if (special != (feeds | highs)) break;
+            // The bytes of the block from the line's start on.
+            const auto line_bits = [&] { return ~0u << (start > p ? static_cast<unsigned>(start - p) : 0u); };
+            for (; feeds != 0; feeds &= feeds - 1) {
+                const auto at = static_cast<unsigned>(std::countr_zero(feeds));
+                unsigned char* const q = p + at;
+                if (const unsigned here = highs & ((1u << at) - 1) & line_bits(); !high && here != 0) high = p + std::countr_zero(here);
+                const auto n = static_cast<std::size_t>(q - start);
+                if (high) {
+                    const std::size_t k = narrow_line(start, high, q);
+                    if (k == 0) return high;
+                    sink_.charge(k);
+                    sink_.add_line(segment_, reinterpret_cast<const char*>(start), k);
+                    after_cr_ = false;
+                } else if (n - 1 < Line::MAX_FLAT) [[likely]] {
+                    sink_.charge(n);
+                    sink_.add_line(segment_, reinterpret_cast<const char*>(start), n);
+                    after_cr_ = false;
+                } else {
+                    end_line(start, n, true, '\n');
+                }
+                start = q + 1;
+                high = nullptr;
+            }
+            if (const unsigned rest = highs & line_bits(); !high && rest != 0) high = p + std::countr_zero(rest);
+            p += 16;
+        }
+        return high ? high : p;
+    }
+
+    // The code points of the line [from, to), whose first byte from 0x80 up is at `high`, when
+    // all lie below U+0100 and are at most a view's length: the line is then rewritten one byte
+    // a code point. Otherwise 0, and the line is as it was.
+    static std::size_t narrow_line(unsigned char* from, unsigned char* high, unsigned char* to) {
+        std::size_t pairs = 0;
+        for (const unsigned char* p = high; p < to;) {
+            if (*p < 0x80) {
+                ++p;
+                continue;
+            }
+            // A NEL is a line break, which the byte-wise cut handles.
+            if (!latin1_pair_at(p, to) || (p[0] == 0xC2 && p[1] == 0x85)) return 0;
+            ++pairs;
+            p += 2;
+        }
+        const auto k = static_cast<std::size_t>(to - from) - pairs;
+        if (k > Line::MAX_FLAT) return 0;
+        narrow_in_place(high, to);
+        return k;
+    }
+#endif
 
     // The line break whose first byte is `brk` ends the line whose last n bytes are at `start`,
     // when that line is no view: a short one is decoded on the stack and stored from there.

@@ -126,10 +126,21 @@ TEST(TextFileRead, LinesBelowU0100ReadAsTheDecodedTextCutWhereverTheSegmentEdgeF
     std::string two_byte_codes;  // U+0080 to U+00FF, but for NEL, a line break
     for (unsigned c = 0x80; c < 0x100; ++c)
         if (c != 0x85) two_byte_codes += {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+    // Lines longer than the reader's blocks of sixteen bytes, each shifted a byte further, with
+    // what ends its block-wise read somewhere inside them: a tab before an accent, a NEL, a
+    // control character or a byte that is no character after one, a character cut by a block's edge.
+    std::string long_lines;
+    for (int shift = 0; shift < 16; ++shift) {
+        long_lines += std::string(static_cast<std::size_t>(shift), 'p') + "\n";
+        long_lines += "the quick brown fox jumps over\n" "a\tb " + std::string(30, 'x') + "\xC3\xA9" + std::string(20, 'y') + "\n";
+        long_lines += std::string(40, 'z') + "\xC2\x85" + std::string(20, 'q') + "\n" + "r\t" + std::string(25, 'r') + "\xC3\xA9" +
+                      std::string(25, 's') + "\x01\xFF" "t\n" + std::string(17, 'u') + "\xC3\xA9\xC3\xA9\n\n" + std::string(33, 'v') + "\xE2\x82\xAC\n";
+    }
     const struct {
         const char* what;
         std::string bytes;
     } cases[] = {
+        {"long lines read a block at a time", long_lines},
         {"accented words", "caf\xC3\xA9\nna\xC3\xAFve\n\xC3\x9F" "e\xC3\xA0 \xC3\xBF\n"},
         {"every two-byte code", two_byte_codes + "\n" + two_byte_codes},
         {"breaks between them", "\xC3\xA9\xC2\x85\xC3\xA9\r\n\r\n\xC3\xA9\r\r\n\xC3\xA9\xE2\x80\xA8\xC3\xA9\v\xC3\xA9\r"},
