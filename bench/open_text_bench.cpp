@@ -15,14 +15,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <limits>
 #include <map>
-#include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -86,48 +82,6 @@ double read_decode_and_show_first_screen(const std::string& path) {
     return seconds_since(t0);
 }
 
-// The least that opening costs with the document and the screen map in the shape they have:
-// the file read into segments of 64 KiB, the unfinished line at a segment's end moved to the
-// next one, a one-word handle for each line (its address and length), and one pass over the
-// handles that reads each line's length, as the map does to find the lines that fit their row
-// and stores nothing for them. No check, no decoding, no limit. Much of it is the kernel
-// handing over fresh pages.
-double eager_floor(const std::string& path) {
-    const auto t0 = Clock::now();
-    constexpr std::size_t SEGMENT = 64 * 1024;
-    std::vector<std::unique_ptr<char[]>> segments;
-    std::vector<std::uintptr_t> handles;
-    std::size_t begin = SEGMENT, filled = SEGMENT;  // the unfinished line, and the end of the bytes
-    read_file_into(
-        path, std::numeric_limits<std::size_t>::max(),
-        [&] {
-            if (filled == SEGMENT) {
-                std::unique_ptr<char[]> next(new char[SEGMENT]);
-                if (!segments.empty()) std::memcpy(next.get(), segments.back().get() + begin, filled - begin);
-                filled -= begin;
-                begin = 0;
-                segments.push_back(std::move(next));
-            }
-            return std::span<char>(segments.back().get() + filled, SEGMENT - filled);
-        },
-        [&](std::size_t n) {
-            const char* const segment = segments.back().get();
-            filled += n;
-            for (const void* nl; (nl = std::memchr(segment + begin, '\n', filled - begin)) != nullptr;) {
-                const auto end = static_cast<std::size_t>(static_cast<const char*>(nl) - segment);
-                handles.push_back(reinterpret_cast<std::uintptr_t>(segment + begin) << 14 | (end - begin) << 1 | 1);
-                begin = end + 1;
-            }
-        });
-    std::size_t fitting = 0;
-    for (const std::uintptr_t h : handles) {
-        const auto length = static_cast<std::uint32_t>((h >> 1) & 0x1FFF);
-        fitting += length <= static_cast<std::uint32_t>(wrap_width(COLS)) ? 1 : 0;
-    }
-    benchmark::DoNotOptimize(fitting);
-    return seconds_since(t0);
-}
-
 void BM_OpenShortLines(benchmark::State& state) {
     bench::quiet_surroundings();
     const int n = static_cast<int>(state.range(0));
@@ -143,24 +97,19 @@ void BM_OpenShortLines(benchmark::State& state) {
     std::map<std::string, std::vector<double>> runs;
     for (auto _ : state)
         for (int k = 0; k < 3; ++k)
-            for (const char* probe : {"OpenShortLinesBaseline", "OpenShortLinesFloor", "OpenShortLinesDocument", "OpenShortLinesEditor"})
+            for (const char* probe : {"OpenShortLinesBaseline", "OpenShortLinesDocument", "OpenShortLinesEditor"})
                 for (const auto& [key, value] : bench::in_fresh_process(probe, path)) runs[key].push_back(value);
     for (auto& [key, values] : runs) {
         std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
         state.counters[key] = values[values.size() / 2];
     }
     state.counters["ratio"] = state.counters["open_ms"] / state.counters["baseline_ms"];
-    state.counters["floor_ratio"] = state.counters["floor_ms"] / state.counters["baseline_ms"];
 }
 BENCHMARK(BM_OpenShortLines)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The probes of BM_OpenShortLines, run only in the fresh processes that it starts.
 void baseline_probe(benchmark::State& state, const std::string& path) {
     for (auto _ : state) bench::report_to_parent({{"baseline_ms", read_decode_and_show_first_screen(path) * 1e3}});
-}
-
-void floor_probe(benchmark::State& state, const std::string& path) {
-    for (auto _ : state) bench::report_to_parent({{"floor_ms", eager_floor(path) * 1e3}});
 }
 
 // The document alone: the file read into lines.
@@ -193,7 +142,6 @@ void editor_probe(benchmark::State& state, const std::string& path) {
 const bool probes_registered = [] {
     if (const char* path = bench::probe_arg()) {
         benchmark::RegisterBenchmark("OpenShortLinesBaseline", baseline_probe, std::string(path))->Iterations(1);
-        benchmark::RegisterBenchmark("OpenShortLinesFloor", floor_probe, std::string(path))->Iterations(1);
         benchmark::RegisterBenchmark("OpenShortLinesDocument", document_probe, std::string(path))->Iterations(1);
         benchmark::RegisterBenchmark("OpenShortLinesEditor", editor_probe, std::string(path))->Iterations(1);
     }

@@ -6,10 +6,13 @@ namespace quorbel {
 
 void LineStore::Chunk::unpack() {
     std::vector<Line> out;
-    out.reserve(entries.size());
-    for (std::size_t k = 0; k < entries.size(); ++k) out.push_back(line(k));
+    out.reserve(ends.size());
+    for (std::size_t k = 0; k < ends.size(); ++k) out.push_back(line(k));
     lines = GapVector<Line>(std::move(out));
-    entries = {};
+    ends = {};
+    elsewhere = {};
+    elsewhere_before = {};
+    elsewhere_starts = {};
     held = {};
     segment = TextSegment(nullptr);
     longest = 0;
@@ -32,31 +35,52 @@ LineStore::Chunk& LineStore::new_chunk(bool compact) {
     first_.push_back(static_cast<int>(size_));
     Chunk& c = chunks_.emplace_back();
     c.compact = compact;
-    if (compact) c.entries.reserve(CHUNK);
+    if (compact) c.ends.reserve(CHUNK);
     return c;
 }
 
 void LineStore::push_back(Line line) {
-    Chunk* c = chunks_.empty() || chunks_.back().size() >= CHUNK ? &new_chunk(false) : &chunks_.back();
+    Chunk* c = chunks_.empty() ? nullptr : &chunks_.back();
+    // A line of no bytes takes one byte of the segment's room in a compact chunk, as if its
+    // line break stood there.
+    if (!c || c->size() >= CHUNK || (c->compact && c->next_start() > TextSegment::ROOM)) c = &new_chunk(false);
     if (!c->compact) {
         c->lines.push_back(std::move(line));
-    } else if (line.empty()) {
-        c->entries.push_back(0);
     } else {
-        c->entries.push_back(HELD | static_cast<std::uint32_t>(c->held.size()));
-        c->longest = std::max(c->longest, line.size());
-        c->held.push_back(std::move(line));
+        const std::size_t start = c->next_start();
+        if (!line.empty()) {
+            c->longest = std::max(c->longest, line.size());
+            c->held.push_back({c->ends.size(), std::move(line)});
+        }
+        c->ends.push_back(static_cast<std::uint16_t>(start));
     }
     ++size_;
 }
 
+void LineStore::Chunk::starts_elsewhere(std::size_t start) {
+    const std::size_t k = ends.size();
+    // A text whose lines end in two bytes takes that as its gap from its second line.
+    if (k == 1 && elsewhere.empty() && start == ends[0] + std::size_t{2}) {
+        gap = 2;
+        return;
+    }
+    if (elsewhere.empty()) {
+        elsewhere.assign(CHUNK / 64, 0);
+        elsewhere_before.assign(CHUNK / 64, 0);
+    }
+    std::uint64_t& word = elsewhere[k / 64];
+    if (word == 0) elsewhere_before[k / 64] = static_cast<std::uint16_t>(elsewhere_starts.size());
+    word |= std::uint64_t{1} << (k % 64);
+    elsewhere_starts.push_back(static_cast<std::uint16_t>(start));
+}
+
 void LineStore::push_back_view_slow(const TextSegment& segment, const char* bytes, std::size_t n) {
     if (n == 0) return push_back(Line());
-    Chunk* c = chunks_.empty() ? nullptr : &chunks_.back();
-    if (!c || !c->compact || c->size() >= CHUNK || (c->segment && !(c->segment == segment))) c = &new_chunk(true);
-    if (!c->segment) c->segment = segment;
-    c->entries.push_back(entry(segment, bytes, n));
-    c->longest = std::max(c->longest, n);
+    Chunk& c = new_chunk(true);
+    c.segment = segment;
+    c.first = static_cast<std::uint16_t>(bytes - segment.bytes());
+    c.ends.push_back(static_cast<std::uint16_t>(c.first + n));
+    c.longest = n;
     ++size_;
 }
 
@@ -136,9 +160,14 @@ bool LineStore::check_invariant() const {
     for (std::size_t c = 0; c < chunks_.size(); ++c) {
         const Chunk& ch = chunks_[c];
         if (static_cast<std::size_t>(first_[c]) != at || ch.size() > CHUNK || (ch.size() == 0 && chunks_.size() > 1)) return false;
-        if (ch.compact)
-            for (std::size_t k = 0; k < ch.entries.size(); ++k)
-                if (ch.size_of(k) > ch.longest) return false;
+        if (ch.compact) {
+            for (std::size_t k = 0; k < ch.ends.size(); ++k)
+                if (ch.ends[k] < ch.start_of(k) || ch.size_of(k) > ch.longest) return false;
+            for (std::size_t h = 0; h < ch.held.size(); ++h)
+                if (ch.held[h].k >= ch.ends.size() || ch.ends[ch.held[h].k] != ch.start_of(ch.held[h].k) ||
+                    (h > 0 && ch.held[h - 1].k >= ch.held[h].k))
+                    return false;
+        }
         at += ch.size();
     }
     return at == size_;

@@ -1,11 +1,12 @@
 // The document's lines in order, kept in chunks of a few thousand. A chunk that a reader filled
-// from one text segment keeps four bytes a line (where the line's bytes lie in the segment)
-// until a change first reaches it; then, as every other chunk, it keeps the lines' handles. So
-// a file of a million short lines costs no handle a line until it is edited, and an edit costs
-// what it changes plus, at most once a chunk, the chunk's handles.
+// from one text segment keeps two bytes a line (where the line's bytes end in the segment) until
+// a change first reaches it; then, as every other chunk, it keeps the lines' handles. So a file
+// of a million short lines costs no handle a line until it is edited, and an edit costs what it
+// changes plus, at most once a chunk, the chunk's handles.
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -60,11 +61,14 @@ public:
     // A line of the n bytes at `bytes` in `segment` (0..Line::MAX_FLAT, each a code point below
     // U+0100), kept where they lie.
     void push_back_view(const TextSegment& segment, const char* bytes, std::size_t n) {
-        // A reader adds most lines to the chunk it added the last one to.
+        // A reader adds most lines to the chunk it added the last one to, right after its last.
         if (n != 0 && !chunks_.empty()) [[likely]] {
             Chunk& c = chunks_.back();
-            if (c.compact && c.entries.size() < CHUNK && c.segment == segment) [[likely]] {
-                c.entries.push_back(entry(segment, bytes, n));
+            if (c.compact && c.ends.size() < CHUNK && c.segment == segment) [[likely]] {
+                const auto start = static_cast<std::size_t>(bytes - segment.bytes());
+                if (start != c.next_start()) [[unlikely]]
+                    c.starts_elsewhere(start);
+                c.ends.push_back(static_cast<std::uint16_t>(start + n));
                 c.longest = std::max(c.longest, n);
                 ++size_;
                 return;
@@ -90,7 +94,7 @@ public:
                 c.lines.for_each(f);
                 continue;
             }
-            for (std::size_t k = 0; k < c.entries.size(); ++k) {
+            for (std::size_t k = 0; k < c.ends.size(); ++k) {
                 const Line line = c.line(k);
                 f(line);
             }
@@ -105,7 +109,7 @@ public:
             const auto first = static_cast<std::size_t>(first_[c]);
             if (ch.compact) {
                 if (ch.longest <= length) continue;
-                for (std::size_t k = 0; k < ch.entries.size(); ++k)
+                for (std::size_t k = 0; k < ch.ends.size(); ++k)
                     if (ch.size_of(k) > length) f(first + k, ch.line(k));
             } else {
                 for (std::size_t k = 0; k < ch.lines.size(); ++k)
@@ -125,44 +129,63 @@ public:
     bool check_invariant() const;
 
 private:
-    // A line read in place: bit 31 clear, its start in the segment above its length (13 bits);
-    // or, with bit 31 set, the index of a line the chunk holds as a handle.
-    static constexpr std::uint32_t HELD = std::uint32_t{1} << 31;
-    static constexpr unsigned LENGTH_BITS = 13;
-    static constexpr std::uint32_t LENGTH_MASK = (std::uint32_t{1} << LENGTH_BITS) - 1;
-    static_assert(Line::MAX_FLAT <= LENGTH_MASK);
-    static_assert(TextSegment::SIZE <= (std::size_t{1} << (31 - LENGTH_BITS)));
+    static_assert(TextSegment::ROOM < 0xFFFF, "an offset in a segment, and one past it, fit two bytes");
 
     struct Chunk {
         bool compact = false;
-        // Compact: the lines as entries, the segment their bytes lie in, the lines a reader
-        // handed over as handles, and the length of the longest line.
-        std::vector<std::uint32_t> entries;
+        // Compact: line k is the bytes of the segment from the end of line k - 1 and `gap` bytes
+        // more (from `first` for line 0) to ends[k], unless it is noted to start elsewhere. A
+        // line of no bytes is empty, or one that `held` keeps as a handle. `longest` is the
+        // length of the longest line.
+        std::vector<std::uint16_t> ends;
+        std::uint16_t first = 0;
+        std::uint16_t gap = 1;
+        // The lines that start elsewhere: a bit a line (none at all while empty), for each 64
+        // lines with any such how many came before them, and their starts in order.
+        std::vector<std::uint64_t> elsewhere;
+        std::vector<std::uint16_t> elsewhere_before;
+        std::vector<std::uint16_t> elsewhere_starts;
         TextSegment segment{nullptr};
-        std::vector<Line> held;
+        struct Held {
+            std::size_t k;
+            Line line;
+        };
+        std::vector<Held> held;  // by k
         std::size_t longest = 0;
         // Otherwise the lines' handles, with a gap at the last change.
         GapVector<Line> lines;
 
-        std::size_t size() const { return compact ? entries.size() : lines.size(); }
+        std::size_t size() const { return compact ? ends.size() : lines.size(); }
+        std::size_t start_of(std::size_t k) const {
+            if (!elsewhere.empty()) {
+                const std::uint64_t word = elsewhere[k / 64], bit = std::uint64_t{1} << (k % 64);
+                if (word & bit) return elsewhere_starts[elsewhere_before[k / 64] + static_cast<std::size_t>(std::popcount(word & (bit - 1)))];
+            }
+            return k == 0 ? first : ends[k - 1] + std::size_t{gap};
+        }
+        // Where the next line would start unless noted otherwise; for a compact chunk only.
+        std::size_t next_start() const { return ends.empty() ? first : ends.back() + std::size_t{gap}; }
+        // Notes that the next line starts at `start`.
+        void starts_elsewhere(std::size_t start);
         Line line(std::size_t k) const {
             if (!compact) return lines[k];
-            const std::uint32_t e = entries[k];
-            if (e & HELD) return held[e & ~HELD];
-            const std::size_t n = e & LENGTH_MASK;
-            return n == 0 ? Line() : Line::view(segment, segment.bytes() + (e >> LENGTH_BITS), n);
+            const std::size_t start = start_of(k);
+            if (ends[k] > start) return Line::view(segment, segment.bytes() + start, ends[k] - start);
+            return held_line(k);
         }
         std::size_t size_of(std::size_t k) const {
-            const std::uint32_t e = entries[k];
-            return e & HELD ? held[e & ~HELD].size() : e & LENGTH_MASK;
+            const std::size_t start = start_of(k);
+            return ends[k] > start ? ends[k] - start : held_line(k).size();
+        }
+        // Line k of no bytes: held, or empty.
+        Line held_line(std::size_t k) const {
+            const auto it = std::lower_bound(held.begin(), held.end(), k, [](const Held& h, std::size_t v) { return h.k < v; });
+            return it != held.end() && it->k == k ? it->line : Line();
         }
         // Turns a compact chunk into handles.
         void unpack();
     };
 
-    static std::uint32_t entry(const TextSegment& segment, const char* bytes, std::size_t n) {
-        return static_cast<std::uint32_t>(bytes - segment.bytes()) << LENGTH_BITS | static_cast<std::uint32_t>(n);
-    }
     void push_back_view_slow(const TextSegment& segment, const char* bytes, std::size_t n);
     std::size_t chunk_of(std::size_t i) const;
     // Appends lines after the last, in new chunks of up to CHUNK.

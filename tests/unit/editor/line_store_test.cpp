@@ -19,14 +19,15 @@ struct ReadLines {
     TextSegment segment;
     std::size_t used = 0;
 
-    void view(const std::string& bytes) {
-        if (used + bytes.size() > TextSegment::ROOM) {
+    // A line whose bytes are followed by `gap` bytes that no line holds, as a line break is.
+    void view(const std::string& bytes, std::size_t gap = 1) {
+        if (used + bytes.size() + gap > TextSegment::ROOM) {
             segment = TextSegment();
             used = 0;
         }
         char* at = segment.bytes() + used;
         std::memcpy(at, bytes.data(), bytes.size());
-        used += bytes.size() + 1;
+        used += bytes.size() + gap;
         store.push_back_view(segment, at, bytes.size());
         model.push_back(Line::from_latin1(bytes));
     }
@@ -63,10 +64,11 @@ TEST(LineStore, ReadLinesAreTheLinesWhereverTheyLie) {
     std::mt19937 rng(7);
     ReadLines r;
     for (int i = 0; i < 3 * static_cast<int>(LineStore::CHUNK) + 17; ++i) {
+        // Now and then a line of its own, and bytes between lines that no line holds.
         if (i % 97 == 0)
             r.held(U"\u00FCber \u4E16\u754C " + std::u32string(i % 5, U'x'));
         else
-            r.view(word(rng, i % 300 == 0 ? Line::MAX_FLAT : 12));
+            r.view(word(rng, i % 300 == 0 ? Line::MAX_FLAT : 12), i % 7 == 0 ? 1 + rng() % 9 : 1);
     }
     expect_same(r.store, r.model, "as read");
 }
@@ -76,7 +78,7 @@ TEST(LineStore, ChangesAnywhereLeaveTheSameLinesAsAVector) {
         std::mt19937 rng(seed);
         ReadLines r;
         const int read = static_cast<int>(rng() % (3 * LineStore::CHUNK));
-        for (int i = 0; i < read; ++i) i % 41 == 0 ? r.held(U"held " + std::u32string(i % 9, U'h')) : r.view(word(rng, 10));
+        for (int i = 0; i < read; ++i) i % 41 == 0 ? r.held(U"held " + std::u32string(i % 9, U'h')) : r.view(word(rng, 10), 1 + i % 3);
         LineStore& store = r.store;
         std::vector<Line>& model = r.model;
         for (int step = 0; step < 300; ++step) {

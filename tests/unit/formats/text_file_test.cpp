@@ -163,9 +163,9 @@ TEST(TextFileRead, LinesBelowU0100ReadAsTheDecodedTextCutWhereverTheSegmentEdgeF
     }
 }
 
-// Lines of ASCII and of accented letters are held where the file's bytes were read, each at the
-// offset of its bytes in the file and rewritten one byte a code point; a line with a wider
-// character is not held so.
+// Lines of ASCII and of accented letters are held where the file's bytes were read, in order,
+// rewritten one byte a code point (and moved up over what that and a two-byte line break left
+// behind); a line with a wider character is not held so.
 TEST(TextFileRead, LinesBelowU0100AreHeldWhereTheyWereRead) {
     TempDir dir;
     write_file(dir / "t.txt", "caf\xC3\xA9\nplain\r\n\xC3\x9F\xC3\xA0\n\xE2\x82\xAC uro\nna\xC3\xAFve");
@@ -173,16 +173,19 @@ TEST(TextFileRead, LinesBelowU0100AreHeldWhereTheyWereRead) {
     ASSERT_EQ(doc.lines.size(), 5u);
     EXPECT_FALSE(doc.lines[3].narrow_text().has_value());
     const struct {
-        std::size_t line, offset;
+        std::size_t line;
         std::string held;
-    } cases[] = {{0, 0, "caf\xE9"}, {1, 6, "plain"}, {2, 13, "\xDF\xE0"}, {4, 26, "na\xEFve"}};
+    } cases[] = {{0, "caf\xE9"}, {1, "plain"}, {2, "\xDF\xE0"}, {4, "na\xEFve"}};
     const char* const first = doc.lines[0].narrow_text()->data();
+    std::ptrdiff_t after = 0;  // past the bytes of the line before
     for (const auto& c : cases) {
         const std::optional<std::string_view> held = doc.lines[c.line].narrow_text();
         ASSERT_TRUE(held.has_value()) << c.line;
         EXPECT_EQ(*held, c.held) << c.line;
-        EXPECT_EQ(held->data() - first, static_cast<std::ptrdiff_t>(c.offset)) << c.line;
+        EXPECT_GE(held->data() - first, after) << c.line;
+        after = held->data() + held->size() - first;
     }
+    EXPECT_LE(after, 32);  // within the file's bytes
 }
 
 TEST(TextFileRead, DecodingNeverFails) {
