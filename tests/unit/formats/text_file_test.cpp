@@ -164,8 +164,7 @@ TEST(TextFileRead, LinesBelowU0100ReadAsTheDecodedTextCutWhereverTheSegmentEdgeF
 }
 
 // Lines of ASCII and of accented letters are held where the file's bytes were read, in order,
-// rewritten one byte a code point (and moved up over what that and a two-byte line break left
-// behind); a line with a wider character is not held so.
+// rewritten one byte a code point; a line with a wider character is not held so.
 TEST(TextFileRead, LinesBelowU0100AreHeldWhereTheyWereRead) {
     TempDir dir;
     write_file(dir / "t.txt", "caf\xC3\xA9\nplain\r\n\xC3\x9F\xC3\xA0\n\xE2\x82\xAC uro\nna\xC3\xAFve");
