@@ -165,7 +165,8 @@ private:
         }
         // Where the next line would start unless noted otherwise; for a compact chunk only.
         std::size_t next_start() const { return ends.empty() ? first : ends.back() + std::size_t{gap}; }
-        // Notes that the next line starts at `start`.
+        // Notes that the next line starts at `start`: the second line of a chunk so sets a gap
+        // of two bytes, any other is noted as starting elsewhere.
         void starts_elsewhere(std::size_t start);
         Line line(std::size_t k) const {
             if (!compact) return lines[k];
