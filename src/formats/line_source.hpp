@@ -18,7 +18,7 @@ public:
     // The text of line i, valid until the next call.
     virtual std::u32string_view text(std::size_t i) const = 0;
     // Line i as the document stores it, for a writer that reads its pieces in their own width;
-    // null when the lines are held otherwise.
+    // none when the lines are held otherwise.
     virtual std::optional<Line> stored(std::size_t) const { return std::nullopt; }
     // The spans of line i, empty when it has none.
     virtual const SpanList& spans(std::size_t i) const = 0;
