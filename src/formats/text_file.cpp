@@ -222,15 +222,12 @@ private:
                 unsigned char* const q = p + at;
                 if (const unsigned here = highs & ((1u << at) - 1) & line_bits(); !high && here != 0) high = p + std::countr_zero(here);
                 const auto n = static_cast<std::size_t>(q - start);
-                if (high) {
-                    const std::size_t k = narrow_line(start, high, q);
-                    if (k == 0) return high;
+                // A line with accented letters is a view once narrowed; one of ASCII as it is.
+                const std::size_t k = high ? narrow_line(start, high, q) : n;
+                if (high && k == 0) return high;
+                if (k - 1 < Line::MAX_FLAT) [[likely]] {
                     sink_.charge(k);
                     sink_.add_line(segment_, reinterpret_cast<const char*>(start), k);
-                    after_cr_ = false;
-                } else if (n - 1 < Line::MAX_FLAT) [[likely]] {
-                    sink_.charge(n);
-                    sink_.add_line(segment_, reinterpret_cast<const char*>(start), n);
                     after_cr_ = false;
                 } else {
                     end_line(start, n, true, '\n');
