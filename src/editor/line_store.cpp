@@ -57,8 +57,7 @@ void LineStore::push_back(Line line) {
     ++size_;
 }
 
-void LineStore::Chunk::starts_elsewhere(std::size_t start) {
-    const std::size_t k = ends.size();
+void LineStore::Chunk::starts_elsewhere(std::size_t k, std::size_t start) {
     // A text whose lines end in two bytes takes that as its gap from its second line.
     if (k == 1 && elsewhere.empty() && start == ends[0] + std::size_t{2}) {
         gap = 2;
@@ -82,6 +81,34 @@ void LineStore::push_back_view_slow(const TextSegment& segment, const char* byte
     c.ends.push_back(static_cast<std::uint16_t>(c.first + n));
     c.longest = n;
     ++size_;
+}
+
+void LineStore::push_back_views(const TextSegment& segment, const std::uint16_t* starts, const std::uint16_t* ends, std::size_t n) {
+    for (std::size_t i = 0; i < n;) {
+        Chunk* c = chunks_.empty() ? nullptr : &chunks_.back();
+        if (!c || !c->compact || c->ends.size() >= CHUNK || !(c->segment == segment)) {
+            push_back_view(segment, segment.bytes() + starts[i], static_cast<std::size_t>(ends[i] - starts[i]));
+            ++i;
+            continue;
+        }
+        // The chunk's room was taken when it was made, so the ends go in without moving it.
+        const std::size_t old = c->ends.size(), count = std::min(n - i, CHUNK - old);
+        std::size_t next = c->next_start(), gap = c->gap, longest = c->longest;
+        c->ends.resize(old + count);
+        std::uint16_t* const out = c->ends.data() + old;
+        for (std::size_t j = 0; j < count; ++j, ++i) {
+            const std::size_t start = starts[i], end = ends[i];
+            out[j] = static_cast<std::uint16_t>(end);
+            if (start != next) [[unlikely]] {
+                c->starts_elsewhere(old + j, start);
+                gap = c->gap;
+            }
+            next = end + gap;
+            longest = std::max(longest, end - start);
+        }
+        size_ += count;
+        c->longest = longest;
+    }
 }
 
 void LineStore::append(std::vector<Line>&& lines) {

@@ -67,7 +67,7 @@ public:
             if (c.compact && c.ends.size() < CHUNK && c.segment == segment) [[likely]] {
                 const auto start = static_cast<std::size_t>(bytes - segment.bytes());
                 if (start != c.next_start()) [[unlikely]]
-                    c.starts_elsewhere(start);
+                    c.starts_elsewhere(c.ends.size(), start);
                 c.ends.push_back(static_cast<std::uint16_t>(start + n));
                 c.longest = std::max(c.longest, n);
                 ++size_;
@@ -76,6 +76,9 @@ public:
         }
         push_back_view_slow(segment, bytes, n);
     }
+    // Lines i < n of the bytes [starts[i], ends[i]) of `segment` (offsets; each line as for
+    // push_back_view, but may be empty), in order: a reader's run of lines at one call.
+    void push_back_views(const TextSegment& segment, const std::uint16_t* starts, const std::uint16_t* ends, std::size_t n);
     void clear() { *this = LineStore(); }
 
     // Lines [pos, pos + count) give way to [first, last).
@@ -165,9 +168,9 @@ private:
         }
         // Where the next line would start unless noted otherwise; for a compact chunk only.
         std::size_t next_start() const { return ends.empty() ? first : ends.back() + std::size_t{gap}; }
-        // Notes that the next line starts at `start`: the second line of a chunk so sets a gap
-        // of two bytes, any other is noted as starting elsewhere.
-        void starts_elsewhere(std::size_t start);
+        // Notes that line k, the next one, starts at `start`: the second line of a chunk so sets
+        // a gap of two bytes, any other is noted as starting elsewhere.
+        void starts_elsewhere(std::size_t k, std::size_t start);
         Line line(std::size_t k) const {
             if (!compact) return lines[k];
             const std::size_t start = start_of(k);

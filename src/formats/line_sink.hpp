@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -38,6 +39,16 @@ public:
     void add_line(const TextSegment& segment, const char* bytes, std::size_t n) {
         count_line(n);
         doc_.lines.push_back_view(segment, bytes, n);
+    }
+    // Lines i < n of the bytes [starts[i], ends[i]) of a text segment, each a code point below
+    // U+0100, at one call; unlike add_line, this charges their characters too.
+    void add_lines(const TextSegment& segment, const std::uint16_t* starts, const std::uint16_t* ends, std::size_t n) {
+        if (n == 0) return;
+        std::size_t chars = doc_.lines.empty() ? n - 1 : n;  // the line breaks in front of them
+        for (std::size_t i = 0; i < n; ++i) chars += static_cast<std::size_t>(ends[i] - starts[i]);
+        charge(chars);
+        length_ += chars;
+        doc_.lines.push_back_views(segment, starts, ends, n);
     }
     void add_line(std::u32string_view text, const SpanList& spans);
     void add_page_break() { doc_.pagebreak_lines.insert(static_cast<int>(doc_.lines.size())); }

@@ -205,9 +205,31 @@ private:
     // text: each line feed ends a line from `start`, whose bytes before p are ASCII. Returns
     // where the byte-wise cut takes over, with `start` at the line it is in: at the first byte
     // from 0x80 up of that line if it has any, so that the cut reads them again, else at p.
-    unsigned char* take_plain_blocks(unsigned char* p, const unsigned char* end, unsigned char*& start) {
+    unsigned char* take_plain_blocks(unsigned char* p, const unsigned char* end, unsigned char*& line_start) {
         const __m128i below_space = _mm_set1_epi8(0x20), lf = _mm_set1_epi8('\n');
+        unsigned char* const base = reinterpret_cast<unsigned char*>(segment_.bytes());
+        // The line feed of a CR LF pair ends no line of its own.
+        if (after_cr_ && p < end) {
+            if (*p == '\n' && line_start == p) line_start = ++p;
+            after_cr_ = false;
+        }
+        unsigned char* start = line_start;
         unsigned char* high = nullptr;  // the first byte from 0x80 up of the line from `start`
+        // The views found and not yet stored, which go to the document a run at a time.
+        constexpr std::size_t RUN = 64;
+        std::uint16_t starts[RUN], ends[RUN];
+        std::size_t pending = 0;
+        const auto store = [&] {
+            if (pending == 0) return;
+            sink_.add_lines(segment_, starts, ends, pending);
+            pending = 0;
+            after_cr_ = false;
+        };
+        const auto take = [&](unsigned char* from, std::size_t k) {
+            starts[pending] = static_cast<std::uint16_t>(from - base);
+            ends[pending] = static_cast<std::uint16_t>(from - base + k);
+            if (++pending == RUN) store();
+        };
         while (end - p >= 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             // A signed compare: bytes from 0x80 up count as below the space too.
@@ -215,6 +237,23 @@ private:
             const auto highs = static_cast<unsigned>(_mm_movemask_epi8(v));
             auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
             if (special != (feeds | highs)) break;
+            if (highs == 0 && !high) {
+                // ASCII alone, as most blocks are: every line is a view as it stands, unless the
+                // first one has grown too long for one.
+                for (; feeds != 0; feeds &= feeds - 1) {
+                    unsigned char* const q = p + std::countr_zero(feeds);
+                    const auto n = static_cast<std::size_t>(q - start);
+                    if (n <= Line::MAX_FLAT) [[likely]] {
+                        take(start, n);
+                    } else {
+                        store();
+                        end_line(start, n, true, '\n');
+                    }
+                    start = q + 1;
+                }
+                p += 16;
+                continue;
+            }
             // The bytes of the block from the line's start on.
             const auto line_bits = [&] { return ~0u << (start > p ? static_cast<unsigned>(start - p) : 0u); };
             for (; feeds != 0; feeds &= feeds - 1) {
@@ -224,12 +263,15 @@ private:
                 const auto n = static_cast<std::size_t>(q - start);
                 // A line with accented letters is a view once narrowed; one of ASCII as it is.
                 const std::size_t k = high ? narrow_line(start, high, q) : n;
-                if (high && k == 0) return high;
-                if (k - 1 < Line::MAX_FLAT) [[likely]] {
-                    sink_.charge(k);
-                    sink_.add_line(segment_, reinterpret_cast<const char*>(start), k);
-                    after_cr_ = false;
+                if (high && k == 0) {
+                    store();
+                    line_start = start;
+                    return high;
+                }
+                if (k <= Line::MAX_FLAT) [[likely]] {
+                    take(start, k);
                 } else {
+                    store();
                     end_line(start, n, true, '\n');
                 }
                 start = q + 1;
@@ -238,6 +280,8 @@ private:
             if (const unsigned rest = highs & line_bits(); !high && rest != 0) high = p + std::countr_zero(rest);
             p += 16;
         }
+        store();
+        line_start = start;
         return high ? high : p;
     }
 
