@@ -10,9 +10,6 @@ void LineStore::Chunk::unpack() {
     for (std::size_t k = 0; k < ends.size(); ++k) out.push_back(line(k));
     lines = GapVector<Line>(std::move(out));
     ends = {};
-    elsewhere = {};
-    elsewhere_before = {};
-    elsewhere_starts = {};
     held = {};
     segment = TextSegment(nullptr);
     longest = 0;
@@ -41,9 +38,7 @@ LineStore::Chunk& LineStore::new_chunk(bool compact) {
 
 void LineStore::push_back(Line line) {
     Chunk* c = chunks_.empty() ? nullptr : &chunks_.back();
-    // A line of no bytes takes one byte of the segment's room in a compact chunk, as if its
-    // line break stood there.
-    if (!c || c->size() >= CHUNK || (c->compact && c->next_start() > TextSegment::ROOM)) c = &new_chunk(false);
+    if (!c || c->size() >= CHUNK) c = &new_chunk(false);
     if (!c->compact) {
         c->lines.push_back(std::move(line));
     } else {
@@ -57,54 +52,24 @@ void LineStore::push_back(Line line) {
     ++size_;
 }
 
-void LineStore::Chunk::starts_elsewhere(std::size_t k, std::size_t start) {
-    // A text whose lines end in two bytes takes that as its gap from its second line.
-    if (k == 1 && elsewhere.empty() && start == ends[0] + std::size_t{2}) {
-        gap = 2;
-        return;
-    }
-    if (elsewhere.empty()) {
-        elsewhere.assign(CHUNK / 64, 0);
-        elsewhere_before.assign(CHUNK / 64, 0);
-    }
-    std::uint64_t& word = elsewhere[k / 64];
-    if (word == 0) elsewhere_before[k / 64] = static_cast<std::uint16_t>(elsewhere_starts.size());
-    word |= std::uint64_t{1} << (k % 64);
-    elsewhere_starts.push_back(static_cast<std::uint16_t>(start));
-}
-
-void LineStore::push_back_view_slow(const TextSegment& segment, const char* bytes, std::size_t n) {
-    if (n == 0) return push_back(Line());
-    Chunk& c = new_chunk(true);
-    c.segment = segment;
-    c.first = static_cast<std::uint16_t>(bytes - segment.bytes());
-    c.ends.push_back(static_cast<std::uint16_t>(c.first + n));
-    c.longest = n;
-    ++size_;
-}
-
-void LineStore::push_back_views(const TextSegment& segment, const std::uint16_t* starts, const std::uint16_t* ends, std::size_t n) {
+void LineStore::push_back_views(const TextSegment& segment, std::size_t first, const std::uint16_t* ends, std::size_t n) {
     for (std::size_t i = 0; i < n;) {
         Chunk* c = chunks_.empty() ? nullptr : &chunks_.back();
-        if (!c || !c->compact || c->ends.size() >= CHUNK || !(c->segment == segment)) {
-            push_back_view(segment, segment.bytes() + starts[i], static_cast<std::size_t>(ends[i] - starts[i]));
-            ++i;
-            continue;
+        // A reader adds most lines right after the last line it added, in the same chunk.
+        if (!c || !c->compact || c->ends.size() >= CHUNK || !(c->segment == segment) || c->next_start() != first) {
+            c = &new_chunk(true);
+            c->segment = segment;
+            c->first = static_cast<std::uint16_t>(first);
         }
         // The chunk's room was taken when it was made, so the ends go in without moving it.
         const std::size_t old = c->ends.size(), count = std::min(n - i, CHUNK - old);
-        std::size_t next = c->next_start(), gap = c->gap, longest = c->longest;
+        std::size_t longest = c->longest;
         c->ends.resize(old + count);
         std::uint16_t* const out = c->ends.data() + old;
         for (std::size_t j = 0; j < count; ++j, ++i) {
-            const std::size_t start = starts[i], end = ends[i];
-            out[j] = static_cast<std::uint16_t>(end);
-            if (start != next) [[unlikely]] {
-                c->starts_elsewhere(old + j, start);
-                gap = c->gap;
-            }
-            next = end + gap;
-            longest = std::max(longest, end - start);
+            out[j] = ends[i];
+            longest = std::max(longest, static_cast<std::size_t>(ends[i]) - first);
+            first = ends[i];
         }
         size_ += count;
         c->longest = longest;

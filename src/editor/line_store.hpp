@@ -6,7 +6,6 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -58,27 +57,10 @@ public:
     void emplace_back(Args&&... args) {
         push_back(Line(std::forward<Args>(args)...));
     }
-    // A line of the n bytes at `bytes` in `segment` (0..Line::MAX_FLAT, each a code point below
-    // U+0100), kept where they lie.
-    void push_back_view(const TextSegment& segment, const char* bytes, std::size_t n) {
-        // A reader adds most lines to the chunk it added the last one to, right after its last.
-        if (n != 0 && !chunks_.empty()) [[likely]] {
-            Chunk& c = chunks_.back();
-            if (c.compact && c.ends.size() < CHUNK && c.segment == segment) [[likely]] {
-                const auto start = static_cast<std::size_t>(bytes - segment.bytes());
-                if (start != c.next_start()) [[unlikely]]
-                    c.starts_elsewhere(c.ends.size(), start);
-                c.ends.push_back(static_cast<std::uint16_t>(start + n));
-                c.longest = std::max(c.longest, n);
-                ++size_;
-                return;
-            }
-        }
-        push_back_view_slow(segment, bytes, n);
-    }
-    // Lines i < n of the bytes [starts[i], ends[i]) of `segment` (offsets; each line as for
-    // push_back_view, but may be empty), in order: a reader's run of lines at one call.
-    void push_back_views(const TextSegment& segment, const std::uint16_t* starts, const std::uint16_t* ends, std::size_t n);
+    // Lines i < n of the bytes of `segment` laid back to back from offset `first`: line i ends
+    // at offset ends[i] and the next one starts there. Each is 0..Line::MAX_FLAT bytes, one
+    // code point below U+0100 a byte, kept where they lie. A reader hands over a run at a time.
+    void push_back_views(const TextSegment& segment, std::size_t first, const std::uint16_t* ends, std::size_t n);
     void clear() { *this = LineStore(); }
 
     // Lines [pos, pos + count) give way to [first, last).
@@ -136,18 +118,11 @@ private:
 
     struct Chunk {
         bool compact = false;
-        // Compact: line k is the bytes of the segment from the end of line k - 1 and `gap` bytes
-        // more (from `first` for line 0) to ends[k], unless it is noted to start elsewhere. A
-        // line of no bytes is empty, or one that `held` keeps as a handle. `longest` is the
-        // length of the longest line.
+        // Compact: line k is the bytes of the segment from the end of line k - 1 (from `first`
+        // for line 0) to ends[k]. A line of no bytes is empty, or one that `held` keeps as a
+        // handle. `longest` is the length of the longest line.
         std::vector<std::uint16_t> ends;
         std::uint16_t first = 0;
-        std::uint16_t gap = 1;
-        // The lines that start elsewhere: a bit a line (none at all while empty), for each 64
-        // lines with any such how many came before them, and their starts in order.
-        std::vector<std::uint64_t> elsewhere;
-        std::vector<std::uint16_t> elsewhere_before;
-        std::vector<std::uint16_t> elsewhere_starts;
         TextSegment segment{nullptr};
         struct Held {
             std::size_t k;
@@ -159,18 +134,9 @@ private:
         GapVector<Line> lines;
 
         std::size_t size() const { return compact ? ends.size() : lines.size(); }
-        std::size_t start_of(std::size_t k) const {
-            if (!elsewhere.empty()) {
-                const std::uint64_t word = elsewhere[k / 64], bit = std::uint64_t{1} << (k % 64);
-                if (word & bit) return elsewhere_starts[elsewhere_before[k / 64] + static_cast<std::size_t>(std::popcount(word & (bit - 1)))];
-            }
-            return k == 0 ? first : ends[k - 1] + std::size_t{gap};
-        }
-        // Where the next line would start unless noted otherwise; for a compact chunk only.
-        std::size_t next_start() const { return ends.empty() ? first : ends.back() + std::size_t{gap}; }
-        // Notes that line k, the next one, starts at `start`: the second line of a chunk so sets
-        // a gap of two bytes, any other is noted as starting elsewhere.
-        void starts_elsewhere(std::size_t k, std::size_t start);
+        std::size_t start_of(std::size_t k) const { return k == 0 ? first : ends[k - 1]; }
+        // Where the next line starts; for a compact chunk only.
+        std::size_t next_start() const { return ends.empty() ? first : ends.back(); }
         Line line(std::size_t k) const {
             if (!compact) return lines[k];
             const std::size_t start = start_of(k);
@@ -190,7 +156,6 @@ private:
         void unpack();
     };
 
-    void push_back_view_slow(const TextSegment& segment, const char* bytes, std::size_t n);
     std::size_t chunk_of(std::size_t i) const;
     // Appends lines after the last, in new chunks of up to CHUNK.
     void append(std::vector<Line>&& lines);

@@ -1,6 +1,7 @@
-// A block of a file's bytes as read, which lines whose code points all lie below U+0100 view in
-// place (rewritten one byte a code point) instead of each holding a copy of their own. It is aligned to its size, so that a view finds the holder count
-// at the block's start from the address of its own bytes.
+// A block that holds the lines a reader read whose code points all lie below U+0100, one byte
+// a code point and back to back, so that each is a view instead of a copy of its own. It is
+// aligned to its size, so that a view finds the holder count at the block's start from the
+// address of its own bytes.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,7 @@ namespace quorbel {
 // A segment lives while anything holds it: the reader filling it, or any line that views it,
 // wherever that line went (a document, an undo record, the clipboard). So one short line kept
 // from a file can keep a whole segment's bytes alive, up to SIZE; all the segments a file's
-// lines keep are never more than the file's own size.
+// lines keep hold no more than the file's own bytes, and a view-length line more each.
 class TextSegment {
 public:
     static constexpr std::size_t SIZE = std::size_t{1} << 16;

@@ -34,22 +34,17 @@ public:
         count_line(text.size());
         doc_.lines.emplace_back(text);
     }
-    // The same for the n bytes at `bytes` in a text segment, each a code point below U+0100,
-    // read where they lie.
-    void add_line(const TextSegment& segment, const char* bytes, std::size_t n) {
-        count_line(n);
-        doc_.lines.push_back_view(segment, bytes, n);
-    }
-    // Lines i < n of the bytes [starts[i], ends[i]) of a text segment, each a code point below
-    // U+0100, at one call; unlike add_line, this charges their characters too.
-    void add_lines(const TextSegment& segment, const std::uint16_t* starts, const std::uint16_t* ends, std::size_t n) {
+    // Lines i < n of a text segment's bytes, back to back from offset `first` to ends[i], each
+    // a code point below U+0100, at one call; unlike add_line, this charges their characters.
+    void add_lines(const TextSegment& segment, std::size_t first, const std::uint16_t* ends, std::size_t n) {
         if (n == 0) return;
-        std::size_t chars = doc_.lines.empty() ? n - 1 : n;  // the line breaks in front of them
-        for (std::size_t i = 0; i < n; ++i) chars += static_cast<std::size_t>(ends[i] - starts[i]);
+        // The lines' characters and the line breaks in front of them.
+        const std::size_t chars = ends[n - 1] - first + (doc_.lines.empty() ? n - 1 : n);
         charge(chars);
         length_ += chars;
-        doc_.lines.push_back_views(segment, starts, ends, n);
+        doc_.lines.push_back_views(segment, first, ends, n);
     }
+    // A line and its spans.
     void add_line(std::u32string_view text, const SpanList& spans);
     void add_page_break() { doc_.pagebreak_lines.insert(static_cast<int>(doc_.lines.size())); }
 

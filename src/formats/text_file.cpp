@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -89,21 +90,25 @@ std::size_t incomplete_tail(std::string_view bytes) {
     return 0;
 }
 
-// Reads a file's bytes into text segments and cuts them into lines as they come. A line whose
+// Reads a file's bytes a block at a time and cuts them into lines as they come. A line whose
 // code points all lie below U+0100 (ASCII, and the accented letters of western European
-// languages) is stored as a view of its bytes where they were read, rewritten in place to one
-// byte a code point once it is complete; any other line is decoded as it ends, so that no block
-// is ever held decoded. The unfinished line at a segment's end starts the next segment, unless
-// it is already too long for a view: then it is decoded so far, and only a character that the
-// next read completes is carried over.
+// languages) is copied one byte a code point into a text segment, right after the line before
+// it, and viewed there; any other line is decoded as it ends, so that no block is ever held
+// decoded. The unfinished line at a block's end waits for the next block at the front of the
+// buffer, unless it is already too long for a view: then it is decoded so far, and only a
+// character that the next read completes is carried over.
 class TextLineReader {
 public:
-    explicit TextLineReader(LineSink& sink) : sink_(sink) {}
+    explicit TextLineReader(LineSink& sink) : sink_(sink), buffer_(new unsigned char[BUFFER + SLACK]()) {}
 
     // Where the next bytes go.
     std::span<char> room() {
-        if (filled_ == TextSegment::ROOM) next_segment();
-        return {segment_.bytes() + filled_, TextSegment::ROOM - filled_};
+        if (begin_ > 0) {
+            std::memmove(buffer_.get(), buffer_.get() + begin_, filled_ - begin_);
+            filled_ -= begin_;
+            begin_ = 0;
+        }
+        return {reinterpret_cast<char*>(buffer_.get()) + filled_, BUFFER - filled_};
     }
 
     // n bytes went into room().
@@ -115,23 +120,12 @@ public:
     void finish() { cut(true); }
 
 private:
-    // The unfinished line moves to the front of a new segment; it is never longer than a view
-    // or than a character, so the new segment has room for more.
-    void next_segment() {
-        TextSegment next;
-        const std::size_t keep = filled_ - begin_;
-        std::memcpy(next.bytes(), segment_.bytes() + begin_, keep);
-        segment_ = std::move(next);
-        begin_ = 0;
-        filled_ = keep;
-    }
-
     // Stores every line that the bytes read so far finish, and at the end of the file the last
     // one too. Printable ASCII, the bulk of most files, is passed over without a second look.
     void cut(bool at_end) {
-        char* const base = segment_.bytes();
-        auto* p = reinterpret_cast<unsigned char*>(base) + begin_;
-        const auto* const end = reinterpret_cast<const unsigned char*>(base) + filled_;
+        unsigned char* const base = buffer_.get();
+        unsigned char* p = base + begin_;
+        const unsigned char* const end = base + filled_;
         unsigned char* start = p;
         // Of the line from `start`: whether its code points all lie below U+0100, and how many
         // of them take two bytes, the first of those at `wide`.
@@ -161,12 +155,10 @@ private:
             const auto n = static_cast<std::size_t>(p - start);
             const std::size_t k = n - pairs;
             if (narrow && k - 1 < Line::MAX_FLAT && line_.empty()) [[likely]] {
-                // A whole line below U+0100, the bulk of most files, is a view of its bytes, made
-                // one byte a code point where they lie: what that leaves stale behind them is read
-                // by nothing, as the next line starts past the break.
-                sink_.charge(k);
+                // A whole line below U+0100, the bulk of most files, is made one byte a code
+                // point where it lies and copied to its segment.
                 if (pairs > 0) narrow_in_place(wide, p);
-                sink_.add_line(segment_, reinterpret_cast<const char*>(start), k);
+                take(start, k);
                 after_cr_ = b == '\r';
             } else {
                 end_line(start, n, narrow && pairs == 0, b);
@@ -177,27 +169,55 @@ private:
             pairs = 0;
         }
         const auto n = static_cast<std::size_t>(end - start);
-        const char* const bytes = reinterpret_cast<const char*>(start);
         const bool ascii = narrow && pairs == 0;
-        begin_ = static_cast<std::size_t>(bytes - base);
+        begin_ = static_cast<std::size_t>(start - base);
         if (at_end) {
             const std::size_t k = n - pairs;
             if (line_.empty() && narrow && k > 0 && k <= Line::MAX_FLAT) {
-                sink_.charge(k);
                 if (pairs > 0) narrow_in_place(wide, end);
-                sink_.add_line(segment_, bytes, k);
+                take(start, k);
             } else {
                 append(start, n, ascii);
-                if (!line_.empty()) sink_.add_line(std::u32string_view(line_));
+                if (!line_.empty()) {
+                    store();
+                    sink_.add_line(std::u32string_view(line_));
+                }
             }
+            store();
             return;
         }
+        store();
         // A line no longer in bytes than a view waits for its end in its bytes. A character cut off by
         // the end of the read, perhaps a line break, waits for the rest of its bytes.
         if (line_.empty() && n <= Line::MAX_FLAT) return;
-        const std::size_t keep = incomplete_tail(std::string_view(bytes, n));
+        const std::size_t keep = incomplete_tail(std::string_view(reinterpret_cast<const char*>(start), n));
         append(start, n - keep, ascii);
         begin_ = filled_ - keep;
+    }
+
+    // Copies the line of k bytes at `from`, one code point each, into the segment right after
+    // the line before, and adds it to the run that the document takes next.
+    void take(const unsigned char* from, std::size_t k) {
+        if (!segment_ || fill_ + k > TextSegment::ROOM) [[unlikely]] {
+            store();
+            segment_ = TextSegment();
+            fill_ = run_first_ = 0;
+        }
+        char* const to = segment_.bytes() + fill_;
+        // A short line in one step: what it copies past the line is overwritten by the next.
+        if (k <= SLACK && fill_ + SLACK <= TextSegment::ROOM) std::memcpy(to, from, SLACK);
+        else std::memcpy(to, from, k);
+        fill_ += k;
+        run_ends_[run_++] = static_cast<std::uint16_t>(fill_);
+        if (run_ == RUN) store();
+    }
+
+    // Hands the run of lines taken so far to the document.
+    void store() {
+        if (run_ == 0) return;
+        sink_.add_lines(segment_, run_first_, run_ends_, run_);
+        run_first_ = fill_;
+        run_ = 0;
     }
 
 #if defined(__SSE2__)
@@ -207,7 +227,6 @@ private:
     // from 0x80 up of that line if it has any, so that the cut reads them again, else at p.
     unsigned char* take_plain_blocks(unsigned char* p, const unsigned char* end, unsigned char*& line_start) {
         const __m128i below_space = _mm_set1_epi8(0x20), lf = _mm_set1_epi8('\n');
-        unsigned char* const base = reinterpret_cast<unsigned char*>(segment_.bytes());
         // The line feed of a CR LF pair ends no line of its own.
         if (after_cr_ && p < end) {
             if (*p == '\n' && line_start == p) line_start = ++p;
@@ -215,20 +234,31 @@ private:
         }
         unsigned char* start = line_start;
         unsigned char* high = nullptr;  // the first byte from 0x80 up of the line from `start`
-        // The views found and not yet stored, which go to the document a run at a time.
-        constexpr std::size_t RUN = 64;
-        std::uint16_t starts[RUN], ends[RUN];
-        std::size_t pending = 0;
-        const auto store = [&] {
-            if (pending == 0) return;
-            sink_.add_lines(segment_, starts, ends, pending);
-            pending = 0;
-            after_cr_ = false;
+        // take() with the segment's fill and the run's length kept here, out of reach of the
+        // copies' stores, while the line is short, its segment has room and the run goes on.
+        char* bytes = segment_ ? segment_.bytes() : nullptr;
+        std::size_t fill = fill_, run = run_;
+        const auto put_back = [&] {
+            fill_ = fill;
+            run_ = run;
         };
-        const auto take = [&](unsigned char* from, std::size_t k) {
-            starts[pending] = static_cast<std::uint16_t>(from - base);
-            ends[pending] = static_cast<std::uint16_t>(from - base + k);
-            if (++pending == RUN) store();
+        const auto take_here = [&](const unsigned char* from, std::size_t k) {
+            if (k <= SLACK && fill + SLACK <= TextSegment::ROOM && run + 1 < RUN) [[likely]] {
+                std::memcpy(bytes + fill, from, SLACK);
+                fill += k;
+                run_ends_[run++] = static_cast<std::uint16_t>(fill);
+                return;
+            }
+            put_back();
+            take(from, k);
+            bytes = segment_.bytes();
+            fill = fill_;
+            run = run_;
+        };
+        const auto end_line_here = [&](const unsigned char* from, std::size_t n) {
+            put_back();
+            end_line(from, n, true, '\n');
+            run = run_;
         };
         while (end - p >= 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -244,10 +274,9 @@ private:
                     unsigned char* const q = p + std::countr_zero(feeds);
                     const auto n = static_cast<std::size_t>(q - start);
                     if (n <= Line::MAX_FLAT) [[likely]] {
-                        take(start, n);
+                        take_here(start, n);
                     } else {
-                        store();
-                        end_line(start, n, true, '\n');
+                        end_line_here(start, n);
                     }
                     start = q + 1;
                 }
@@ -264,15 +293,14 @@ private:
                 // A line with accented letters is a view once narrowed; one of ASCII as it is.
                 const std::size_t k = high ? narrow_line(start, high, q) : n;
                 if (high && k == 0) {
-                    store();
+                    put_back();
                     line_start = start;
                     return high;
                 }
                 if (k <= Line::MAX_FLAT) [[likely]] {
-                    take(start, k);
+                    take_here(start, k);
                 } else {
-                    store();
-                    end_line(start, n, true, '\n');
+                    end_line_here(start, n);
                 }
                 start = q + 1;
                 high = nullptr;
@@ -280,7 +308,7 @@ private:
             if (const unsigned rest = highs & line_bits(); !high && rest != 0) high = p + std::countr_zero(rest);
             p += 16;
         }
-        store();
+        put_back();
         line_start = start;
         return high ? high : p;
     }
@@ -310,6 +338,7 @@ private:
     // The line break whose first byte is `brk` ends the line whose last n bytes are at `start`,
     // when that line is no view: a short one is decoded on the stack and stored from there.
     [[gnu::noinline]] void end_line(const unsigned char* start, std::size_t n, bool ascii, unsigned char brk) {
+        store();
         const char* const bytes = reinterpret_cast<const char*>(start);
         if (line_.empty() && n > 0 && n <= SHORT) {
             char32_t text[SHORT];
@@ -345,13 +374,23 @@ private:
     }
 
     static constexpr std::size_t SHORT = 256;
+    static constexpr std::size_t BUFFER = std::size_t{1} << 16;
+    // Bytes past the buffer's end that a short line's copy may read, and past a segment's
+    // room that it may write.
+    static constexpr std::size_t SLACK = 16;
+    static constexpr std::size_t RUN = 64;
 
     LineSink& sink_;
-    TextSegment segment_;
-    std::size_t begin_ = 0;   // where in the segment the unfinished line's bytes not yet decoded start
-    std::size_t filled_ = 0;  // how much of the segment holds bytes
+    std::unique_ptr<unsigned char[]> buffer_;
+    std::size_t begin_ = 0;   // where in the buffer the unfinished line's bytes not yet decoded start
+    std::size_t filled_ = 0;  // how much of the buffer holds bytes
     std::u32string line_;     // the unfinished line decoded so far
     bool after_cr_ = false;   // the last character was a CR, which a LF then only completes
+    TextSegment segment_{nullptr};
+    std::size_t fill_ = TextSegment::ROOM;  // how much of the segment its lines take (all, while there is none)
+    std::size_t run_first_ = 0;    // where in the segment the run's first line starts
+    std::uint16_t run_ends_[RUN];  // where each line of the run ends
+    std::size_t run_ = 0;
 };
 
 std::size_t utf8_size(std::u32string_view text) {

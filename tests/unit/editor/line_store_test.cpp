@@ -12,28 +12,40 @@
 namespace quorbel {
 namespace {
 
-// Fills a store as a reader does: views into segments, with now and then a line of its own.
+// Fills a store as a reader does: runs of views laid back to back in segments, with now and
+// then a line of its own.
 struct ReadLines {
     LineStore store;
     std::vector<Line> model;
     TextSegment segment;
     std::size_t used = 0;
+    std::size_t run_first = 0;
+    std::vector<std::uint16_t> run;  // the ends of the views not yet handed over
 
-    // A line whose bytes are followed by `gap` bytes that no line holds, as a line break is.
-    void view(const std::string& bytes, std::size_t gap = 1) {
-        if (used + bytes.size() + gap > TextSegment::ROOM) {
+    // A line of `bytes`, after `skip` bytes that no line holds; the run goes to the store once
+    // `run_length` views wait.
+    void view(const std::string& bytes, std::size_t skip = 0, std::size_t run_length = 1) {
+        if (skip > 0 || used + bytes.size() > TextSegment::ROOM) hand_over();
+        if (used + skip + bytes.size() > TextSegment::ROOM) {
             segment = TextSegment();
             used = 0;
         }
-        char* at = segment.bytes() + used;
-        std::memcpy(at, bytes.data(), bytes.size());
-        used += bytes.size() + gap;
-        store.push_back_view(segment, at, bytes.size());
+        used += skip;
+        if (run.empty()) run_first = used;
+        std::memcpy(segment.bytes() + used, bytes.data(), bytes.size());
+        used += bytes.size();
+        run.push_back(static_cast<std::uint16_t>(used));
         model.push_back(Line::from_latin1(bytes));
+        if (run.size() >= run_length) hand_over();
     }
     void held(const std::u32string& text) {
+        hand_over();
         store.push_back(Line(text));
         model.emplace_back(text);
+    }
+    void hand_over() {
+        store.push_back_views(segment, run_first, run.data(), run.size());
+        run.clear();
     }
 };
 
@@ -68,8 +80,9 @@ TEST(LineStore, ReadLinesAreTheLinesWhereverTheyLie) {
         if (i % 97 == 0)
             r.held(U"\u00FCber \u4E16\u754C " + std::u32string(i % 5, U'x'));
         else
-            r.view(word(rng, i % 300 == 0 ? Line::MAX_FLAT : 12), i % 7 == 0 ? 1 + rng() % 9 : 1);
+            r.view(word(rng, i % 300 == 0 ? Line::MAX_FLAT : 12), i % 7 == 0 ? rng() % 9 : 0, 1 + rng() % 200);
     }
+    r.hand_over();
     expect_same(r.store, r.model, "as read");
 }
 
@@ -78,7 +91,8 @@ TEST(LineStore, ChangesAnywhereLeaveTheSameLinesAsAVector) {
         std::mt19937 rng(seed);
         ReadLines r;
         const int read = static_cast<int>(rng() % (3 * LineStore::CHUNK));
-        for (int i = 0; i < read; ++i) i % 41 == 0 ? r.held(U"held " + std::u32string(i % 9, U'h')) : r.view(word(rng, 10), 1 + i % 3);
+        for (int i = 0; i < read; ++i) i % 41 == 0 ? r.held(U"held " + std::u32string(i % 9, U'h')) : r.view(word(rng, 10), i % 5 == 0 ? 1 + i % 3 : 0, 1 + i % 70);
+        r.hand_over();
         LineStore& store = r.store;
         std::vector<Line>& model = r.model;
         for (int step = 0; step < 300; ++step) {

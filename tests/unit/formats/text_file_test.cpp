@@ -163,9 +163,9 @@ TEST(TextFileRead, LinesBelowU0100ReadAsTheDecodedTextCutWhereverTheSegmentEdgeF
     }
 }
 
-// Lines of ASCII and of accented letters are held where the file's bytes were read, in order,
-// rewritten one byte a code point; a line with a wider character is not held so.
-TEST(TextFileRead, LinesBelowU0100AreHeldWhereTheyWereRead) {
+// Lines of ASCII and of accented letters are held one byte a code point, back to back in the
+// order read, without their line breaks; a line with a wider character is not held so.
+TEST(TextFileRead, LinesBelowU0100AreHeldBackToBack) {
     TempDir dir;
     write_file(dir / "t.txt", "caf\xC3\xA9\nplain\r\n\xC3\x9F\xC3\xA0\n\xE2\x82\xAC uro\nna\xC3\xAFve");
     const DocumentContent doc = read_text_file(dir / "t.txt");
@@ -176,15 +176,14 @@ TEST(TextFileRead, LinesBelowU0100AreHeldWhereTheyWereRead) {
         std::string held;
     } cases[] = {{0, "caf\xE9"}, {1, "plain"}, {2, "\xDF\xE0"}, {4, "na\xEFve"}};
     const char* const first = doc.lines[0].narrow_text()->data();
-    std::ptrdiff_t after = 0;  // past the bytes of the line before
+    std::ptrdiff_t after = 0;  // where the line before ends
     for (const auto& c : cases) {
         const std::optional<std::string_view> held = doc.lines[c.line].narrow_text();
         ASSERT_TRUE(held.has_value()) << c.line;
         EXPECT_EQ(*held, c.held) << c.line;
-        EXPECT_GE(held->data() - first, after) << c.line;
+        EXPECT_EQ(held->data() - first, after) << c.line;
         after = held->data() + held->size() - first;
     }
-    EXPECT_LE(after, 32);  // within the file's bytes
 }
 
 TEST(TextFileRead, DecodingNeverFails) {
