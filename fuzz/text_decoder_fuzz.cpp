@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the plain-text decoder, alone and placed across the edge between two
-// of the segments it reads into: the lines it gives must be the decoded text cut at its line
-// breaks, and joined by line feeds they must decode to the very same lines (but for a last
-// empty line, which a final line feed does not start).
+// of the blocks it reads or of the segments it fills: the lines it gives must be the decoded
+// text cut at its line breaks, and joined by line feeds they must decode to the very same lines
+// (but for a last empty line, which a final line feed does not start).
 #include "formats/text_file.hpp"
 #include "core/document_limit.hpp"
 #include "core/utf8.hpp"
@@ -34,18 +34,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (again.size() > 1 && again.back().empty()) again.pop_back();
     if (decode_text(saved).lines != again) std::abort();
 
-    // The same bytes after lines that end a little before the first segment's end (as the
-    // first byte says), so that the edge falls among the lines they make.
+    // The same bytes after lines that end a little before the first block's end, or whose text
+    // ends a little before the first segment's (as the first byte says), so that an edge falls
+    // among the lines they make.
     if (size == 0) return 0;
-    const std::size_t lead = TextSegment::ROOM - 1 - data[0] % 64;
-    std::string shifted(lead, 'a');
-    for (std::size_t i = 4000; i < lead; i += 4001) shifted[i] = '\n';
-    shifted.back() = '\n';
-    const auto lead_lines = static_cast<std::size_t>(std::count(shifted.begin(), shifted.end(), '\n'));
-    shifted += bytes;
-    const std::vector<std::u32string> got = testing::texts(decode_text(shifted).lines);
-    if (got.size() != lead_lines + expected.size()) std::abort();
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        if (got[lead_lines + i] != expected[i]) std::abort();
+    const std::size_t before = 1 + data[0] % 64;
+    for (const std::string& lead : {testing::short_lines_of_bytes(TEXT_BLOCK - before, 4000),
+                                    testing::short_lines_of_text(TextSegment::ROOM - before, 4000)}) {
+        const auto lead_lines = static_cast<std::size_t>(std::count(lead.begin(), lead.end(), '\n'));
+        const std::vector<std::u32string> got = testing::texts(decode_text(lead + std::string(bytes)).lines);
+        if (got.size() != lead_lines + expected.size()) std::abort();
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            if (got[lead_lines + i] != expected[i]) std::abort();
+    }
     return 0;
 }

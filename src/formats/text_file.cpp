@@ -374,7 +374,7 @@ private:
     }
 
     static constexpr std::size_t SHORT = 256;
-    static constexpr std::size_t BUFFER = std::size_t{1} << 16;
+    static constexpr std::size_t BUFFER = TEXT_BLOCK;
     // Bytes past the buffer's end that a short line's copy may read, and past a segment's
     // room that it may write.
     static constexpr std::size_t SLACK = 16;

@@ -1,6 +1,7 @@
 // Plain UTF-8 text documents (.txt, .md, .fountain): no formatting, no page breaks.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,9 @@ DocumentContent read_text_file(const std::string& path);
 
 // The document that the bytes of a text file give, as read_text_file reads them.
 DocumentContent decode_text(std::string_view bytes);
+
+// The bytes the readers take at a time: the first block of a text ends here.
+inline constexpr std::size_t TEXT_BLOCK = std::size_t{1} << 16;
 
 // Lines joined by line feeds, no line feed after the last, written atomically.
 // Throws FormatError when the file cannot be written; the old file is then intact.

@@ -5,6 +5,7 @@
 #include "core/utf8.hpp"
 #include "editor/format_span.hpp"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <string_view>
@@ -63,6 +64,26 @@ inline std::vector<std::u32string> cut_after_decoding(std::string_view bytes) {
     if (!line.empty()) lines.push_back(line);
     if (lines.empty()) lines.emplace_back();
     return lines;
+}
+
+// Lines of ASCII, each ended by a line feed, that take `bytes` bytes in a file; or that hold
+// `chars` characters (not counting their line feeds). A text after them starts a reader's
+// block, or its segment, at that distance from the edge.
+inline std::string short_lines_of_bytes(std::size_t bytes, std::size_t line = 50) {
+    std::string text(bytes, 'w');
+    for (std::size_t i = line; i < text.size(); i += line + 1) text[i] = '\n';
+    if (!text.empty()) text.back() = '\n';
+    return text;
+}
+inline std::string short_lines_of_text(std::size_t chars, std::size_t line = 50) {
+    std::string text;
+    for (std::size_t left = chars; left > 0;) {
+        const std::size_t n = std::min(left, line);
+        text.append(n, 'w');
+        text += '\n';
+        left -= n;
+    }
+    return text;
 }
 
 }  // namespace quorbel::testing

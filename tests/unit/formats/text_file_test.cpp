@@ -62,11 +62,11 @@ TEST(TextFileRead, LineBoundaries) {
     for (const auto& c : cases) EXPECT_EQ(lines_of(c.bytes), c.lines) << c.bytes;
 }
 
-// The file is read into segments: a line, a CR LF pair or a character that one segment begins
-// and the next ends reads as it does from the bytes whole, whether the line there is one of
-// many short ones, which moves to the next segment whole, or a long one, decoded as it comes.
-TEST(TextFileRead, SegmentEdgesChangeNothing) {
-    constexpr std::size_t EDGE = TextSegment::ROOM;
+// The file is read a block at a time: a line, a CR LF pair or a character that one block
+// begins and the next ends reads as it does from the bytes whole, whether the line there is one
+// of many short ones, which waits whole for the next block, or a long one, decoded as it comes.
+TEST(TextFileRead, BlockEdgesChangeNothing) {
+    constexpr std::size_t EDGE = TEXT_BLOCK;
     const std::string at_edge[] = {"\n", "\r\n", "\r", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xE2\x80\xA8", "\xE2\x82", "\xC2\x85"};
     // Lines before the edge: short ones (the last one cut to fit), or one of the longest a view
     // holds ending at the edge, or one longer.
@@ -92,7 +92,7 @@ TEST(TextFileRead, SegmentEdgesChangeNothing) {
     }
 }
 
-// Texts of many segments, of lines of every length around the bounds that decide how a line is
+// Texts of many blocks and segments, of lines of every length around the bounds that decide how a line is
 // stored, with breaks and characters of every kind between them, read as the decoded text cut.
 TEST(TextFileRead, LongTextsOfMixedLinesReadAsTheDecodedTextCut) {
     const std::string pieces[] = {
@@ -114,9 +114,9 @@ TEST(TextFileRead, LongTextsOfMixedLinesReadAsTheDecodedTextCut) {
 }
 
 // A line whose code points all lie below U+0100 is rewritten one byte a code point where it was
-// read. Among lines of every other kind, and wherever the segment edge falls, the text reads as
-// the decoded text cut: no line reads the bytes that a rewritten line leaves behind.
-TEST(TextFileRead, LinesBelowU0100ReadAsTheDecodedTextCutWhereverTheSegmentEdgeFalls) {
+// read and copied to a segment. Among lines of every other kind, and wherever the edge of a
+// block read or of a segment filled falls, the text reads as the decoded text cut.
+TEST(TextFileRead, LinesBelowU0100ReadAsTheDecodedTextCutWhereverAnEdgeFalls) {
     // n code points, every third one of two bytes.
     const auto accented = [](std::size_t n) {
         std::string text;
@@ -151,14 +151,14 @@ TEST(TextFileRead, LinesBelowU0100ReadAsTheDecodedTextCutWhereverTheSegmentEdgeF
     };
     for (const auto& c : cases) {
         ASSERT_EQ(testing::texts(decode_text(c.bytes).lines), testing::cut_after_decoding(c.bytes)) << c.what;
-        // After short lines that end `into` bytes before the first segment's end.
+        // After short lines that end `into` bytes before the first block's end, or whose text
+        // ends `into` bytes before the first segment's.
         const std::size_t step = std::max<std::size_t>(1, c.bytes.size() / 40);
         for (std::size_t into = 1; into <= c.bytes.size(); into += step) {
-            std::string bytes(TextSegment::ROOM - into, 'w');
-            for (std::size_t i = 50; i < bytes.size(); i += 51) bytes[i] = '\n';
-            bytes.back() = '\n';
-            bytes += c.bytes;
-            ASSERT_EQ(testing::texts(decode_text(bytes).lines), testing::cut_after_decoding(bytes)) << c.what << " at " << into;
+            for (const std::string& lead : {testing::short_lines_of_bytes(TEXT_BLOCK - into), testing::short_lines_of_text(TextSegment::ROOM - into)}) {
+                const std::string bytes = lead + c.bytes;
+                ASSERT_EQ(testing::texts(decode_text(bytes).lines), testing::cut_after_decoding(bytes)) << c.what << " at " << into;
+            }
         }
     }
 }
