@@ -93,10 +93,11 @@ void BM_OpenShortLines(benchmark::State& state) {
         Editor first(screen, std::nullopt);
     }
     // Every figure is taken in a process of its own, so that none starts on pages or pooled
-    // lines that another one freed, and is the median of three such runs.
+    // lines that another one freed, and is the median of five such runs: fresh pages cost the
+    // open far more than the baseline, and their cost swings between runs.
     std::map<std::string, std::vector<double>> runs;
     for (auto _ : state)
-        for (int k = 0; k < 3; ++k)
+        for (int k = 0; k < 5; ++k)
             for (const char* probe : {"OpenShortLinesBaseline", "OpenShortLinesDocument", "OpenShortLinesEditor"})
                 for (const auto& [key, value] : bench::in_fresh_process(probe, path)) runs[key].push_back(value);
     for (auto& [key, values] : runs) {
