@@ -470,8 +470,19 @@ private:
 std::size_t common_prefix(const Line& a, const Line& b) {
     const std::size_t n = std::min(a.size(), b.size());
     if (n == 0) return 0;
-    Line::Blocks ba(a, 0), bb(b, 0);
     std::size_t p = 0;
+    // The chunks that two long lines share at their start, as a line and its edit do, are
+    // passed over at a compare of their handles each.
+    if (a.chunked() && b.chunked()) {
+        const Line::Entry* const ea = a.chunks();
+        const Line::Entry* const eb = b.chunks();
+        const std::size_t last = std::min(a.chunked_rep()->count, b.chunked_rep()->count) - 1;
+        std::size_t k = 0;
+        while (k < last && ea[k].chunk.same(eb[k].chunk)) ++k;
+        p = k == 0 ? 0 : std::min(n, ea[k - 1].end);
+        if (p == n) return p;
+    }
+    Line::Blocks ba(a, p), bb(b, p);
     while (true) {
         const Line::Block ta = ba.block(), tb = bb.block();
         const std::size_t oa = p - ba.start(), ob = p - bb.start();
@@ -492,8 +503,20 @@ std::size_t common_prefix(const Line& a, const Line& b) {
 std::size_t common_suffix(const Line& a, const Line& b, std::size_t limit) {
     const std::size_t n = std::min({limit, a.size(), b.size()});
     if (n == 0) return 0;
-    Line::Blocks ba(a, a.size() - 1), bb(b, b.size() - 1);
     std::size_t s = 0;
+    // As in common_prefix, for the chunks two long lines share at their end.
+    if (a.chunked() && b.chunked()) {
+        const Line::Entry* const ea = a.chunks();
+        const Line::Entry* const eb = b.chunks();
+        std::size_t ka = a.chunked_rep()->count, kb = b.chunked_rep()->count;
+        while (ka > 1 && kb > 1 && ea[ka - 1].chunk.same(eb[kb - 1].chunk)) {
+            --ka;
+            --kb;
+        }
+        s = std::min(n, a.size() - ea[ka - 1].end);
+        if (s == n) return s;
+    }
+    Line::Blocks ba(a, a.size() - 1 - s), bb(b, b.size() - 1 - s);
     while (true) {
         // The code points of each block before the suffix found so far.
         const std::size_t la = a.size() - s - ba.start(), lb = b.size() - s - bb.start();
