@@ -92,6 +92,10 @@ void BM_OpenShortLines(benchmark::State& state) {
         bench::SizedScreen screen{ROWS, COLS};
         Editor first(screen, std::nullopt);
     }
+    // One untimed round first: the first process after a pause finds the machine's free pages
+    // cold, which costs the side that takes fresh memory, the open, far more than the baseline.
+    for (const char* probe : {"OpenShortLinesBaseline", "OpenShortLinesDocument", "OpenShortLinesEditor"})
+        bench::in_fresh_process(probe, path);
     // Every figure is taken in a process of its own, so that none starts on pages or pooled
     // lines that another one freed, and is the median of five such runs: fresh pages cost the
     // open far more than the baseline, and their cost swings between runs.
