@@ -3,6 +3,7 @@
 #include "support/memory_screen.hpp"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdint>
 #include <iterator>
 
@@ -112,46 +113,67 @@ std::u32string varied_paragraph(std::size_t length) {
     return text;
 }
 
-// A key typed at the start of a paragraph, with its frame: in a 10-line document (0), in one
-// whose cursor line is a paragraph of 1,000,000 characters of running prose (1), and in one whose
-// paragraph is a single sentence repeated to that length (2). The figures of one run show how the
-// cost of a key grows with the length of its paragraph. In the repeated sentence, a word pushed
-// off the first row moves the breaks of every row after it, and they never meet the old ones
-// again: the worst case for a re-wrap that stops where the breaks meet.
-void BM_KeyAtParagraphStart(benchmark::State& state) {
-    Document doc(10);
-    Editor& ed = *doc.ed;
-    ed._sel_anchor.reset();
-    std::u32string text = PROSE;
-    if (state.range(0) == 1) text = varied_paragraph(1'000'000);
-    if (state.range(0) == 2) {
-        text.clear();
-        while (text.size() < 1'000'000) text += PROSE + U" ";
-        text.resize(1'000'000);
+// Keys typed at the start of the paragraph at the cursor of a 10-line document, with their
+// frames; the paragraph given back to its first text every 50 keys, untimed.
+class KeysAtParagraphStart {
+public:
+    explicit KeysAtParagraphStart(const std::u32string& text) : original_(text) {
+        Editor& ed = *doc_.ed;
+        ed._sel_anchor.reset();
+        restore();
+        ed._ensure_cursor_visible();
+        ed.draw();
     }
-    const quorbel::Line original(text);
-    const auto restore = [&] {
-        ed._apply_change(ed.cy, ed.cy + 1, {{original}, {quorbel::LineSpans()}, ed._doc.block(ed.cy, ed.cy + 1).breaks});
-        ed.cx = 0;
-        ed._undo_stack.clear();
-    };
-    restore();
-    ed._ensure_cursor_visible();
-    ed.draw();
-    for (auto _ : state) {
+    // One key and its frame, in microseconds.
+    double key_us() {
+        Editor& ed = *doc_.ed;
+        const auto t0 = std::chrono::steady_clock::now();
         ed.insert_char(U'x');
         ed._ensure_cursor_visible();
         ed.draw();
+        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
         if (ed.cx > 50) {  // keep the paragraph at its length
-            state.PauseTiming();
             restore();
             // The view catches up on the restored paragraph here, not in the next timed key.
             ed._ensure_cursor_visible();
             ed.draw();
-            state.ResumeTiming();
         }
+        return us;
     }
+
+private:
+    void restore() {
+        Editor& ed = *doc_.ed;
+        ed._apply_change(ed.cy, ed.cy + 1, {{original_}, {quorbel::LineSpans()}, ed._doc.block(ed.cy, ed.cy + 1).breaks});
+        ed.cx = 0;
+        ed._undo_stack.clear();
+    }
+
+    Document doc_{10};
+    const quorbel::Line original_;
+};
+
+// A key typed at the start of a paragraph of 1,000,000 characters, with its frame, against the
+// same in a 10-line document of short paragraphs, taken in turn so that both see the machine
+// alike: running prose (1), or a single sentence repeated to that length (2). In the repeated
+// sentence, a word pushed off the first row moves the breaks of every row after it, and they
+// never meet the old ones again: the worst case for a re-wrap that stops where the breaks meet.
+void BM_KeyAtParagraphStart(benchmark::State& state) {
+    std::u32string text;
+    if (state.range(0) == 1) text = varied_paragraph(1'000'000);
+    while (state.range(0) == 2 && text.size() < 1'000'000) text += PROSE + U" ";
+    text.resize(1'000'000);
+    KeysAtParagraphStart short_doc(PROSE), long_paragraph(text);
+    double short_us = 0, long_us = 0;
+    for (auto _ : state) {
+        short_us += short_doc.key_us();
+        long_us += long_paragraph.key_us();
+    }
+    const auto per = [&](double us) { return us / static_cast<double>(state.iterations()); };
+    state.counters["baseline_us"] = per(short_us);
+    state.counters["long_us"] = per(long_us);
+    state.counters["ratio"] = long_us / short_us;
 }
-BENCHMARK(BM_KeyAtParagraphStart)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyAtParagraphStart)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
