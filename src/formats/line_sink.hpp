@@ -48,8 +48,6 @@ public:
     void add_line(std::u32string_view text, const SpanList& spans);
     void add_page_break() { doc_.pagebreak_lines.insert(static_cast<int>(doc_.lines.size())); }
 
-    std::size_t line_count() const { return doc_.lines.size(); }
-
     // The lines so far; the empty document when there are none. Span lists are handed over
     // up to the last line that has spans, so a plain text costs no list a line.
     DocumentContent finish();
