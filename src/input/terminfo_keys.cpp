@@ -9,7 +9,7 @@
 
 namespace quorbel {
 
-const std::array<std::pair<std::string_view, int>, 8> TERMINFO_KEY_CAPS = {{
+const std::array<std::pair<std::string_view, int>, 36> TERMINFO_KEY_CAPS = {{
     {"kLFT", KEY_SHIFT_LEFT},
     {"kRIT", KEY_SHIFT_RIGHT},
     {"kUP", KEY_SHIFT_UP},
@@ -18,6 +18,24 @@ const std::array<std::pair<std::string_view, int>, 8> TERMINFO_KEY_CAPS = {{
     {"kRIT5", KEY_CTRL_RIGHT},
     {"kLFT6", KEY_CTRL_SHIFT_LEFT},
     {"kRIT6", KEY_CTRL_SHIFT_RIGHT},
+
+    {"kcuu1", KEY_UP},
+    {"kcud1", KEY_DOWN},
+    {"kcuf1", KEY_RIGHT},
+    {"kcub1", KEY_LEFT},
+    {"khome", KEY_HOME},
+    {"kend", KEY_END},
+    {"kpp", KEY_PPAGE},
+    {"knp", KEY_NPAGE},
+    {"kdch1", KEY_DC},
+
+    {"kf1", FUNCTION_KEY_CODES[0]},   {"kf2", FUNCTION_KEY_CODES[1]},   {"kf3", FUNCTION_KEY_CODES[2]},
+    {"kf4", FUNCTION_KEY_CODES[3]},   {"kf5", FUNCTION_KEY_CODES[4]},   {"kf6", FUNCTION_KEY_CODES[5]},
+    {"kf7", FUNCTION_KEY_CODES[6]},   {"kf8", FUNCTION_KEY_CODES[7]},   {"kf9", FUNCTION_KEY_CODES[8]},
+    {"kf10", FUNCTION_KEY_CODES[9]},  {"kf11", FUNCTION_KEY_CODES[10]}, {"kf12", FUNCTION_KEY_CODES[11]},
+    {"kf13", FUNCTION_KEY_CODES[12]}, {"kf14", FUNCTION_KEY_CODES[13]}, {"kf15", FUNCTION_KEY_CODES[14]},
+    {"kf16", FUNCTION_KEY_CODES[15]}, {"kf17", FUNCTION_KEY_CODES[16]}, {"kf18", FUNCTION_KEY_CODES[17]},
+    {"kf19", FUNCTION_KEY_CODES[18]},
 }};
 
 namespace {

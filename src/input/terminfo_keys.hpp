@@ -1,5 +1,6 @@
 // Completing the escape table from the terminal description that `infocmp` prints, for the
-// terminals that spell Shift, Ctrl and Ctrl+Shift arrows their own way.
+// terminals that spell the cursor, editing, function or modified arrow keys their own way (under
+// rxvt, Home is ESC [7~, which would otherwise read as a lone ESC).
 #pragma once
 
 #include "core/subprocess.hpp"
@@ -13,8 +14,9 @@
 
 namespace quorbel {
 
-// The capabilities taken, in order; the first of two with one spelling wins.
-extern const std::array<std::pair<std::string_view, int>, 8> TERMINFO_KEY_CAPS;
+// The capabilities taken, in order, for every key the table has a code for; the first of two
+// with one spelling wins.
+extern const std::array<std::pair<std::string_view, int>, 36> TERMINFO_KEY_CAPS;
 
 // One capability value in the description's notation (\E, ^X, octal, ...) as bytes.
 std::string decode_terminfo_string(std::string_view value);

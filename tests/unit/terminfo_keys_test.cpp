@@ -58,13 +58,35 @@ TEST(TerminfoKeys, AddsOnlySpellingsTheTableLacks) {
                            {"kLFT5", "[9D"},    // new
                            {"kLFT6", "[9D"},    // same spelling as kLFT5: the earlier row wins
                            {"kRIT6", "[A"},     // present with another code: never replaced
-                           {"kf1", "[99~"},     // not a capability we take
+                           {"kich1", "[99~"},   // Insert: a key the table has no code for
                        });
     EXPECT_EQ(map.size(), before + 2);
     EXPECT_EQ(map.at("[2C"), KEY_SHIFT_RIGHT);
     EXPECT_EQ(map.at("[9D"), KEY_CTRL_LEFT);
     EXPECT_EQ(map.at("[A"), KEY_UP);
     EXPECT_EQ(map.count("[99~"), 0u);
+}
+
+// A description in the manner of rxvt's: its Home and End, and the Linux console's F1, are
+// learnt; the spellings the table holds keep their meaning.
+TEST(TerminfoKeys, LearnsTheEditingAndFunctionKeysOfTheDescription) {
+    EscMap map = build_esc_map();
+    const EscMap built = map;
+    patch_esc_map(map, {
+                           {"kcuu1", "[A"}, {"kcud1", "OB"}, {"kcuf1", "[9C"}, {"kcub1", "[9D"},
+                           {"khome", "[7~"}, {"kend", "[8~"}, {"kpp", "[5;9~"}, {"knp", "[6;9~"},
+                           {"kdch1", "[3~"}, {"kf1", "[[A"}, {"kf2", "[11~"}, {"kf19", "[99~"},
+                           {"kf20", "[34~"},  // no F20 in the table
+                       });
+    const std::pair<std::string, int> learnt[] = {
+        {"[9C", KEY_RIGHT},   {"[9D", KEY_LEFT},    {"[7~", KEY_HOME},
+        {"[8~", KEY_END},     {"[5;9~", KEY_PPAGE}, {"[6;9~", KEY_NPAGE},
+        {"[[A", FUNCTION_KEY_CODES[0]}, {"[99~", FUNCTION_KEY_CODES[18]},
+    };
+    for (const auto& [seq, code] : learnt) EXPECT_EQ(map.count(seq) ? map.at(seq) : -1, code) << seq;
+    EXPECT_EQ(map.size(), built.size() + std::size(learnt));
+    // "[11~" is F1's own spelling and stays so, although this description calls it F2.
+    for (const auto& [seq, code] : built) EXPECT_EQ(map.at(seq), code) << seq;
 }
 
 class TermEnv : public ::testing::Test {
