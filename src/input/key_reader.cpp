@@ -3,6 +3,7 @@
 #include "editor/editor.hpp"
 #include "input/key_codes.hpp"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -17,9 +18,16 @@ constexpr int ESC_NEXT_BYTE_WAIT_MS = 20;
 
 bool is_final_byte(int b) { return b >= 0x40 && b <= 0x7E; }
 
+// rxvt's Shift with an editing key ("[7$" Shift+Home) ends in "$" where a final byte would be.
+bool rxvt_shifted_key(const std::string& buf) {
+    return buf.size() >= 3 && buf.front() == '[' && buf.back() == '$' &&
+           std::all_of(buf.begin() + 1, buf.end() - 1, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // A control sequence ("[" ...) or an SS3 sequence ("O" ...) ends with its final byte; the
 // Linux console's function keys ("[[A") carry one more.
 bool sequence_complete(const std::string& buf) {
+    if (rxvt_shifted_key(buf)) return true;
     return buf.size() >= 2 && is_final_byte(static_cast<unsigned char>(buf.back())) && buf != "[[";
 }
 

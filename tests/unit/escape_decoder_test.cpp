@@ -60,7 +60,8 @@ TEST(EscapeDecoder, ReadingStopsAtTheEndOfARecognisedKey) {
 
 TEST(EscapeDecoder, FinishedSequencesItDoesNotKnowGiveEscAndAreDropped) {
     for (const char* bytes : {"\x1b[2~", "\x1b[1;5A", "\x1b[97;2u", "\x1b[13u", "\x1b[127u",
-                              "\x1b[99999999999999999999u", "\x1b[57363u", "\x1bO2P", "\x1b[[A"}) {
+                              "\x1b[99999999999999999999u", "\x1b[57363u", "\x1bO2P", "\x1b[[A",
+                              "\x1b[8$", "\x1b[3$"}) {
         const Decoded d = decode(bytes);
         EXPECT_EQ(d.key, 27) << bytes + 1;
         EXPECT_TRUE(d.rest.empty()) << bytes + 1;
