@@ -20,6 +20,8 @@ int detail::wide_cell_width(char32_t ch) {
 
 char32_t drawn_char(char32_t ch) {
     if (ch >= 0x20 && ch < 0x7F) return ch;
+    // Files from other programs are full of tabs; shown as damage, they would alarm the writer.
+    if (ch == U'\t') return U' ';
     if (is_control(ch) || ::wcwidth(static_cast<wchar_t>(ch)) < 0) return REPLACEMENT_CHAR;
     return ch;
 }

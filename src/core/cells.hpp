@@ -15,8 +15,9 @@ namespace detail {
 int wide_cell_width(char32_t ch);
 }
 
-// What the screen draws for a character: itself, or U+FFFD for one without a printable form
-// (control characters, and those the C library cannot measure), which takes one cell.
+// What the screen draws for a character: itself, a blank for a tab, or U+FFFD for one without a
+// printable form (other control characters, and those the C library cannot measure). A tab and
+// U+FFFD take one cell.
 char32_t drawn_char(char32_t ch);
 
 // 2 for a wide character, 0 for a combining mark, 1 otherwise.
