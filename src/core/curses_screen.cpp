@@ -87,14 +87,28 @@ void CursesScreen::put(int y, int x, std::u32string_view text, Attr attr) {
     text.remove_prefix(skip);
     // Curses would wrap a longer text onto the next row.
     text = cut_text(text, width - x);
-    std::wstring cells;
-    cells.reserve(text.size());
-    for (char32_t ch : text) cells.push_back(static_cast<wchar_t>(drawn_char(ch)));
+    const attr_t attrs = curses_attrs(attr);
     const short pair = colors_ ? static_cast<short>(pair_of(attr)) : 0;
-    wattr_set(stdscr, curses_attrs(attr), pair, nullptr);
-    // Filling the bottom-right cell reports an error although the character is shown.
-    mvwaddnwstr(stdscr, y, x, cells.c_str(), static_cast<int>(cells.size()));
-    wattr_set(stdscr, A_NORMAL, 0, nullptr);
+    wmove(stdscr, y, x);
+    // A character goes to curses with the combining marks that follow it, as one cell: a mark
+    // added on its own is filed under a wide character's second half, and a later frame without
+    // the mark then repaints from that half, over the character. Marks with no character before
+    // them here join the cell before, as curses does with them.
+    std::size_t i = 0;
+    while (i < text.size()) {
+        wchar_t cell[CCHARW_MAX + 1] = {};
+        int n = 0;
+        const bool spacing = cell_width(text[i]) > 0;
+        cell[n++] = static_cast<wchar_t>(drawn_char(text[i++]));
+        while (spacing && i < text.size() && cell_width(text[i]) == 0) {
+            if (n < CCHARW_MAX) cell[n++] = static_cast<wchar_t>(text[i]);
+            ++i;
+        }
+        cchar_t c;
+        setcchar(&c, cell, attrs, pair, nullptr);
+        // Filling the bottom-right cell reports an error although the character is shown.
+        wadd_wch(stdscr, &c);
+    }
 }
 
 void CursesScreen::clear_to_eol(int y, int x) {

@@ -93,6 +93,9 @@ void Editor::_draw_text() {
             const bool selected = sel_start <= i && i < sel_end;
             if (selected) j = std::min(j, sel_end);
             else if (sel_start > i) j = std::min(j, sel_start);
+            // Combining marks stay in the run of the character they sit on, which is the cell
+            // they show in: a run that began with one would leave curses to attach it by itself.
+            while (j < len && cell_width(text[static_cast<std::size_t>(j)]) == 0) ++j;
 
             // A run is cut where the row's cells end; a wide character that would stand across
             // the edge is left out with the rest.
