@@ -17,6 +17,10 @@ if [ -x build/quorbel_bench ]; then
   build/quorbel_bench --benchmark_min_time=0.05 >build/bench.txt 2>&1 || { cat build/bench.txt; exit 1; }
   echo "benchmarks: ok (build/bench.txt)"
 fi
+if [ -x build/quorbel_outside ]; then
+  build/quorbel_outside >build/outside.txt 2>&1 || { cat build/outside.txt; exit 1; }
+  echo "outside benchmark: ok (build/outside.txt)"
+fi
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
