@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -18,8 +20,9 @@ constexpr int WORDS_PER_LINE = 23;
 class Novel {
 public:
     Novel() {
+        // Curly quotes and a dash, as prose has them, so that lines are stored as most are.
         static const std::u32string_view words[] = {U"the", U"lantern", U"swung", U"over", U"d\u00E9j\u00E0", U"harbour",
-                                                    U"and", U"quietly", U"rain", U"Wharf", U"a", U"stormy"};
+                                                    U"and", U"\u201Cquietly\u201D", U"rain", U"Wharf", U"a", U"stormy\u2014"};
         quorbel::bench::quiet_surroundings();
         ed = std::make_unique<Editor>(screen, std::nullopt);
         quorbel::DocumentContent text{{}, {}, {}, {}};
@@ -59,24 +62,32 @@ void BM_FindNearEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_FindNearEnd)->Unit(benchmark::kMillisecond);
 
-// The baseline: the same code points compared once against the term's first character, with
+// Whether the term stands in the piece, each column compared once against its first character.
+template <class Char>
+bool holds(std::basic_string_view<Char> piece, std::basic_string_view<Char> term) {
+    for (std::size_t c = 0; c + term.size() <= piece.size(); ++c)
+        if (piece[c] == term[0] && piece.substr(c, term.size()) == term) return true;
+    return false;
+}
+
+// The baseline: the same code points compared once against the term's first character, each
+// line read as it is stored (one byte a code point where it is narrow), as find reads it, with
 // no allocation per line; find should take at most twice as long.
 void BM_FindNearEndBaseline(benchmark::State& state) {
     Novel novel;
     const Editor& ed = *novel.ed;
     const std::u32string_view term = ed.search_term;
-    std::u32string buffer;
+    const std::string narrow_term(term.begin(), term.end());  // its code points all lie below U+0100
     for (auto _ : state) {
         long long found = -1;
-        for (std::size_t r = 0; r < ed.lines.size() && found < 0; ++r) {
-            const std::u32string_view line = ed.lines[r].contiguous(buffer);
-            const std::size_t col = r == 0 ? 1 : 0;
-            for (std::size_t c = col; c + term.size() <= line.size(); ++c)
-                if (line[c] == term[0] && std::u32string_view(line).substr(c, term.size()) == term) {
-                    found = static_cast<long long>(r);
-                    break;
+        for (std::size_t r = 0; r < ed.lines.size() && found < 0; ++r)
+            ed.lines[r].for_each_stored_piece(r == 0 ? 1 : 0, std::u32string_view::npos, [&](auto piece) {
+                if constexpr (std::is_same_v<decltype(piece), std::string_view>) {
+                    if (holds(piece, std::string_view(narrow_term))) found = static_cast<long long>(r);
+                } else {
+                    if (holds(piece, term)) found = static_cast<long long>(r);
                 }
-        }
+            });
         benchmark::DoNotOptimize(found);
     }
 }
