@@ -1,5 +1,5 @@
 #include "bench_editor.hpp"
-#include "in_child.hpp"
+#include "fresh_process.hpp"
 #include "editor/editor.hpp"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // inflate-and-parse or deflate that no reader or writer can beat, and for memory the text
 // itself. Figures are ratios, reported as counters.
 #include "bench_editor.hpp"
-#include "in_child.hpp"
+#include "fresh_process.hpp"
 #include "editor/editor.hpp"
 #include "formats/odt_package.hpp"
 #include "formats/odt_reader.hpp"
@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,8 +39,10 @@ struct Novel {
     std::size_t text_bytes = 0;
 
     explicit Novel(int words) {
-        const std::u32string vocabulary[] = {U"the",     U"lantern", U"swung",  U"over",  U"d\u00E9j\u00E0",
-                                             U"harbour", U"and",     U"quietly", U"rain",  U"against"};
+        // Curly quotes, an apostrophe and a dash, as prose has them: most paragraphs hold a
+        // character above U+00FF.
+        const std::u32string vocabulary[] = {U"the",     U"lantern", U"swung",         U"over",              U"d\u00E9j\u00E0",
+                                             U"harbour", U"and",     U"it\u2019s", U"\u201Crain\u201D", U"sea\u2014and"};
         doc.lines.clear();
         doc.fmt_lines.clear();
         const int paragraphs = words / 1000 * 44;
@@ -138,26 +141,35 @@ BENCHMARK(BM_OpenOdt)->Arg(100'000)->Arg(500'000)->Arg(1'000'000)->Unit(benchmar
 void BM_SaveOdt(benchmark::State& state) {
     Novel& n = novel(static_cast<int>(state.range(0)));
     const std::string content = testing::member(testing::read_file(n.path), "content.xml");
-    const std::string dest = n.path + ".saved.odt", plain = n.path + ".deflated";
-    double base = 0, durable = 0, fresh = 0, resave = 0;
+    const std::string dest = n.path + ".saved.odt", plain = n.path + ".deflated", copy = n.path + ".copy.odt";
+    double base = 0, durable = 0, fresh = 0, resave = 0, cold = 0;
     for (auto _ : state) {
         base += seconds([&] { benchmark::DoNotOptimize(deflate_level6(content)); });
         durable += seconds([&] { deflate_and_write(content, plain); });
         std::remove(dest.c_str());
         fresh += seconds([&] { write_odt(DocumentLines(n.doc.lines, &n.doc.fmt_lines), dest, "", &n.doc.pagebreak_lines); });
+        // Over the package just written, whose frame the writer remembers.
         resave += seconds([&] { write_odt(DocumentLines(n.doc.lines, &n.doc.fmt_lines), dest, dest, &n.doc.pagebreak_lines); });
+        // Over a package this process did not just write, as the first save after opening one:
+        // its frame is read from the file.
+        std::filesystem::copy_file(n.path, copy, std::filesystem::copy_options::overwrite_existing);
+        cold += seconds([&] { write_odt(DocumentLines(n.doc.lines, &n.doc.fmt_lines), copy, copy, &n.doc.pagebreak_lines); });
     }
     std::remove(dest.c_str());
     std::remove(plain.c_str());
+    std::remove(copy.c_str());
     const auto per = [&](double s) { return s * 1e3 / static_cast<double>(state.iterations()); };
     state.counters["baseline_ms"] = per(base);
     state.counters["durable_baseline_ms"] = per(durable);
     state.counters["save_ms"] = per(fresh);
     state.counters["resave_ms"] = per(resave);
+    state.counters["cold_resave_ms"] = per(cold);
     state.counters["ratio"] = fresh / base;
     state.counters["resave_ratio"] = resave / base;
+    state.counters["cold_resave_ratio"] = cold / base;
     state.counters["durable_ratio"] = fresh / durable;
     state.counters["durable_resave_ratio"] = resave / durable;
+    state.counters["durable_cold_resave_ratio"] = cold / durable;
 }
 BENCHMARK(BM_SaveOdt)->Arg(100'000)->Arg(500'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -191,33 +203,42 @@ BENCHMARK(BM_SaveTxt)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTim
 
 // The editor opening the novel (lines, spans, screen map, word count, first frame), then
 // saving it: its peak memory after opening against the text's size in UTF-8, and its peak
-// during the save against its memory before.
+// during the save against its memory before. Measured in a fresh process, which holds no page
+// of this one.
 void BM_OdtMemory(benchmark::State& state) {
     Novel& n = novel(static_cast<int>(state.range(0)));
-    const std::string path = n.path;
     const double text = static_cast<double>(n.text_bytes);
-    std::map<std::string, double> got;
-    for (auto _ : state) {
-        got = bench::in_child([&] {
-            bench::quiet_surroundings();
-            bench::SizedScreen screen{40, 100};
-            const double start = static_cast<double>(testing::reset_peak_memory());
-            Editor ed(screen, path);
-            ed.draw();
-            const double opened = static_cast<double>(testing::peak_memory()) - start;
-            const double before = static_cast<double>(testing::reset_peak_memory());
-            ed.filepath = path + ".saved.odt";
-            ed.do_save();
-            const double during = static_cast<double>(testing::peak_memory());
-            std::remove(ed.filepath->c_str());
-            return std::map<std::string, double>{
-                {"open_peak_MiB", opened / (1 << 20)}, {"open_vs_text", opened / text},
-                {"before_save_MiB", before / (1 << 20)}, {"save_peak_vs_before", during / before}};
-        });
-    }
-    for (const auto& [k, v] : got) state.counters[k] = v;
+    for (auto _ : state)
+        for (const auto& [key, value] : bench::in_fresh_process("OdtMemoryProbe", n.path)) state.counters[key] = value;
     state.counters["text_MiB"] = text / (1 << 20);
+    state.counters["open_vs_text"] = state.counters["open_peak_MiB"] * (1 << 20) / text;
 }
 BENCHMARK(BM_OdtMemory)->Arg(500'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The probe of BM_OdtMemory, run only in the fresh process that it starts.
+void odt_memory_probe(benchmark::State& state, const std::string& path) {
+    for (auto _ : state) {
+        bench::quiet_surroundings();
+        bench::SizedScreen screen{40, 100};
+        const double start = static_cast<double>(testing::reset_peak_memory());
+        Editor ed(screen, path);
+        ed.draw();
+        const double opened = static_cast<double>(testing::peak_memory()) - start;
+        const double before = static_cast<double>(testing::reset_peak_memory());
+        ed.filepath = path + ".saved.odt";
+        ed.do_save();
+        const double during = static_cast<double>(testing::peak_memory());
+        std::remove(ed.filepath->c_str());
+        bench::report_to_parent({{"open_peak_MiB", opened / (1 << 20)},
+                                 {"before_save_MiB", before / (1 << 20)},
+                                 {"save_peak_vs_before", during / before}});
+    }
+}
+
+const bool probe_registered = [] {
+    if (const char* path = bench::probe_arg())
+        benchmark::RegisterBenchmark("OdtMemoryProbe", odt_memory_probe, std::string(path))->Iterations(1);
+    return true;
+}();
 
 }  // namespace

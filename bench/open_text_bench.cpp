@@ -1,7 +1,7 @@
 // Opening a text file of very many short lines against what no reader can beat, measured in
 // the same run: reading the file, decoding it and showing its first screen.
 #include "bench_editor.hpp"
-#include "in_child.hpp"
+#include "fresh_process.hpp"
 #include "core/utf8.hpp"
 #include "editor/document.hpp"
 #include "editor/editor.hpp"

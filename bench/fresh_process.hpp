@@ -1,5 +1,6 @@
-// Measuring in another process, so that one program's memory is counted from its start of
-// work and nothing a benchmark built before is in the figure.
+// Measuring in a fresh process of this program, so that one program's memory is counted from
+// its start of work: neither pages that a benchmark built before nor, as in a fork, the pages of
+// the process that started it are in the figure.
 #pragma once
 
 #include <fcntl.h>
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <string>
 
@@ -49,25 +49,6 @@ inline constexpr int REPORT_FD = 3;
 inline constexpr const char* PROBE_ARG = "QUORBEL_PROBE_ARG";
 
 }  // namespace detail
-
-// Runs `measure` in a forked child process and returns what it reports. The child starts with
-// this process's memory as it is.
-inline Report in_child(const std::function<Report()>& measure) {
-    int fds[2];
-    if (::pipe(fds) != 0) return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        const std::string out = detail::format_report(measure());
-        if (::write(fds[1], out.data(), out.size()) < 0) _exit(1);
-        _exit(0);
-    }
-    ::close(fds[1]);
-    Report out = detail::read_report(fds[0]);
-    ::close(fds[0]);
-    ::waitpid(pid, nullptr, 0);
-    return out;
-}
 
 // Runs the benchmark `name` of this program in a fresh process of its own, which holds nothing
 // that this one allocated, with `arg` for it to read through probe_arg(); returns what it
