@@ -22,7 +22,8 @@ double resident_bytes() {
 }
 
 // A clipboard tool that gives the same text each time, or, when `vary`, that text with the
-// number of the paste in front, so that no two pastes are alike.
+// number of the paste in front of every line, so that no line of one paste is like a line of
+// another and none can be shared.
 class FixedClipboard : public quorbel::ProcessRunner {
 public:
     FixedClipboard(std::string text, bool vary) : text_(std::move(text)), vary_(vary) {}
@@ -31,14 +32,26 @@ public:
         quorbel::ProcessResult r;
         r.status = quorbel::ProcessResult::Status::Ok;
         r.exit_code = 0;
-        r.out = vary_ ? std::to_string(++given_) + text_ : text_;
+        if (vary_) {
+            const std::string mark = std::to_string(++given_) + " ";
+            r.out = mark;
+            for (const char c : text_) {
+                r.out += c;
+                if (c == '\n') r.out += mark;
+            }
+        } else {
+            r.out = text_;
+        }
+        bytes_given_ += r.out.size();
         return r;
     }
+    double bytes_given() const { return static_cast<double>(bytes_given_); }
 
 private:
     std::string text_;
     bool vary_;
     int given_ = 0;
+    std::size_t bytes_given_ = 0;
 };
 
 // 200 pastes of 1,100 lines into a document of 1,000,000 words (44,000 lines), each with the
@@ -56,10 +69,11 @@ BENCHMARK(BM_TwoHundredPastesIntoANovel)->Arg(0)->Arg(1)->Iterations(1)->Unit(be
 
 // The pastes themselves, run only in the fresh process that BM_TwoHundredPastesIntoANovel starts.
 void two_hundred_pastes(benchmark::State& state, bool vary) {
-    const std::u32string line = U"It was a dark and stormy night, and the rain fell in torrents over the sleeping town "
-                                U"while the wind swept along";  // 23 words
+    const std::u32string line = U"It was a dark and stormy night, and the rain fell in \u201Ctorrents\u201D over the sleeping "
+                                U"town while the wind swept along";  // 23 words
     std::string piece;
-    for (int i = 0; i < 1100; ++i) piece += "Pasted words of a chapter that came from elsewhere, line " + std::to_string(i) + "\n";
+    for (int i = 0; i < 1100; ++i)
+        piece += "Pasted words of a chapter that came from elsewhere \u2014 \u201Cline " + std::to_string(i) + "\u201D\n";
     piece.pop_back();
     for (auto _ : state) {
         quorbel::bench::SizedScreen screen{40, 100};
@@ -81,7 +95,7 @@ void two_hundred_pastes(benchmark::State& state, bool vary) {
             last = ms;
         }
         const double grown = resident_bytes() - before;
-        const double pasted = 200.0 * static_cast<double>(piece.size());
+        const double pasted = clipboard.bytes_given();
         quorbel::bench::report_to_parent({{"first_paste_ms", first},
                                           {"last_paste_ms", last},
                                           {"last_over_first", last / first},
