@@ -9,7 +9,7 @@ namespace {
 
 using quorbel::Editor;
 
-const std::u32string PROSE = U"It was a dark and stormy night; the rain fell in torrents.";
+const std::u32string PROSE = U"It was a dark and stormy night; the rain fell in \u201Ctorrents\u201D.";
 
 // An editor holding `n` lines of prose, each with a bold word, built without touching the
 // user's configuration or the terminal's font.

@@ -21,7 +21,7 @@ struct Novel {
     explicit Novel(int n) {
         const std::u32string para =
             U"It was a bright cold day in April, and the clocks were striking thirteen; the wind blew "
-            U"dust along the street and through the glass doors of the building.";
+            U"dust along the street\u2014and through the glass doors of the building\u2019s hall.";
         quorbel::LineBlock text;
         for (int i = 0; i < n; ++i) {
             if (i % 40 == 0) text.lines.emplace_back(U"# Chapter " + std::u32string(1, U'A' + i % 26));

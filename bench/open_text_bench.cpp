@@ -29,12 +29,13 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int ROWS = 40, COLS = 100;
 
-// `n` lines of one short word each (about four characters), as a word list or a log has them.
+// `n` lines of one short word each (about four characters), as a word list or a log has them,
+// an accented letter and an apostrophe among them.
 struct ShortLines {
     std::string path;
 
     explicit ShortLines(int n) {
-        const char* words[] = {"rain", "the", "over", "lamp", "caf\xC3\xA9", "quiet", "sea", "dusk"};
+        const char* words[] = {"rain", "the", "over", "lamp", "caf\xC3\xA9", "it\xE2\x80\x99s", "sea", "dusk"};
         std::string text;
         for (int i = 0; i < n; ++i) {
             text += words[(i * 7 + i / 8) % 8];

@@ -18,7 +18,7 @@ using quorbel::Editor;
 constexpr int PAGE_EVERY = 400;
 const std::u32string PROSE =
     U"It was a bright cold day in April, and the clocks were striking thirteen; the wind blew dust "
-    U"along the street and through the glass doors of the building.";
+    U"along the street\u2014and through the glass doors of the building\u2019s hall.";
 
 // An editor on a 40x100 memory terminal holding `n` lines of wrapped prose with a bold word,
 // a page break every 400 lines and a selection, the cursor in the middle and scrolled into view.
@@ -101,7 +101,7 @@ BENCHMARK(BM_SplitJoinAndDraw)->Arg(10)->Arg(100000)->Unit(benchmark::kMicroseco
 std::u32string varied_paragraph(std::size_t length) {
     static const char32_t* const words[] = {U"a",     U"rain",   U"fell",     U"over",       U"the",   U"quiet",
                                             U"harbour", U"while", U"lanterns", U"swung",     U"in",    U"wind",
-                                            U"and",   U"nobody", U"remembered", U"whose", U"boat", U"it", U"was"};
+                                            U"and",   U"nobody", U"remembered", U"whose", U"boat", U"it\u2019s", U"\u201Cwas\u201D"};
     std::u32string text;
     std::uint32_t seed = 12345;
     while (text.size() < length) {

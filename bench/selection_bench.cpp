@@ -48,7 +48,7 @@ private:
 class Manuscript {
 public:
     Manuscript()
-        : lines(LINES, quorbel::Line(U"It was a dark and stormy night; the rain fell in torrents.")),
+        : lines(LINES, quorbel::Line(U"It was a dark and stormy night; the rain fell in \u201Ctorrents\u201D.")),
           spans(LINES, quorbel::LineSpans(quorbel::SpanList{{9, 13, quorbel::FMT_BOLD}})) {
         quorbel::bench::quiet_surroundings();
         ed = std::make_unique<Editor>(screen, std::nullopt);
