@@ -10,45 +10,39 @@ namespace quorbel::outside {
 // Ctrl+Q quits, and answers "n" to the unsaved-changes question when there is one; Ctrl+S
 // saves under the document's own name.
 Program ours(const std::string& binary) {
-    Program p;
-    p.name = "ours";
-    p.command = {binary};
-    p.quit = "\x11";
-    p.quit_discarding = "\x11n";
-    p.save = "\x13";
-    p.saved = U"Saved (";
-    p.modified_after_name = U" *";
-    return p;
+    return {.name = "ours",
+            .command = {binary},
+            .quit = "\x11",
+            .quit_discarding = "\x11n",
+            .save = "\x13",
+            .saved = U"Saved (",
+            .modified_after_name = U" *"};
 }
 
 std::optional<Program> nano() {
     const auto path = find_program("nano");
     if (!path) return std::nullopt;
-    Program p;
-    p.name = "nano";
-    p.command = {*path, "--ignorercfiles"};
-    p.quit = "\x18";
-    p.quit_discarding = "\x18n";
-    p.save = "\x0f\r";  // Ctrl+O, and Enter to the name it offers
-    p.saved = U"Wrote";
-    p.modified = U"Modified";
-    return p;
+    return Program{.name = "nano",
+                   .command = {*path, "--ignorercfiles"},
+                   .quit = "\x18",
+                   .quit_discarding = "\x18n",
+                   .save = "\x0f\r",  // Ctrl+O, and Enter to the name it offers
+                   .saved = U"Wrote",
+                   .modified = U"Modified"};
 }
 
 std::optional<Program> vim() {
     const auto path = find_program("vim");
     if (!path) return std::nullopt;
-    Program p;
-    p.name = "vim";
-    p.command = {*path, "-u", "NONE", "-N"};
-    p.quit = ":q!\r";
-    p.quit_discarding = "\x1b:q!\r";
-    p.start_typing = "i";
-    p.typing_shown = U"-- INSERT --";
-    p.stop_typing = "\x1b";
-    p.save = ":w\r";
-    p.saved = U"written";
-    return p;
+    return Program{.name = "vim",
+                   .command = {*path, "-u", "NONE", "-N"},
+                   .quit = ":q!\r",
+                   .quit_discarding = "\x1b:q!\r",
+                   .start_typing = "i",
+                   .typing_shown = U"-- INSERT --",
+                   .stop_typing = "\x1b",
+                   .save = ":w\r",
+                   .saved = U"written"};
 }
 
 std::optional<std::string> find_program(const std::string& name) {
