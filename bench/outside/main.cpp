@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <numeric>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -37,7 +38,7 @@ struct Settings {
     int runs = 3;
     std::size_t novel_words = 100'000;
     std::vector<std::size_t> cjk_chars = {200'000, 1'000'000};
-    int keys = 8;
+    int keys = 6;  // after the first, an even number: see add_keys
     std::size_t paste_chars = 8'000;
     std::string binary;
     std::string term = "xterm-256color";
@@ -113,12 +114,20 @@ struct Scratch {
     std::string path(const std::string& name) const { return (dir / name).string(); }
 };
 
-// Runs a peer's measure; a peer that stalls is reported so and left out from then on.
+// The first key after opening apart, and the mean of the keys after it: at the start of a
+// paragraph of wide characters every other key costs more, as the rows after it shift by a
+// character and then fall back into step, so a median of the keys would land on either side.
+void add_keys(Report& report, const std::string& key, Column column, const std::vector<double>& ms) {
+    report.add("first_" + key, column, ms.front());
+    report.add(key, column, std::accumulate(ms.begin() + 1, ms.end(), 0.0) / static_cast<double>(ms.size() - 1));
+}
+
+// Runs a peer's measure; a peer that stalls or fails is reported so and left out from then on.
 void peer(Report& report, const std::string& key, Column column, const std::function<void()>& measure) {
     if (report.stalled(key, column)) return;
     try {
         measure();
-    } catch (const Stalled& e) {
+    } catch (const std::exception& e) {
         report.stall(key, column);
         std::cerr << "note: " << (column == Column::nano ? "nano" : "vim") << " stalled at " << key << ": " << e.what() << "\n";
     }
@@ -182,6 +191,11 @@ int run(const Settings& settings) {
         report.declare("key_cjk_" + std::to_string(chars),
                        "a key at the start of a " + grouped(chars) + "-character Chinese/Japanese paragraph", Unit::ms,
                        "a key in the 10-line file");
+    report.declare("first_key_ten", "the first key after opening, in a 10-line file", Unit::ms, "cat echoing it");
+    for (const std::size_t chars : settings.cjk_chars)
+        report.declare("first_key_cjk_" + std::to_string(chars),
+                       "the first key after opening, at the start of the " + grouped(chars) + "-character paragraph", Unit::ms,
+                       "a key in the 10-line file");
     report.declare("save_txt", ".txt save of the " + words + "-word novel", Unit::ms, "write + fsync of the same bytes");
     report.declare("resave_txt", ".txt re-save after a key", Unit::ms, "write + fsync of the same bytes");
     report.declare("save_odt", ".odt save of the " + words + "-word novel", Unit::ms, "deflate + write + fsync");
@@ -196,6 +210,7 @@ int run(const Settings& settings) {
     for (const auto& [column, program] : programs) bench.open_and_quit_ms(program, ten_doc);
 
     const Document novel_txt_doc{novel_txt, opening, chapter}, novel_odt_doc{novel_odt, opening, chapter};
+    const int keys = settings.keys + 1;
     for (int r = 0; r < settings.runs; ++r) {
         std::cerr << "run " << r + 1 << " of " << settings.runs << "\n";
         report.add("fixed", Column::floor, bench.process_floor_ms());
@@ -207,11 +222,10 @@ int run(const Settings& settings) {
         report.add("open_odt", Column::floor, inflate_and_parse_ms(novel_odt));
         report.add("open_odt", Column::ours, bench.open_and_quit_ms(programs[0].second, novel_odt_doc));
 
-        report.add("key_ten", Column::floor, bench.echo_keys_ms(settings.keys));
-        each_program(report, "key_ten", [&](Column c, const Program& p) { report.add("key_ten", c, bench.keys_ms(p, ten_doc, settings.keys)); });
-        for (const auto& [key, doc] : cjk_docs) {
-            each_program(report, key, [&](Column c, const Program& p) { report.add(key, c, bench.keys_ms(p, doc, settings.keys)); });
-        }
+        add_keys(report, "key_ten", Column::floor, bench.echo_keys_ms(keys));
+        each_program(report, "key_ten", [&](Column c, const Program& p) { add_keys(report, "key_ten", c, bench.keys_ms(p, ten_doc, keys)); });
+        for (const auto& [key, doc] : cjk_docs)
+            each_program(report, key, [&](Column c, const Program& p) { add_keys(report, key, c, bench.keys_ms(p, doc, keys)); });
 
         report.add("paste", Column::floor, bench.echo_paste_ms(paste, PASTE_END));
         each_program(report, "paste",
@@ -239,12 +253,14 @@ int run(const Settings& settings) {
         report.add("peak_odt", Column::ours, f.save_peak);
         report.add("peak_reodt", Column::ours, f.resave_peak);
     }
-    for (const auto& [key, doc] : cjk_docs) report.add(key, Column::floor, report.median("key_ten", Column::ours));
+    for (const auto& [key, doc] : cjk_docs) {
+        report.add(key, Column::floor, report.median("key_ten", Column::ours));
+        report.add("first_" + key, Column::floor, report.median("key_ten", Column::ours));
+    }
 
     std::cout << "Measured from outside: " << settings.binary << " on a " << settings.cols << "x" << settings.rows
               << " terminal, TERM=" << settings.term << ", " << (settings.full ? "full length" : "short settings") << ", median of "
-              << settings.runs << " runs" << (settings.keys > 1 ? " (keys: " + std::to_string(settings.keys) + " a run)" : "")
-              << ".\n";
+              << settings.runs << " runs (a key: the mean of " << settings.keys << " keys a run after the first).\n";
     std::cout << "Texts: a novel of " << words << " words (" << novel.lines.size() << " lines, " << txt_bytes.size() / 1024
               << " KiB as .txt, " << odt_bytes.size() / 1024 << " KiB as .odt); Chinese/Japanese paragraphs of";
     for (const std::size_t chars : settings.cjk_chars) std::cout << " " << grouped(chars);

@@ -162,12 +162,20 @@ double Bench::process_floor_ms() const {
     return ms(expect(session.wait_exit(limit_), session, "the end of true") - session.started());
 }
 
+// cat started, and reading: the first byte it echoes shows that it is.
+void Bench::start_echo(PtySession& session) const {
+    session.send(">");
+    await(session, U">", "cat echoing");
+    session.settle(AFTER_KEY, limit_);
+}
+
 std::vector<double> Bench::echo_keys_ms(int keys) const {
     PtySession session(launch({"/bin/cat"}, true));
+    start_echo(session);
     std::vector<double> out;
     for (int k = 0; k < keys; ++k) {
         const auto sent = session.send(std::string(1, KEYS[static_cast<std::size_t>(k) % KEYS.size()]));
-        out.push_back(ms(await(session, typed_text(static_cast<std::size_t>(k) + 1), "the key echoed") - sent));
+        out.push_back(ms(await(session, U">" + typed_text(static_cast<std::size_t>(k) + 1), "the key echoed") - sent));
         session.settle(AFTER_KEY, limit_);
     }
     return out;
@@ -175,6 +183,7 @@ std::vector<double> Bench::echo_keys_ms(int keys) const {
 
 double Bench::echo_paste_ms(const std::string& bytes, std::u32string_view end) const {
     PtySession session(launch({"/bin/cat"}, true));
+    start_echo(session);
     const auto sent = session.send(bytes);
     await(session, end, "the paste echoed");
     return ms(session.settle(AFTER_PASTE, limit_) - sent);

@@ -59,6 +59,7 @@ private:
     Clock::time_point expect(std::optional<Clock::time_point> when, const PtySession& session, const std::string& what) const;
     Clock::time_point await(PtySession& session, std::u32string_view text, const std::string& what) const;
     void quit(PtySession& session, const std::string& keys) const;
+    void start_echo(PtySession& session) const;
 
     std::vector<std::string> env_;
     int rows_, cols_;
