@@ -108,12 +108,19 @@ void VtScreen::byte(unsigned char b) {
             }
             return;
         case State::string:
-            if (b == 0x07) state_ = State::ground;
-            if (b == 0x1B) state_ = State::string_escape;
+            if (b == 0x07) {
+                state_ = State::ground;
+                string_end("\x07");
+            } else if (b == 0x1B) {
+                state_ = State::string_escape;
+            } else if (string_.size() < 64) {
+                string_ += static_cast<char>(b);
+            }
             return;
         case State::string_escape:
             // ESC \ ends the string; an ESC that starts anything else ends it too.
             state_ = State::ground;
+            string_end("\x1b\\");
             if (b != '\\') escape(b);
             return;
     }
@@ -178,6 +185,7 @@ void VtScreen::escape(unsigned char b) {
             break;
         case ']': case 'P': case '_': case '^': case 'X':
             state_ = State::string;
+            string_ = static_cast<char>(b);
             break;
         case '(':
             state_ = State::charset;
@@ -231,6 +239,13 @@ void VtScreen::csi(unsigned char final) {
     }
     args_.push_back(value);
 
+    if (private_ == '?' && intermediate_ == '$' && final == 'p') {
+        // Which modes are set: the ones this screen keeps, and any other as reset.
+        const int mode = param(0, 0);
+        const bool set = (mode == 7 && autowrap_) || ((mode == 1049 || mode == 1047 || mode == 47) && cells_ == &alternate_);
+        replies_ += "\x1b[?" + std::to_string(mode) + (set ? ";1$y" : ";2$y");
+        return;
+    }
     if (private_ == '?') {
         if (final != 'h' && final != 'l') return;
         for (const int mode : args_) {
@@ -239,6 +254,7 @@ void VtScreen::csi(unsigned char final) {
         }
         return;
     }
+    if (private_ == '>' && final == 'c' && intermediate_ == 0 && param(0, 0) == 0) replies_ += "\x1b[>0;95;0c";
     if (private_ != 0 || intermediate_ != 0) return;  // queries and settings that show nothing
 
     const int n = param(0, 1);
@@ -343,9 +359,18 @@ void VtScreen::csi(unsigned char final) {
         case 'n':
             if (param(0, 0) == 6) replies_ += "\x1b[" + std::to_string(cur_.row + 1) + ";" + std::to_string(cur_.col + 1) + "R";
             break;
+        case 'c':
+            if (param(0, 0) == 0) replies_ += "\x1b[?1;2c";
+            break;
         default:
             break;  // attributes, window operations and the like show no characters
     }
+}
+
+void VtScreen::string_end(std::string_view terminator) {
+    // The colours asked for: light text on a dark ground.
+    if (string_ == "]10;?") replies_ += "\x1b]10;rgb:e5e5/e5e5/e5e5" + std::string(terminator);
+    if (string_ == "]11;?") replies_ += "\x1b]11;rgb:0000/0000/0000" + std::string(terminator);
 }
 
 void VtScreen::index() {

@@ -29,7 +29,8 @@ public:
     // The screen as UTF-8 lines, for a message when what was awaited never came.
     std::string dump() const;
 
-    // What the terminal answers the program (cursor position reports), taken once.
+    // What the terminal answers the program (cursor position, device attributes, colours), as
+    // xterm does, so that no program waits for an answer; taken once.
     std::string take_replies();
 
 private:
@@ -53,6 +54,7 @@ private:
     void escape(unsigned char b);
     void csi(unsigned char final);
     int param(std::size_t i, int fallback) const;
+    void string_end(std::string_view terminator);
 
     void index();
     void reverse_index();
@@ -78,6 +80,7 @@ private:
     std::string params_;
     char private_ = 0, intermediate_ = 0;
     std::vector<int> args_;
+    std::string string_;  // its introducer, then its first bytes
     std::string replies_;
 };
 

@@ -87,11 +87,23 @@ TEST(VtScreen, ShowsTextOnARowOrRunningOnIntoTheNext) {
     EXPECT_FALSE(s.shows(U"xyz"));
 }
 
-TEST(VtScreen, AnswersACursorPositionRequest) {
-    VtScreen s(3, 6);
-    s.feed("\x1b[2;4H\x1b[6n");
-    EXPECT_EQ(s.take_replies(), "\x1b[2;4R");
-    EXPECT_EQ(s.take_replies(), "");
+// A program that asks and gets no answer waits for one, which would be timed as its own.
+TEST(VtScreen, AnswersWhatATerminalIsAsked) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"\x1b[2;4H\x1b[6n", "\x1b[2;4R"},
+        {"\x1b[c", "\x1b[?1;2c"},
+        {"\x1b[>c", "\x1b[>0;95;0c"},
+        {"\x1b]10;?\x07\x1b]11;?\x1b\\", "\x1b]10;rgb:e5e5/e5e5/e5e5\x07\x1b]11;rgb:0000/0000/0000\x1b\\"},
+        {"\x1b[?12$p\x1b[?7$p", "\x1b[?12;2$y\x1b[?7;1$y"},
+        {"\x1b[?1049h\x1b[?1049$p", "\x1b[?1049;1$y"},
+        {"\x1b[5n\x1b]0;title\x07\x1bPzz\x1b\\", ""},
+    };
+    for (const auto& [asked, answer] : cases) {
+        VtScreen s(3, 6);
+        s.feed(asked);
+        EXPECT_EQ(s.take_replies(), answer) << asked;
+        EXPECT_EQ(s.take_replies(), "");
+    }
 }
 
 }  // namespace
