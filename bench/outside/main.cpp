@@ -1,6 +1,7 @@
 // The editor as a writer meets it: the real binary on a pseudo-terminal, opened, typed into and
 // saved, timed from the keys sent to the screen that shows the result, beside floors and peers
-// measured in the same run. It only reports; nothing in it fails on a slow machine.
+// measured in the same run. It only reports: no figure fails it, only our program never showing
+// what a step waits for within minutes.
 //
 //   quorbel_outside            short settings: smaller texts, few runs (the benchmark pass)
 //   quorbel_outside --full     a novel of 1,000,000 words, paragraphs of 1M and 5M characters
@@ -133,141 +134,185 @@ void peer(Report& report, const std::string& key, Column column, const std::func
     }
 }
 
+// The texts of a run, written to its scratch folder, and what shows each is open.
+struct Texts {
+    Novel novel;
+    Document novel_txt, novel_odt, ten;
+    std::vector<std::pair<std::string, Document>> cjk;  // by their row in the report
+    std::string paste;                                  // as the terminal sends it
+    std::string txt_bytes, odt_bytes, content_xml;      // for the floors
+
+    Texts(const Settings& settings, const Scratch& scratch) : novel(make_novel(settings.novel_words)) {
+        const std::u32string opening = novel_opening(novel), chapter = novel.lines[0];
+        novel_txt = {scratch.path("novel.txt"), opening, chapter};
+        novel_odt = {scratch.path("novel.odt"), opening, chapter};
+        write_text_file(novel_txt.path, novel.lines);
+        write_odt_file(novel_odt.path, novel);
+        const std::vector<std::u32string> lines = ten_lines();
+        ten = {scratch.path("ten.txt"), first_words(lines[0], 3), first_words(lines[0], 3)};
+        write_text_file(ten.path, lines);
+        for (const std::size_t chars : settings.cjk_chars) {
+            const std::u32string para = cjk_paragraph(chars);
+            const std::string name = "cjk_" + std::to_string(chars);
+            cjk.push_back({"key_" + name, {scratch.path(name + ".txt"), para.substr(0, 4), para.substr(0, 4)}});
+            write_text_file(cjk.back().second.path, {para, lines[0]});
+        }
+        paste = quorbel::utf8_encode(paste_text(settings.paste_chars));
+        std::replace(paste.begin(), paste.end(), '\n', '\r');  // Enter, as a terminal sends a pasted line break
+        txt_bytes = read_file(novel_txt.path);
+        odt_bytes = read_file(novel_odt.path);
+        content_xml = package_member(novel_odt.path, "content.xml");
+    }
+};
+
+class Run {
+public:
+    explicit Run(const Settings& settings)
+        : settings_(settings),
+          bench_(scratch_.path("home"), settings.term, settings.rows, settings.cols, settings.limit),
+          texts_(settings, scratch_),
+          ours_(ours(settings.binary)) {
+        if (settings.peers) {
+            if (auto p = nano()) peers_.push_back({Column::nano, *p});
+            if (auto p = vim()) peers_.push_back({Column::vim, *p});
+        }
+        declare_rows();
+    }
+
+    void measure() {
+        load_before_ = load_average();
+        // The first start in a fresh HOME writes settings files; no figure should carry that.
+        bench_.open_and_quit_ms(ours_, texts_.ten);
+        for (const auto& [column, program] : peers_) bench_.open_and_quit_ms(program, texts_.ten);
+        for (int r = 0; r < settings_.runs; ++r) {
+            std::cerr << "run " << r + 1 << " of " << settings_.runs << "\n";
+            round();
+        }
+        for (const auto& [key, doc] : texts_.cjk) {
+            report_.add(key, Column::floor, report_.median("key_ten", Column::ours));
+            report_.add("first_" + key, Column::floor, report_.median("key_ten", Column::ours));
+        }
+    }
+
+    void print(std::ostream& out) const {
+        out << "Measured from outside: " << settings_.binary << " on a " << settings_.cols << "x" << settings_.rows
+            << " terminal, TERM=" << settings_.term << ", " << (settings_.full ? "full length" : "short settings")
+            << ", median of " << settings_.runs << " runs (a key: the mean of " << settings_.keys
+            << " keys a run after the first).\n";
+        out << "Texts: a novel of " << grouped(settings_.novel_words) << " words (" << texts_.novel.lines.size() << " lines, "
+            << texts_.txt_bytes.size() / 1024 << " KiB as .txt, " << texts_.odt_bytes.size() / 1024
+            << " KiB as .odt); Chinese/Japanese paragraphs of";
+        for (const std::size_t chars : settings_.cjk_chars) out << " " << grouped(chars);
+        out << " characters; a paste of " << grouped(settings_.paste_chars) << " characters.\n";
+        out << "Load average (1, 5, 15 min): " << load_before_ << " before, " << load_average() << " after; "
+            << ::sysconf(_SC_NPROCESSORS_ONLN) << " processors.\n\n";
+        report_.print(out);
+    }
+
+private:
+    void declare_rows() {
+        const std::string words = grouped(settings_.novel_words);
+        report_.declare("open_odt", "open a " + words + "-word .odt to the first screen and quit, whole process", Unit::ms,
+                        "inflate + expat of content.xml");
+        report_.declare("open_txt", "open a " + words + "-word .txt to the first screen and quit, whole process", Unit::ms,
+                        "read + UTF-8 decode");
+        report_.declare("fixed", "start and quit on a 10-line file", Unit::ms, "/bin/true on a terminal");
+        report_.declare("paste",
+                        grouped(settings_.paste_chars) + " characters arriving at once into a 10-line file, until the screen settles",
+                        Unit::ms, "cat echoing them");
+        report_.declare("key_ten", "a key in a 10-line file", Unit::ms, "cat echoing it");
+        for (const std::size_t chars : settings_.cjk_chars)
+            report_.declare("key_cjk_" + std::to_string(chars),
+                            "a key at the start of a " + grouped(chars) + "-character Chinese/Japanese paragraph", Unit::ms,
+                            "a key in the 10-line file");
+        report_.declare("first_key_ten", "the first key after opening, in a 10-line file", Unit::ms, "cat echoing it");
+        for (const std::size_t chars : settings_.cjk_chars)
+            report_.declare("first_key_cjk_" + std::to_string(chars),
+                            "the first key after opening, at the start of the " + grouped(chars) + "-character paragraph",
+                            Unit::ms, "a key in the 10-line file");
+        report_.declare("save_txt", ".txt save of the " + words + "-word novel", Unit::ms, "write + fsync of the same bytes");
+        report_.declare("resave_txt", ".txt re-save after a key", Unit::ms, "write + fsync of the same bytes");
+        report_.declare("save_odt", ".odt save of the " + words + "-word novel", Unit::ms, "deflate + write + fsync");
+        report_.declare("resave_odt", ".odt re-save after a key", Unit::ms, "deflate + write + fsync");
+        report_.declare("peak_txt", "peak memory during the .txt save, over the memory before it", Unit::times);
+        report_.declare("peak_retxt", "peak memory during the .txt re-save, over the memory before it", Unit::times);
+        report_.declare("peak_odt", "peak memory during the .odt save, over the memory before it", Unit::times);
+        report_.declare("peak_reodt", "peak memory during the .odt re-save, over the memory before it", Unit::times);
+    }
+
+    // Ours, then each peer in turn, so that all see the machine alike.
+    void each_program(const std::string& key, const std::function<void(Column, const Program&)>& f) {
+        f(Column::ours, ours_);
+        for (const auto& [column, program] : peers_) peer(report_, key, column, [&] { f(column, program); });
+    }
+
+    // One round of every figure, each floor just before the programs it is set beside.
+    void round() {
+        const int keys = settings_.keys + 1;
+        report_.add("fixed", Column::floor, bench_.process_floor_ms());
+        each_program("fixed", [&](Column c, const Program& p) { report_.add("fixed", c, bench_.open_and_quit_ms(p, texts_.ten)); });
+
+        report_.add("open_txt", Column::floor, read_and_decode_ms(texts_.novel_txt.path));
+        each_program("open_txt",
+                     [&](Column c, const Program& p) { report_.add("open_txt", c, bench_.open_and_quit_ms(p, texts_.novel_txt)); });
+        report_.add("open_odt", Column::floor, inflate_and_parse_ms(texts_.novel_odt.path));
+        report_.add("open_odt", Column::ours, bench_.open_and_quit_ms(ours_, texts_.novel_odt));
+
+        add_keys(report_, "key_ten", Column::floor, bench_.echo_keys_ms(keys));
+        each_program("key_ten", [&](Column c, const Program& p) { add_keys(report_, "key_ten", c, bench_.keys_ms(p, texts_.ten, keys)); });
+        for (const auto& [key, doc] : texts_.cjk)
+            each_program(key, [&](Column c, const Program& p) { add_keys(report_, key, c, bench_.keys_ms(p, doc, keys)); });
+
+        report_.add("paste", Column::floor, bench_.echo_paste_ms(texts_.paste, PASTE_END));
+        each_program("paste",
+                     [&](Column c, const Program& p) { report_.add("paste", c, bench_.paste_ms(p, texts_.ten, texts_.paste, PASTE_END)); });
+
+        // Each save starts from a fresh copy of the novel, which no program has written.
+        const double txt_floor = write_and_fsync_ms(scratch_.path("floor.txt"), texts_.txt_bytes);
+        report_.add("save_txt", Column::floor, txt_floor);
+        report_.add("resave_txt", Column::floor, txt_floor);
+        each_program("save_txt", [&](Column c, const Program& p) {
+            add_saves("txt", c, bench_.save_and_resave(p, fresh_copy(texts_.novel_txt, "save.txt")));
+        });
+        const double odt_floor = deflate_write_and_fsync_ms(scratch_.path("floor.odt"), texts_.content_xml, texts_.odt_bytes);
+        report_.add("save_odt", Column::floor, odt_floor);
+        report_.add("resave_odt", Column::floor, odt_floor);
+        add_saves("odt", Column::ours, bench_.save_and_resave(ours_, fresh_copy(texts_.novel_odt, "save.odt")));
+    }
+
+    Document fresh_copy(const Document& doc, const std::string& name) const {
+        Document copy = doc;
+        copy.path = scratch_.path(name);
+        fs::copy_file(doc.path, copy.path, fs::copy_options::overwrite_existing);
+        return copy;
+    }
+
+    void add_saves(const std::string& format, Column column, const SaveFigures& f) {
+        report_.add("save_" + format, column, f.save_ms);
+        report_.add("resave_" + format, column, f.resave_ms);
+        report_.add("peak_" + format, column, f.save_peak);
+        report_.add("peak_re" + format, column, f.resave_peak);
+    }
+
+    const Settings settings_;
+    const Scratch scratch_;
+    const Bench bench_;
+    const Texts texts_;
+    const Program ours_;
+    std::vector<std::pair<Column, Program>> peers_;
+    Report report_;
+    std::string load_before_;
+};
+
 int run(const Settings& settings) {
     std::setlocale(LC_ALL, "C.UTF-8");
     if (::access(settings.binary.c_str(), X_OK) != 0) {
         std::cerr << "no program at " << settings.binary << " (give it with --binary)\n";
         return 1;
     }
-    const Scratch scratch;
-    const Bench bench(scratch.path("home"), settings.term, settings.rows, settings.cols, settings.limit);
-
-    // The texts.
-    const Novel novel = make_novel(settings.novel_words);
-    const std::string novel_txt = scratch.path("novel.txt"), novel_odt = scratch.path("novel.odt");
-    write_text_file(novel_txt, novel.lines);
-    write_odt_file(novel_odt, novel);
-    const std::u32string opening = novel_opening(novel), chapter = novel.lines[0];
-    const std::vector<std::u32string> ten = ten_lines();
-    const Document ten_doc{scratch.path("ten.txt"), first_words(ten[0], 3), first_words(ten[0], 3)};
-    write_text_file(ten_doc.path, ten);
-    std::vector<std::pair<std::string, Document>> cjk_docs;  // by their row in the report
-    for (const std::size_t chars : settings.cjk_chars) {
-        const std::u32string para = cjk_paragraph(chars);
-        const std::string name = "cjk_" + std::to_string(chars);
-        cjk_docs.push_back({"key_" + name, {scratch.path(name + ".txt"), para.substr(0, 4), para.substr(0, 4)}});
-        write_text_file(cjk_docs.back().second.path, {para, ten[0]});
-    }
-    std::string paste = quorbel::utf8_encode(paste_text(settings.paste_chars));
-    std::replace(paste.begin(), paste.end(), '\n', '\r');  // Enter, as a terminal sends a pasted line break
-    const std::string txt_bytes = read_file(novel_txt), odt_bytes = read_file(novel_odt);
-    const std::string content_xml = package_member(novel_odt, "content.xml");
-
-    std::vector<std::pair<Column, Program>> programs = {{Column::ours, ours(settings.binary)}};
-    if (settings.peers) {
-        if (auto p = nano()) programs.push_back({Column::nano, *p});
-        if (auto p = vim()) programs.push_back({Column::vim, *p});
-    }
-    const auto each_program = [&](Report& report, const std::string& key, const std::function<void(Column, const Program&)>& f) {
-        for (const auto& [column, program] : programs) {
-            if (column == Column::ours)
-                f(column, program);
-            else
-                peer(report, key, column, [&] { f(column, program); });
-        }
-    };
-
-    const std::string words = grouped(settings.novel_words);
-    Report report;
-    report.declare("open_odt", "open a " + words + "-word .odt to the first screen and quit, whole process", Unit::ms,
-                   "inflate + expat of content.xml");
-    report.declare("open_txt", "open a " + words + "-word .txt to the first screen and quit, whole process", Unit::ms,
-                   "read + UTF-8 decode");
-    report.declare("fixed", "start and quit on a 10-line file", Unit::ms, "/bin/true on a terminal");
-    report.declare("paste", grouped(settings.paste_chars) + " characters arriving at once into a 10-line file, until the screen settles",
-                   Unit::ms, "cat echoing them");
-    report.declare("key_ten", "a key in a 10-line file", Unit::ms, "cat echoing it");
-    for (const std::size_t chars : settings.cjk_chars)
-        report.declare("key_cjk_" + std::to_string(chars),
-                       "a key at the start of a " + grouped(chars) + "-character Chinese/Japanese paragraph", Unit::ms,
-                       "a key in the 10-line file");
-    report.declare("first_key_ten", "the first key after opening, in a 10-line file", Unit::ms, "cat echoing it");
-    for (const std::size_t chars : settings.cjk_chars)
-        report.declare("first_key_cjk_" + std::to_string(chars),
-                       "the first key after opening, at the start of the " + grouped(chars) + "-character paragraph", Unit::ms,
-                       "a key in the 10-line file");
-    report.declare("save_txt", ".txt save of the " + words + "-word novel", Unit::ms, "write + fsync of the same bytes");
-    report.declare("resave_txt", ".txt re-save after a key", Unit::ms, "write + fsync of the same bytes");
-    report.declare("save_odt", ".odt save of the " + words + "-word novel", Unit::ms, "deflate + write + fsync");
-    report.declare("resave_odt", ".odt re-save after a key", Unit::ms, "deflate + write + fsync");
-    report.declare("peak_txt", "peak memory during the .txt save, over the memory before it", Unit::times);
-    report.declare("peak_retxt", "peak memory during the .txt re-save, over the memory before it", Unit::times);
-    report.declare("peak_odt", "peak memory during the .odt save, over the memory before it", Unit::times);
-    report.declare("peak_reodt", "peak memory during the .odt re-save, over the memory before it", Unit::times);
-
-    const std::string load_before = load_average();
-    // The first start in a fresh HOME writes settings files; no figure should carry that.
-    for (const auto& [column, program] : programs) bench.open_and_quit_ms(program, ten_doc);
-
-    const Document novel_txt_doc{novel_txt, opening, chapter}, novel_odt_doc{novel_odt, opening, chapter};
-    const int keys = settings.keys + 1;
-    for (int r = 0; r < settings.runs; ++r) {
-        std::cerr << "run " << r + 1 << " of " << settings.runs << "\n";
-        report.add("fixed", Column::floor, bench.process_floor_ms());
-        each_program(report, "fixed", [&](Column c, const Program& p) { report.add("fixed", c, bench.open_and_quit_ms(p, ten_doc)); });
-
-        report.add("open_txt", Column::floor, read_and_decode_ms(novel_txt));
-        each_program(report, "open_txt",
-                     [&](Column c, const Program& p) { report.add("open_txt", c, bench.open_and_quit_ms(p, novel_txt_doc)); });
-        report.add("open_odt", Column::floor, inflate_and_parse_ms(novel_odt));
-        report.add("open_odt", Column::ours, bench.open_and_quit_ms(programs[0].second, novel_odt_doc));
-
-        add_keys(report, "key_ten", Column::floor, bench.echo_keys_ms(keys));
-        each_program(report, "key_ten", [&](Column c, const Program& p) { add_keys(report, "key_ten", c, bench.keys_ms(p, ten_doc, keys)); });
-        for (const auto& [key, doc] : cjk_docs)
-            each_program(report, key, [&](Column c, const Program& p) { add_keys(report, key, c, bench.keys_ms(p, doc, keys)); });
-
-        report.add("paste", Column::floor, bench.echo_paste_ms(paste, PASTE_END));
-        each_program(report, "paste",
-                     [&](Column c, const Program& p) { report.add("paste", c, bench.paste_ms(p, ten_doc, paste, PASTE_END)); });
-
-        const std::string save_txt = scratch.path("save.txt"), save_odt = scratch.path("save.odt");
-        const double txt_floor = write_and_fsync_ms(scratch.path("floor.txt"), txt_bytes);
-        report.add("save_txt", Column::floor, txt_floor);
-        report.add("resave_txt", Column::floor, txt_floor);
-        each_program(report, "save_txt", [&](Column c, const Program& p) {
-            fs::copy_file(novel_txt, save_txt, fs::copy_options::overwrite_existing);
-            const SaveFigures f = bench.save_and_resave(p, {save_txt, opening, chapter});
-            report.add("save_txt", c, f.save_ms);
-            report.add("resave_txt", c, f.resave_ms);
-            report.add("peak_txt", c, f.save_peak);
-            report.add("peak_retxt", c, f.resave_peak);
-        });
-        const double odt_floor = deflate_write_and_fsync_ms(scratch.path("floor.odt"), content_xml, odt_bytes);
-        report.add("save_odt", Column::floor, odt_floor);
-        report.add("resave_odt", Column::floor, odt_floor);
-        fs::copy_file(novel_odt, save_odt, fs::copy_options::overwrite_existing);
-        const SaveFigures f = bench.save_and_resave(programs[0].second, {save_odt, opening, chapter});
-        report.add("save_odt", Column::ours, f.save_ms);
-        report.add("resave_odt", Column::ours, f.resave_ms);
-        report.add("peak_odt", Column::ours, f.save_peak);
-        report.add("peak_reodt", Column::ours, f.resave_peak);
-    }
-    for (const auto& [key, doc] : cjk_docs) {
-        report.add(key, Column::floor, report.median("key_ten", Column::ours));
-        report.add("first_" + key, Column::floor, report.median("key_ten", Column::ours));
-    }
-
-    std::cout << "Measured from outside: " << settings.binary << " on a " << settings.cols << "x" << settings.rows
-              << " terminal, TERM=" << settings.term << ", " << (settings.full ? "full length" : "short settings") << ", median of "
-              << settings.runs << " runs (a key: the mean of " << settings.keys << " keys a run after the first).\n";
-    std::cout << "Texts: a novel of " << words << " words (" << novel.lines.size() << " lines, " << txt_bytes.size() / 1024
-              << " KiB as .txt, " << odt_bytes.size() / 1024 << " KiB as .odt); Chinese/Japanese paragraphs of";
-    for (const std::size_t chars : settings.cjk_chars) std::cout << " " << grouped(chars);
-    std::cout << " characters; a paste of " << grouped(settings.paste_chars) << " characters.\n";
-    std::cout << "Load average (1, 5, 15 min): " << load_before << " before, " << load_average() << " after; "
-              << ::sysconf(_SC_NPROCESSORS_ONLN) << " processors.\n\n";
-    report.print(std::cout);
+    Run outside(settings);
+    outside.measure();
+    outside.print(std::cout);
     return 0;
 }
 
