@@ -60,6 +60,7 @@ struct Builder {
     std::size_t path_open = 0;          // depth of the deepest open element on the path
     XmlElement* hollow_el = nullptr;
     bool hollow_had_child = false;
+    std::string_view external_dtd;
 
     void stop(std::string why) {
         if (error.empty()) error = std::move(why);
@@ -143,9 +144,11 @@ void on_namespace(void* data, const XML_Char* prefix, const XML_Char* uri) {
     b.doc->declarations.push_back({b.doc->intern(prefix ? prefix : ""), b.doc->intern(u)});
 }
 
-// Entities are the road to exponential expansion and to reading other files: refuse any DTD.
-void on_doctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-    static_cast<Builder*>(data)->stop("document type declarations are not allowed");
+// Entities are the road to exponential expansion and to reading other files: no DTD is read
+// but the one the caller gives for an external subset.
+void on_doctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int has_internal_subset) {
+    auto& b = *static_cast<Builder*>(data);
+    if (b.external_dtd.empty() || has_internal_subset) b.stop("document type declarations are not allowed");
 }
 
 void on_entity(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
@@ -156,6 +159,15 @@ void on_entity(void* data, const XML_Char*, int, const XML_Char*, int, const XML
 struct ParserFree {
     void operator()(XML_Parser p) const { XML_ParserFree(p); }
 };
+
+// Only the external subset can be asked for: no entity is ever declared.
+int on_external_dtd(XML_Parser parser, const XML_Char* context, const XML_Char*, const XML_Char*, const XML_Char*) {
+    const auto& b = *static_cast<Builder*>(XML_GetUserData(parser));
+    if (context) return XML_STATUS_ERROR;
+    const std::unique_ptr<XML_ParserStruct, ParserFree> dtd(XML_ExternalEntityParserCreate(parser, nullptr, nullptr));
+    if (!dtd) return XML_STATUS_ERROR;
+    return XML_Parse(dtd.get(), b.external_dtd.data(), static_cast<int>(b.external_dtd.size()), XML_TRUE);
+}
 
 }  // namespace
 
@@ -189,7 +201,13 @@ XmlParser::XmlParser(Options options) : state_(std::make_unique<State>()) {
     XML_SetStartNamespaceDeclHandler(p, on_namespace);
     XML_SetStartDoctypeDeclHandler(p, on_doctype);
     XML_SetEntityDeclHandler(p, on_entity);
-    XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
+    if (options.external_dtd.empty()) {
+        XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
+    } else {
+        b.external_dtd = options.external_dtd;
+        XML_SetExternalEntityRefHandler(p, on_external_dtd);
+        XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_UNLESS_STANDALONE);
+    }
 }
 
 XmlParser::~XmlParser() = default;

@@ -68,16 +68,24 @@ private:
     std::set<std::string, std::less<>> pool_;
 };
 
-// Parses a document in namespace mode, fed in pieces. Any DOCTYPE or entity declaration is
-// refused. Throws FormatError, whose text names the problem and its line.
+// How XmlParser reads a document beyond the rules every part obeys.
+struct XmlParseOptions {
+    // A path of element names below the root: the children of the first element along it,
+    // and the text after them, are left out of the tree (though still checked as XML), so
+    // that a part about to be rebuilt costs no memory and counts against no limit.
+    std::vector<XmlName> hollow;
+    // When set, a DOCTYPE that only names an external DTD is let through, and that DTD is
+    // read as this text (which outlives the parser), never fetched. Without it, or with
+    // declarations of its own, a DOCTYPE is refused.
+    std::string_view external_dtd = {};
+};
+
+// Parses a document in namespace mode, fed in pieces. Entity declarations are refused, and so
+// is a DOCTYPE unless the options say otherwise. Throws FormatError, whose text names the
+// problem and its line.
 class XmlParser {
 public:
-    struct Options {
-        // A path of element names below the root: the children of the first element along it,
-        // and the text after them, are left out of the tree (though still checked as XML), so
-        // that a part about to be rebuilt costs no memory and counts against no limit.
-        std::vector<XmlName> hollow;
-    };
+    using Options = XmlParseOptions;
 
     explicit XmlParser(Options options = {});
     ~XmlParser();

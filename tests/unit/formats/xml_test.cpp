@@ -81,6 +81,41 @@ TEST(XmlTree, HostileInputFailsQuickly) {
     EXPECT_NO_THROW(parse_xml(deep_enough));
 }
 
+// The DTD a part names is never fetched: a caller may give its text, and only for a DOCTYPE
+// without declarations of its own.
+TEST(XmlTree, AnExternalDtdIsReadOnlyAsTheCallerGivesIt) {
+    XmlParseOptions with_dtd;
+    with_dtd.external_dtd = R"(<!ATTLIST x:r xmlns:x CDATA #FIXED "urn:a">)";
+    const auto parse = [](std::string_view xml, const XmlParseOptions& options) {
+        XmlParser parser(options);
+        parser.feed(xml);
+        return parser.finish();
+    };
+    const std::string doctype = R"(<!DOCTYPE x:r PUBLIC "-//X//DTD R//EN" "r.dtd">)";
+    const XmlDocument doc = parse(doctype + "<x:r><x:c/></x:r>", with_dtd);
+    EXPECT_TRUE(doc.root.name.is(NS_A, "r"));
+    EXPECT_TRUE(doc.root.children.at(0).name.is(NS_A, "c"));
+    EXPECT_EQ(serialize_xml(doc, {}), R"(<x:r xmlns:x="urn:a"><x:c/></x:r>)");
+    EXPECT_TRUE(parse("<x:r xmlns:x=\"urn:b\"/>", with_dtd).root.name.is(NS_B, "r"));
+
+    const struct {
+        std::string xml;
+        XmlParseOptions options;
+    } refused[] = {
+        {doctype + "<x:r/>", {}},
+        {R"(<!DOCTYPE x:r SYSTEM "r.dtd" [<!ATTLIST x:r y CDATA "1">]><x:r/>)", with_dtd},
+        {R"(<!DOCTYPE x:r [<!ENTITY e SYSTEM "file:///etc/passwd">]><x:r>&e;</x:r>)", with_dtd},
+    };
+    for (const auto& c : refused) {
+        try {
+            parse(c.xml, c.options);
+            ADD_FAILURE() << c.xml;
+        } catch (const FormatError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("document type declarations are not allowed", 0), 0u) << e.what();
+        }
+    }
+}
+
 std::string reserialize(std::string_view xml) { return serialize_xml(parse_xml(xml), ODF_NAMESPACES); }
 
 TEST(XmlWriter, FixedPrefixesReplaceTheSourcesAndOthersStay) {
