@@ -18,6 +18,7 @@
 #include "core/utf8.hpp"
 #include "formats/format_error.hpp"
 #include "formats/odt_content_frame.hpp"
+#include "formats/odt_manifest.hpp"
 #include "formats/odt_package.hpp"
 #include "formats/odt_templates.hpp"
 #include "formats/text_runs.hpp"
@@ -449,26 +450,6 @@ void write_content(DeflateStream& deflated, XmlDocument doc, const LineSource& l
     if (head && serializer.prefix(NS_TEXT) == "text") frame = WrittenFrame{{}, {}, {}, std::move(*head), std::move(out)};
 }
 
-// The manifest as it was, unless its root entry names another media type than the mimetype
-// member written: then that entry is brought into line, so that other programs accept it.
-std::optional<std::string> agreeing_manifest(const ZipReader& source, std::size_t index) {
-    constexpr std::string_view NS_MANIFEST = "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0";
-    ParsedMember manifest = parse_member(source, index);
-    if (!manifest.doc) return std::nullopt;
-    for (auto& entry : manifest.doc->root.children) {
-        if (!entry.name.is(NS_MANIFEST, "file-entry") || entry.attribute(NS_MANIFEST, "full-path") != "/") continue;
-        for (auto& a : entry.attributes) {
-            if (!a.name.is(NS_MANIFEST, "media-type") || a.value == ODT_MIMETYPE) continue;
-            a.value = ODT_MIMETYPE;
-            std::string xml(XML_DECLARATION);
-            xml += '\n';
-            xml += serialize_xml(*manifest.doc, ODF_NAMESPACES);
-            return xml;
-        }
-    }
-    return std::nullopt;
-}
-
 // The package's bytes, and in `frame` what a later re-save may remember of its content.xml.
 std::string build_package(const LineSource& lines, const std::string& source_path,
                           const std::set<int>* pagebreak_lines, bool afresh, std::optional<WrittenFrame>& frame) {
@@ -493,7 +474,7 @@ std::string build_package(const LineSource& lines, const std::string& source_pat
         for (std::size_t i = 0; i < source->size(); ++i) {
             const std::string name = source->name(i);
             if (name == MIMETYPE_MEMBER || name == CONTENT_MEMBER || name == META_MEMBER) continue;
-            zip.copy_entry(*source, i, name == MANIFEST_MEMBER ? agreeing_manifest(*source, i) : std::nullopt);
+            zip.copy_entry(*source, i, name == MANIFEST_MEMBER ? manifest_for_resave(*source, i) : std::nullopt);
         }
     } else {
         zip.add(STYLES_MEMBER, std::string(STYLES_TEMPLATE), true);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 
 #include "formats/odt_reader.hpp"
 #include "formats/odt_templates.hpp"
@@ -58,12 +59,42 @@ const Expected FIXTURES[] = {
       U"Plain again: the child turns bold off.", U"Direct italic on a bold child."},
      {{{0, 4, 1}}, {{0, 6, 2}}, {{0, 4, 3}}, {}, {{19, 29, 2}}},
      {}},
+    // A package without meta.xml, as small converters write it (written by hand).
+    {"no-meta.odt", {U"A package without metadata", U"Written by a small converter."}, {{{0, 26, 1}}, {}}, {}},
+    // A template shipped with that office program, whose manifest names its DTD in a DOCTYPE.
+    {"report-template.ott",
+     {U"GroupField1", U"G1xxx", U"GroupField2", U"G2xxx", U"GroupField3", U"G3xxx", U"GroupField4", U"G4xxx",
+      U"Column1", U"Column2", U"Column3", U"Column4", U"C1xxx", U"C2xxx", U"C3xxx", U"C4xxx", U"xxxxx", U"xxxxx",
+      U"xxxxx", U"xxxxx", U"", U""},
+     std::vector<SpanList>(22),
+     {}},
     // What an office program makes of a web page: a text-web package.
     {"web.odt",
      {U"Web heading", U"A web page with bold and italic words, and caf\u00E9.", U"one", U"two"},
      {{{0, 11, 1}}, {{16, 20, 1}, {25, 31, 2}}, {}, {}},
      {}},
 };
+
+// What a manifest lists, read as text so that it can be any shape a program wrote.
+struct Manifest {
+    std::set<std::string> paths;
+    std::string root_type;
+};
+
+Manifest manifest_of(const std::string& package) {
+    const std::string xml = testing::member(package, "META-INF/manifest.xml");
+    const std::regex entry(R"(<manifest:file-entry\b[^>]*>)");
+    const std::regex path(R"re(manifest:full-path="([^"]*)")re"), type(R"re(manifest:media-type="([^"]*)")re");
+    Manifest out;
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), entry); it != std::sregex_iterator(); ++it) {
+        const std::string tag = it->str();
+        std::smatch p, t;
+        if (!std::regex_search(tag, p, path)) continue;
+        out.paths.insert(p[1]);
+        if (p[1] == "/" && std::regex_search(tag, t, type)) out.root_type = t[1];
+    }
+    return out;
+}
 
 void expect_document(const DocumentContent& doc, const Expected& e, const char* when) {
     EXPECT_EQ(texts(doc.lines), e.lines) << e.file << when;
@@ -84,10 +115,15 @@ TEST(OdtFixtures, ReadSavedAndReadAgain) {
         expect_document(read_odt_body(copy), e, " after a re-save");
 
         // The members other programs need are all still there, their names marked as UTF-8
-        // as they were.
+        // as they were, and the manifest lists them and what was written, as a text document.
         const std::string before = testing::read_file(source), after = testing::read_file(copy);
         for (const auto& entry : testing::list_zip(before))
             EXPECT_NO_THROW(testing::member(after, entry.name)) << e.file << ": " << entry.name;
+        const Manifest listed_before = manifest_of(before), listed_after = manifest_of(after);
+        EXPECT_EQ(listed_after.root_type, ODT_MIMETYPE) << e.file;
+        std::set<std::string> must_list = listed_before.paths;
+        must_list.insert({"content.xml", "meta.xml"});
+        for (const std::string& path : must_list) EXPECT_TRUE(listed_after.paths.count(path)) << e.file << ": " << path;
         const auto marks_before = testing::utf8_marks(before), marks_after = testing::utf8_marks(after);
         for (const auto& [name, marked] : marks_before) {
             if (name != "mimetype" && name != "content.xml" && name != "meta.xml") {

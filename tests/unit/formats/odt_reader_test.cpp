@@ -171,6 +171,11 @@ TEST(OdtReader, HostilePackagesRefusedInBoundedMemory) {
     } cases[] = {
         {testing::make_zip_bomb("content.xml", 300), "content.xml: not well-formed"},
         {make_odt(laughs), "content.xml: document type declarations are not allowed"},
+        // Only the manifest may name an external DTD.
+        {make_odt(R"(<?xml version="1.0"?><!DOCTYPE office:document-content )"
+                  R"(PUBLIC "-//OpenOffice.org//DTD OfficeDocument 1.0//EN" "office.dtd">)" +
+                  content_xml("<text:p>x</text:p>").substr(38)),
+         "content.xml: document type declarations are not allowed"},
         {make_odt(content_xml(R"(<text:p><text:s text:c="4000000000"/></text:p>)")), "space count too large"},
         {make_odt(content_xml(many_spaces)), "the document is larger than 20,000,000 characters"},
         // One paragraph of 255 MiB in a package of a few hundred kilobytes.

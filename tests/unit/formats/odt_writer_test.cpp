@@ -265,6 +265,60 @@ TEST(OdtWriter, ResaveKeepsTheSourcesMembersAndStyles) {
     EXPECT_NE(after[7].data.find("<meta:creation-date>"), std::string::npos);
 }
 
+// Other programs refuse a package whose manifest leaves out a member, or names another kind of
+// document than its mimetype: a re-save lists what it writes and keeps every entry there was,
+// whatever shape the manifest came in.
+TEST(OdtWriter, ResaveManifestListsEveryMemberItWrites) {
+    const std::string head = std::string(XML_DECLARATION) + "\n";
+    const std::string ns = R"( xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0")";
+    const auto entry = [](const std::string& path, const std::string& type) {
+        return R"(<manifest:file-entry manifest:full-path=")" + path + R"(" manifest:media-type=")" + type + "\"/>";
+    };
+    const std::string text = "application/vnd.oasis.opendocument.text";
+    const std::string root = entry("/", text), content = entry("content.xml", "text/xml"),
+                      styles = entry("styles.xml", "text/xml"), meta = entry("meta.xml", "text/xml");
+    const std::string doctype =
+        R"(<!DOCTYPE manifest:manifest PUBLIC "-//OpenOffice.org//DTD Manifest 1.0//EN" "Manifest.dtd">)" "\n";
+    const struct {
+        const char* what;
+        std::string before, after;
+    } cases[] = {
+        {"without meta.xml",
+         head + "<manifest:manifest" + ns + ">\n " + root + "\n " + content + "\n " + styles + "\n</manifest:manifest>\n",
+         head + "<manifest:manifest" + ns + ">\n " + root + "\n " + content + "\n " + styles + "\n " + meta +
+             "\n</manifest:manifest>"},
+        {"without content.xml and meta.xml", head + "<manifest:manifest" + ns + ">" + root + "</manifest:manifest>",
+         head + "<manifest:manifest" + ns + ">" + root + content + meta + "</manifest:manifest>"},
+        // Templates and older packages: the namespace comes from the DTD the DOCTYPE names.
+        {"a template's, with a DOCTYPE",
+         head + doctype + "<manifest:manifest>\n " + entry("/", text + "-template") + "\n " + content + "\n " + meta +
+             "\n</manifest:manifest>",
+         head + R"(<manifest:manifest xmlns:manifest="http://openoffice.org/2001/manifest">)" + "\n " + root + "\n " +
+             content + "\n " + meta + "\n</manifest:manifest>"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string path = dir / "d.odt";
+        write_file(path, testing::make_zip({{"mimetype", text, false},
+                                            {"content.xml", content_xml("<text:p>old</text:p>")},
+                                            {"styles.xml", testing::styles_xml("")},
+                                            {"META-INF/manifest.xml", c.before}}));
+        write_odt({U"new"}, path, path);
+        EXPECT_EQ(member(read_file(path), "META-INF/manifest.xml"), c.after) << c.what;
+    }
+
+    // One that declares entities is copied as it is, never read.
+    const std::string declares =
+        head + R"(<!DOCTYPE manifest:manifest [<!ENTITY e "x">]><manifest:manifest>&e;</manifest:manifest>)";
+    TempDir dir;
+    const std::string path = dir / "d.odt";
+    write_file(path, testing::make_zip({{"mimetype", text, false},
+                                        {"content.xml", content_xml("<text:p>old</text:p>")},
+                                        {"META-INF/manifest.xml", declares}}));
+    write_odt({U"new"}, path, path);
+    EXPECT_EQ(member(read_file(path), "META-INF/manifest.xml"), declares);
+}
+
 TEST(OdtWriter, ResaveOverAnArchiveWithoutContentUsesTheTemplate) {
     TempDir dir;
     const std::string path = dir / "d.odt";
