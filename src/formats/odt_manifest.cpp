@@ -33,6 +33,20 @@ ParsedMember parse_manifest(const ZipReader& zip, std::size_t index) {
     return parse_member(zip, index, ODT_MAX_TREE_MEMBER_SIZE, std::move(options));
 }
 
+bool package_encrypts(const ZipReader& zip, std::string_view member) {
+    const auto index = zip.find(MANIFEST_MEMBER);
+    if (!index) return false;
+    try {
+        const ParsedMember manifest = parse_manifest(zip, *index);
+        if (!manifest.doc) return false;
+        const auto ns = manifest_namespace(manifest.doc->root);
+        const XmlElement* entry = ns ? entry_for(manifest.doc->root, *ns, member) : nullptr;
+        return entry && entry->first_child(*ns, "encryption-data");
+    } catch (const FormatError&) {
+        return false;
+    }
+}
+
 std::optional<std::string> manifest_for_resave(const ZipReader& source, std::size_t index) {
     ParsedMember manifest = parse_manifest(source, index);
     if (!manifest.doc) return std::nullopt;

@@ -17,6 +17,12 @@ namespace quorbel {
 // with declarations of its own is refused, as everywhere.
 ParsedMember parse_manifest(const ZipReader& zip, std::size_t index);
 
+// Whether the package's manifest lists `member` as encrypted; without a manifest that reads, no.
+bool package_encrypts(const ZipReader& zip, std::string_view member);
+
+// What a re-save writes in place of the source's manifest (the member at `index`), or none when
+// that is right as it is: its root entry names the mimetype written, and the members the writer
+// writes itself each have an entry. A manifest that does not read is left as it is.
 std::optional<std::string> manifest_for_resave(const ZipReader& source, std::size_t index);
 
 }  // namespace quorbel

@@ -8,6 +8,7 @@
 
 #include "formats/format_error.hpp"
 #include "formats/line_sink.hpp"
+#include "formats/odt_manifest.hpp"
 #include "formats/odt_package.hpp"
 #include "formats/odt_styles.hpp"
 #include "formats/odt_templates.hpp"
@@ -327,13 +328,23 @@ DocumentContent read_zip(const ZipReader& zip) {
     return doc;
 }
 
+// Encrypted text fails as any other bytes that are no XML would; the manifest tells why.
+DocumentContent read_text_of(const ZipReader& zip) {
+    try {
+        return read_zip(zip);
+    } catch (const FormatError&) {
+        if (package_encrypts(zip, CONTENT_MEMBER)) throw FormatError("the document is encrypted and cannot be opened");
+        throw;
+    }
+}
+
 }  // namespace
 
-DocumentContent read_odt_body(const std::string& path) { return read_zip(*open_package(path)); }
+DocumentContent read_odt_body(const std::string& path) { return read_text_of(*open_package(path)); }
 
 DocumentContent read_odt_package(std::string_view bytes) {
     const ZipReader zip(bytes);
-    return read_zip(zip);
+    return read_text_of(zip);
 }
 
 std::vector<std::u32string> read_odt_lines(const std::string& path) {

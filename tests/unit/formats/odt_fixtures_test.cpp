@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "formats/format_error.hpp"
 #include "formats/odt_reader.hpp"
 #include "formats/odt_templates.hpp"
 #include "formats/odt_writer.hpp"
@@ -130,6 +131,15 @@ TEST(OdtFixtures, ReadSavedAndReadAgain) {
                 EXPECT_EQ(marks_after.at(name), marked) << e.file << ": " << name;
             }
         }
+    }
+}
+
+TEST(OdtFixtures, AnEncryptedDocumentSaysSo) {
+    try {
+        read_odt_body(std::string(QUORBEL_FIXTURES) + "/encrypted.odt");
+        ADD_FAILURE() << "encrypted.odt opened";
+    } catch (const FormatError& e) {
+        EXPECT_STREQ(e.what(), "the document is encrypted and cannot be opened");
     }
 }
 

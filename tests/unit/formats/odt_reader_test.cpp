@@ -157,6 +157,45 @@ TEST(OdtReader, UnreadablePackagesFailWithTheirCause) {
     EXPECT_THROW(read_odt_body(dir / "missing.odt"), FormatError);
 }
 
+// Text encrypted with a password is no XML; the manifest says so, and the user is told.
+TEST(OdtReader, EncryptedTextIsToldApartFromBrokenText) {
+    const std::string ciphertext = "\x8f\x12\xa0 ciphertext \x01\x02";
+    const std::string encryption = R"(<manifest:encryption-data manifest:checksum="x">)"
+                                   R"(<manifest:algorithm manifest:algorithm-name="aes256-cbc"/></manifest:encryption-data>)";
+    const auto package = [&](const std::string& manifest) {
+        return testing::make_zip({{"mimetype", "application/vnd.oasis.opendocument.text", false},
+                                  {"content.xml", ciphertext},
+                                  {"META-INF/manifest.xml", manifest}});
+    };
+    const auto entries = [](const std::string& content_inside, const std::string& meta_inside) {
+        return R"(<manifest:file-entry manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.text"/>)"
+               R"(<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml">)" +
+               content_inside + R"(</manifest:file-entry><manifest:file-entry manifest:full-path="meta.xml">)" + meta_inside +
+               "</manifest:file-entry>";
+    };
+    const std::string encrypted = "the document is encrypted and cannot be opened";
+    const std::string broken = "content.xml: not well-formed";
+    const struct {
+        std::string manifest;
+        std::string error_start;
+    } cases[] = {
+        {R"(<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0">)" +
+             entries(encryption, encryption) + "</manifest:manifest>",
+         encrypted},
+        // Older packages declare the manifest's namespace only in its DTD.
+        {R"(<!DOCTYPE manifest:manifest PUBLIC "-//OpenOffice.org//DTD Manifest 1.0//EN" "Manifest.dtd"><manifest:manifest>)" +
+             entries(encryption, "") + "</manifest:manifest>",
+         encrypted},
+        {R"(<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0">)" + entries("", encryption) +
+             "</manifest:manifest>",
+         broken},
+        {R"(<manifest:manifest xmlns:manifest="urn:other">)" + entries(encryption, "") + "</manifest:manifest>", broken},
+        {"<manifest", broken},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read_error(package(c.manifest)).rfind(c.error_start, 0), 0u) << c.manifest;
+    EXPECT_EQ(read_error(make_odt(ciphertext)).rfind(broken, 0), 0u);
+}
+
 TEST(OdtReader, HostilePackagesRefusedInBoundedMemory) {
     std::string deep;
     for (int i = 0; i < 100000; ++i) deep += "<text:span>";
