@@ -193,7 +193,7 @@ private:
         const auto it = style_map_.find(key_);
         const StyleFlags base = it == style_map_.end() ? StyleFlags{} : it->second;
         if (breaks_.count(key_)) sink_.add_page_break();
-        paragraph_.begin(base.bold, base.italic);
+        paragraph_.begin(base.bold.value_or(false), base.italic.value_or(false));
     }
 
     static InlineAttributes inline_attributes(const char** atts) {

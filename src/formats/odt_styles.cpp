@@ -67,7 +67,8 @@ private:
         const StyleFlags parent = r.parent.empty() ? StyleFlags{} : resolve(r.parent, depth + 1);
 
         StyleFlags flags;
-        flags.bold = font_weight_is_bold(r.fw).value_or(parent.bold);
+        flags.bold = font_weight_is_bold(r.fw);
+        if (!flags.bold) flags.bold = parent.bold;
         if (r.fs == "italic" || r.fs == "oblique") flags.italic = true;
         else if (r.fs == "normal") flags.italic = false;
         else flags.italic = parent.italic;

@@ -12,9 +12,11 @@
 
 namespace quorbel {
 
+// What a style, through its parents, says of bold and italic: a flag it leaves unset comes
+// from around the text it is used on.
 struct StyleFlags {
-    bool bold = false;
-    bool italic = false;
+    std::optional<bool> bold;
+    std::optional<bool> italic;
     friend bool operator==(const StyleFlags&, const StyleFlags&) = default;
 };
 

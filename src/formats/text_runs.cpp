@@ -117,8 +117,8 @@ void ParagraphReader::end() { stack_.pop_back(); }
 void ParagraphReader::span_flags(const InlineAttributes& a, bool& b, bool& i) {
     key_.assign(a.style_name);
     if (const auto it = styles_.find(key_); it != styles_.end()) {
-        b = it->second.bold;
-        i = it->second.italic;
+        b = it->second.bold.value_or(b);
+        i = it->second.italic.value_or(i);
     } else {
         const std::string lower = to_lower_ascii(a.style_name);
         if (lower.find("bold") != std::string::npos) b = true;

@@ -35,7 +35,7 @@ const Expected FIXTURES[] = {
       U"Its child adds italic.", U"Character styles: strong stress and semibold.",
       U"A page break before this paragraph.", U"Another, through a named style.", U"Two",
       U"lines, a\ttab and spaces."},
-     {{{12, 16, 1}, {18, 24, 2}, {29, 33, 3}}, {{0, 28, 1}, {28, 43, 2}, {43, 44, 1}}, {{0, 22, 2}},
+     {{{12, 16, 1}, {18, 24, 2}, {29, 33, 3}}, {{0, 28, 1}, {28, 43, 3}, {43, 44, 1}}, {{0, 22, 2}},
       {{18, 31, 1}, {36, 44, 1}}, {}, {}, {}, {}},
      {4, 5}},
     // Headings whose bold and italic come through parent styles, a footnote, lists, a nested
@@ -54,11 +54,17 @@ const Expected FIXTURES[] = {
      {}},
     // Bold and italic that character styles take from their parents, over two generations, and
     // a child that turns its parent's bold off. Direct italic inside a span of a child style is
-    // an inner span whose automatic style, like every style the map knows, decides both flags.
+    // an inner span whose automatic style sets italic alone: the bold around it stays.
     {"character-styles.odt",
      {U"Bold through its parent.", U"Italic through its parent.", U"Both through two generations.",
       U"Plain again: the child turns bold off.", U"Direct italic on a bold child."},
-     {{{0, 4, 1}}, {{0, 6, 2}}, {{0, 4, 3}}, {}, {{19, 29, 2}}},
+     {{{0, 4, 1}}, {{0, 6, 2}}, {{0, 4, 3}}, {}, {{19, 29, 3}}},
+     {}},
+    // Character style plus direct formatting, as that office program writes it: an automatic
+    // style inside a character style, which sets bold, turns it off, or says nothing of either.
+    {"nested-spans.odt",
+     {U"An emphasis with bold inside.", U"A strong word unbolded here.", U"A red coloured stress."},
+     {{{3, 17, 2}, {17, 21, 3}, {21, 28, 2}}, {{2, 14, 1}, {22, 27, 1}}, {{2, 21, 2}}},
      {}},
     // A package without meta.xml, as small converters write it (written by hand).
     {"no-meta.odt", {U"A package without metadata", U"Written by a small converter."}, {{{0, 26, 1}}, {}}, {}},

@@ -18,27 +18,29 @@ std::string style(const std::string& name, const std::string& parent, const std:
            props + "/></style:style>";
 }
 
+// {} in the expected flags: the style leaves that flag unset.
 TEST(OdtStyles, WeightAndSlantOverParents) {
     const struct {
         std::string props;
         bool bold_parent, italic_parent;
         StyleFlags expected;
     } cases[] = {
-        {R"(fo:font-weight="bold")", false, false, {true, false}},
-        {R"(fo:font-weight="700")", false, false, {true, false}},
-        {R"(fo:font-weight="600")", false, false, {true, false}},
-        {R"(fo:font-weight="500")", true, false, {false, false}},
-        {R"(fo:font-weight="400")", true, false, {false, false}},
-        {R"(fo:font-weight="normal")", true, false, {false, false}},
-        {R"(fo:font-weight="Bold")", false, false, {false, false}},
-        {R"(fo:font-weight="Bold")", true, false, {true, false}},
+        {R"(fo:font-weight="bold")", false, false, {true, {}}},
+        {R"(fo:font-weight="700")", false, false, {true, {}}},
+        {R"(fo:font-weight="600")", false, false, {true, {}}},
+        {R"(fo:font-weight="500")", true, false, {false, {}}},
+        {R"(fo:font-weight="400")", true, false, {false, {}}},
+        {R"(fo:font-weight="normal")", true, false, {false, {}}},
+        {R"(fo:font-weight="Bold")", false, false, {}},
+        {R"(fo:font-weight="Bold")", true, false, {true, {}}},
         {R"(fo:font-weight="")", true, true, {true, true}},
-        {R"(fo:font-style="oblique")", false, false, {false, true}},
-        {R"(fo:font-style="italic")", false, false, {false, true}},
-        {R"(fo:font-style="Italic")", false, false, {false, false}},
-        {R"(fo:font-style="Italic")", false, true, {false, true}},
-        {R"(fo:font-style="normal")", false, true, {false, false}},
+        {R"(fo:font-style="oblique")", false, false, {{}, true}},
+        {R"(fo:font-style="italic")", false, false, {{}, true}},
+        {R"(fo:font-style="Italic")", false, false, {}},
+        {R"(fo:font-style="Italic")", false, true, {{}, true}},
+        {R"(fo:font-style="normal")", false, true, {{}, false}},
         {R"(fo:color="#000000")", true, true, {true, true}},
+        {R"(fo:color="#000000")", false, false, {}},
     };
     for (const auto& c : cases) {
         std::string parent_props;
@@ -60,7 +62,7 @@ TEST(OdtStyles, CyclesAndLongChainsEndInPlain) {
     EXPECT_EQ(read_text_styles(cycle.root).at("A"), StyleFlags{});
     EXPECT_EQ(read_text_styles(cycle.root).at("B"), StyleFlags{});
     const XmlDocument bold_cycle = part(style("A", "B", "") + style("B", "A", R"(fo:font-weight="bold")"));
-    EXPECT_TRUE(read_text_styles(bold_cycle.root).at("A").bold);
+    EXPECT_EQ(read_text_styles(bold_cycle.root).at("A").bold, true);
 
     // Twelve styles, each the parent of the one before: only reached within the depth limit
     // when the parents come first.
@@ -73,14 +75,14 @@ TEST(OdtStyles, CyclesAndLongChainsEndInPlain) {
     }
     const TextStyleMap fw = read_text_styles(part(forward).root);
     const TextStyleMap bw = read_text_styles(part(backward).root);
-    EXPECT_FALSE(fw.at("S0").bold);
-    EXPECT_TRUE(fw.at("S11").bold);
-    for (int i = 0; i < 12; ++i) EXPECT_TRUE(bw.at("S" + std::to_string(i)).bold) << i;
+    EXPECT_EQ(fw.at("S0").bold, std::nullopt);
+    EXPECT_EQ(fw.at("S11").bold, true);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(bw.at("S" + std::to_string(i)).bold, true) << i;
 }
 
 TEST(OdtStyles, LaterDefinitionOfANameWins) {
     const XmlDocument doc = part(style("X", "", R"(fo:font-weight="bold")"), style("X", "", R"(fo:font-style="italic")"));
-    EXPECT_EQ(read_text_styles(doc.root).at("X"), (StyleFlags{false, true}));
+    EXPECT_EQ(read_text_styles(doc.root).at("X"), (StyleFlags{{}, true}));
     EXPECT_EQ(read_text_styles(doc.root).size(), 1u);
 }
 
@@ -88,7 +90,7 @@ TEST(OdtStyles, ParentsMissingHereAreFoundInTheOtherPart) {
     const XmlDocument common = part("", style("Strong", "", R"(fo:font-weight="bold")"));
     const XmlDocument content = part(style("T1", "Strong", R"(fo:font-style="italic")"));
     const TextStyleMap common_map = read_text_styles(common.root);
-    EXPECT_EQ(read_text_styles(content.root).at("T1"), (StyleFlags{false, true}));
+    EXPECT_EQ(read_text_styles(content.root).at("T1"), (StyleFlags{{}, true}));
     EXPECT_EQ(read_text_styles(content.root, &common_map).at("T1"), (StyleFlags{true, true}));
 }
 

@@ -10,7 +10,12 @@
 namespace quorbel {
 namespace {
 
-const TextStyleMap STYLES{{"B", {true, false}}, {"I", {false, true}}, {"Plain", {false, false}}};
+// Each style sets only the flags it names; the others come from around it.
+const TextStyleMap STYLES{{"B", {true, std::nullopt}},
+                          {"I", {std::nullopt, true}},
+                          {"Plain", {false, false}},
+                          {"Unbold", {false, std::nullopt}},
+                          {"Colour", {std::nullopt, std::nullopt}}};
 
 ParagraphLines read(const std::string& inner, bool bold = false, bool italic = false, std::string tag = "p") {
     const XmlDocument doc = parse_xml(
@@ -51,8 +56,8 @@ TEST(TextRuns, ParagraphContentToLinesAndSpans) {
         // Span style names missing from the map fall back to their wording.
         {R"(<text:span text:style-name="MyBOLDItalicStyle">x</text:span>)", false, {U"x"}, {{{0, 1, 3}}}},
         {R"(<text:span text:style-name="Unknown">x</text:span>)", true, {U"x"}, {{{0, 1, 1}}}},
-        {R"(<text:span text:style-name="I">x</text:span>)", true, {U"x"}, {{{0, 1, 2}}}},
-        {R"(<text:span text:style-name="I" fo:font-weight="bold">x</text:span>)", true, {U"x"}, {{{0, 1, 3}}}},
+        {R"(<text:span text:style-name="I" fo:font-weight="normal">x</text:span>)", true, {U"x"}, {{{0, 1, 2}}}},
+        {R"(<text:span text:style-name="I" fo:font-weight="bold">x</text:span>)", false, {U"x"}, {{{0, 1, 3}}}},
         {R"(<text:span fo:font-weight="normal">x</text:span>y)", true, {U"xy"}, {{{1, 2, 1}}}},
         {R"(<text:span fo:font-weight="700">x</text:span>)", false, {U"x"}, {{{0, 1, 1}}}},
         {R"(<text:span fo:font-weight="500">x</text:span>)", true, {U"x"}, {{}}},
@@ -70,6 +75,26 @@ TEST(TextRuns, ParagraphContentToLinesAndSpans) {
     }
     EXPECT_EQ(read("x", true, true, "h").spans, (std::vector<SpanList>{{{0, 1, 3}}}));
     EXPECT_EQ(read("x", false, false, "list").lines, Lines{U""});
+}
+
+// A style decides only the flags it sets, also inside another span.
+TEST(TextRuns, SpansInsideSpansKeepWhatTheirStyleLeavesUnset) {
+    const struct {
+        std::string xml;
+        bool bold;
+        SpanList spans;
+    } cases[] = {
+        {R"(<text:span text:style-name="I">x</text:span>)", true, {{0, 1, 3}}},
+        {R"(<text:span text:style-name="I">a<text:span text:style-name="B">b</text:span></text:span>)", false,
+         {{0, 1, 2}, {1, 2, 3}}},
+        {R"(<text:span text:style-name="I">a<text:span text:style-name="Colour">b</text:span></text:span>)", false,
+         {{0, 2, 2}}},
+        {R"(<text:span text:style-name="B">a<text:span text:style-name="Unbold">b</text:span></text:span>)", false,
+         {{0, 1, 1}}},
+        {R"(<text:span text:style-name="I">a<text:span text:style-name="Plain">b</text:span></text:span>)", true,
+         {{0, 1, 3}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read(c.xml, c.bold).spans, std::vector<SpanList>{c.spans}) << c.xml;
 }
 
 TEST(TextRuns, BadOrHugeSpaceCountsFail) {
