@@ -124,7 +124,7 @@ public:
                 break;
             case Part::paragraph:
             case Part::inline_element:
-                paragraph_.start(name.local, inline_attributes(atts));
+                paragraph_.start(name, inline_attributes(atts));
                 part = Part::inline_element;
                 break;
             default:

@@ -63,7 +63,7 @@ void feed(ParagraphReader& reader, const XmlElement& el) {
     if (el.has_attribute(NS_TEXT, "c")) a.space_count = el.attribute(NS_TEXT, "c");
     a.font_weight = el.attribute(NS_FO, "font-weight");
     a.font_style = el.attribute(NS_FO, "font-style");
-    reader.start(el.name.local, a);
+    reader.start(el.name, a);
     reader.characters(el.text);
     for (const auto& child : el.children) {
         feed(reader, child);
@@ -72,47 +72,71 @@ void feed(ParagraphReader& reader, const XmlElement& el) {
     reader.end();
 }
 
+// A mark the office program makes or a description of an object, not the document's words.
+bool is_metadata(const XmlName& name) {
+    return name.is(NS_TEXT, "note-citation") || name.is(NS_SVG, "title") || name.is(NS_SVG, "desc");
+}
+
 }  // namespace
 
 void ParagraphReader::begin(bool bold, bool italic) {
-    stack_.assign(1, Frame{bold, italic, false});
+    stack_.assign(1, Frame{bold, italic, false, false, false, -1, 0});
     line_.clear();
     spans_.clear();
     at_start_ = true;
     pending_space_ = false;
+    set_apart_ = -1;
 }
 
-void ParagraphReader::start(std::string_view local, const InlineAttributes& a) {
+void ParagraphReader::start(const XmlName& name, const InlineAttributes& a) {
     const Frame& parent = stack_.back();
-    Frame f{parent.bold, parent.italic, parent.ignored};
+    Frame f{parent.bold, parent.italic, parent.ignored, false, false, -1, 0};
+    if (!f.ignored && ((parent.annotation && name.ns != NS_TEXT) || is_metadata(name))) f.ignored = true;
     if (!f.ignored) {
+        const std::string_view local = name.local;
         const int fmt = format_of(f.bold, f.italic);
         if (local == "span") {
             span_flags(a, f.bold, f.italic);
         } else if (local == "s") {
             const long n = a.space_count ? parse_space_count(*a.space_count) : 1;
             if (n > 0) {
+                set_apart_ = -1;  // the spaces set apart what they stand between
                 flush_pending();
                 sink_.charge(static_cast<std::size_t>(n));
                 for (long k = 0; k < n; ++k) emit(U' ', fmt);
             }
             f.ignored = true;
         } else if (local == "tab") {
+            set_apart_ = -1;
             flush_pending();
             sink_.charge(1);
             emit(U'\t', fmt);
             f.ignored = true;
         } else if (local == "line-break") {
+            set_apart_ = -1;  // the line ends: nothing to set apart from
             flush_pending();
             at_start_ = false;
             end_line();
             f.ignored = true;
+        } else if (local == "p" || local == "h") {
+            f.set_apart = true;
+            f.apart_before = set_apart_;
+            f.emitted_at = emitted_;
+            set_apart_ = fmt;
+        } else if (name.is(NS_OFFICE, "annotation")) {
+            f.annotation = true;
         }
     }
     stack_.push_back(f);
 }
 
-void ParagraphReader::end() { stack_.pop_back(); }
+void ParagraphReader::end() {
+    const Frame f = stack_.back();
+    stack_.pop_back();
+    if (!f.set_apart) return;
+    // An inner paragraph that held nothing leaves the words around it as they were.
+    set_apart_ = emitted_ == f.emitted_at ? f.apart_before : format_of(stack_.back().bold, stack_.back().italic);
+}
 
 void ParagraphReader::span_flags(const InlineAttributes& a, bool& b, bool& i) {
     key_.assign(a.style_name);
@@ -182,6 +206,7 @@ void ParagraphReader::characters(std::string_view utf8) {
         for (int k = 1; k < len && i + static_cast<std::size_t>(k) < n; ++k)
             c = (c << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3F);
         i += static_cast<std::size_t>(len);
+        if (is_white_space(c)) set_apart_ = -1;
         flush_pending();
         sink_.charge(1);
         emit(c, fmt);
@@ -190,6 +215,7 @@ void ParagraphReader::characters(std::string_view utf8) {
 
 void ParagraphReader::emit_ascii(std::string_view text, int fmt) {
     at_start_ = false;
+    emitted_ += text.size();
     const int at = static_cast<int>(line_.size());
     line_.resize(line_.size() + text.size());
     char32_t* out = line_.data() + at;
@@ -212,7 +238,17 @@ void ParagraphReader::emit_ascii(std::string_view text, int fmt) {
     else spans_.push_back({at, end, fmt});
 }
 
+void ParagraphReader::separate() {
+    if (set_apart_ < 0) return;
+    if (!pending_space_ && !line_.empty() && !is_white_space(line_.back())) {
+        pending_space_ = true;
+        pending_fmt_ = set_apart_;
+    }
+    set_apart_ = -1;
+}
+
 void ParagraphReader::flush_pending() {
+    separate();
     if (!pending_space_) return;
     pending_space_ = false;
     sink_.charge(1);
@@ -221,6 +257,7 @@ void ParagraphReader::flush_pending() {
 
 void ParagraphReader::emit(char32_t c, int fmt) {
     at_start_ = false;
+    ++emitted_;
     const int at = static_cast<int>(line_.size());
     line_.push_back(c);
     if (fmt == 0) return;
@@ -229,6 +266,7 @@ void ParagraphReader::emit(char32_t c, int fmt) {
 }
 
 void ParagraphReader::end_line() {
+    ++emitted_;
     sink_.add_line(line_, spans_);
     line_.clear();
     spans_.clear();

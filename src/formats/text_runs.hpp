@@ -42,8 +42,10 @@ struct InlineAttributes {
 // Turns the inline content of one text:p or text:h, as a parser meets it in document order,
 // into lines with canonical spans (sorted, disjoint, maximal, no format 0), stored through
 // `sink` as they end. White space in character data collapses as OpenDocument prescribes;
-// text:s, text:tab and text:line-break give spaces, a tab and a line break. Only this
-// paragraph's element stack is held.
+// text:s, text:tab and text:line-break give spaces, a tab and a line break. The paragraphs of
+// a note, a comment or a text box inside it are read set apart from the words around them;
+// a note's citation mark, a comment's author and date and a picture's title and description
+// are no text. Only this paragraph's element stack is held.
 class ParagraphReader {
 public:
     ParagraphReader(const TextStyleMap& style_map, LineSink& sink) : styles_(style_map), sink_(sink) {}
@@ -52,7 +54,7 @@ public:
     void begin(bool bold, bool italic);
     // An element inside it starts or ends. Throws FormatError for a malformed or oversized
     // space count.
-    void start(std::string_view local, const InlineAttributes& attributes);
+    void start(const XmlName& name, const InlineAttributes& attributes);
     void end();
     // Character data, as UTF-8.
     void characters(std::string_view utf8);
@@ -63,11 +65,16 @@ private:
     struct Frame {
         bool bold;
         bool italic;
-        bool ignored;  // inside text:s, text:tab or text:line-break nothing counts
+        bool ignored;     // nothing inside counts: text:s, text:tab, text:line-break, metadata
+        bool annotation;  // its children other than text are the comment's metadata
+        bool set_apart;   // a paragraph inside the paragraph
+        int apart_before;        // as it began: the format of the space asked for, or -1
+        std::size_t emitted_at;  // emitted_ as it began
     };
 
     void span_flags(const InlineAttributes& a, bool& b, bool& i);
     void flush_pending();
+    void separate();
     void emit(char32_t c, int fmt);
     void emit_ascii(std::string_view text, int fmt);
     void end_line();
@@ -81,6 +88,11 @@ private:
     bool at_start_ = true;
     bool pending_space_ = false;
     int pending_fmt_ = 0;
+    // Characters and line ends so far, to tell whether an inner paragraph held anything.
+    std::size_t emitted_ = 0;
+    // The format of the white space that the next character needs before it, as it follows or
+    // begins an inner paragraph; -1 for none.
+    int set_apart_ = -1;
 };
 
 // The lines of one text:p or text:h element of a tree, with the flags of its own paragraph

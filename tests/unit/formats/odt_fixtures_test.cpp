@@ -41,7 +41,7 @@ const Expected FIXTURES[] = {
     // Headings whose bold and italic come through parent styles, a footnote, lists, a nested
     // list and a table.
     {"structures.odt",
-     {U"A heading", U"Text with a footnote.1The note\u2019s text.", U"first item", U"second item", U"nested item",
+     {U"A heading", U"Text with a footnote. The note\u2019s text.", U"first item", U"second item", U"nested item",
       U"another nested", U"numbered", U"list", U"Name", U"Value", U"cell one", U"cell two", U"A smaller heading",
       U"Last paragraph with bold and italic."},
      {{{0, 9, 1}}, {}, {}, {}, {}, {}, {}, {}, {{0, 4, 1}}, {{0, 5, 1}}, {}, {}, {{0, 17, 3}}, {{20, 24, 1}, {29, 35, 2}}},
@@ -65,6 +65,23 @@ const Expected FIXTURES[] = {
     {"nested-spans.odt",
      {U"An emphasis with bold inside.", U"A strong word unbolded here.", U"A red coloured stress."},
      {{{3, 17, 2}, {17, 21, 3}, {21, 28, 2}}, {{2, 14, 1}, {22, 27, 1}}, {{2, 21, 2}}},
+     {}},
+    // Footnotes from a markup converter: the citation mark is made by the office program, the
+    // note's paragraphs are words of their own.
+    {"notes.odt",
+     {U"Some text Footnote text. goes on.", U"A second paragraph with a longer note The note has two paragraphs. ."},
+     {{}, {}},
+     {}},
+    // Comments with their author and date, one of them over a range of words.
+    {"comments.odt",
+     {U"An a comment word annotated word.", U"Glued second note in two paragraphs here."},
+     {{}, {}},
+     {}},
+    // A text box, a picture with a title and a description, and a picture with a caption.
+    {"text-boxes.odt",
+     {U"Help Right justified picture. after the box.", U"Lorem ipsum dolor.", U"Caption",
+      U"Illustration 1: A red square. follows."},
+     {{}, {}, {}, {}},
      {}},
     // A package without meta.xml, as small converters write it (written by hand).
     {"no-meta.odt", {U"A package without metadata", U"Written by a small converter."}, {{{0, 26, 1}}, {}}, {}},

@@ -20,7 +20,11 @@ const TextStyleMap STYLES{{"B", {true, std::nullopt}},
 ParagraphLines read(const std::string& inner, bool bold = false, bool italic = false, std::string tag = "p") {
     const XmlDocument doc = parse_xml(
         "<text:" + tag + R"( xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
-        R"(xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0">)" + inner + "</text:" + tag + ">");
+        R"(xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" )"
+        R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:dc="http://purl.org/dc/elements/1.1/" )"
+        R"(xmlns:meta="urn:oasis:names:tc:opendocument:xmlns:meta:1.0" )"
+        R"(xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" )"
+        R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0">)" + inner + "</text:" + tag + ">");
     return read_paragraph(doc.root, bold, italic, &STYLES);
 }
 
@@ -67,6 +71,7 @@ TEST(TextRuns, ParagraphContentToLinesAndSpans) {
         {R"(<text:a>link</text:a> and <text:bookmark/>more)", false, {U"link and more"}, {{}}},
         {R"(<text:span text:style-name="B"><text:a>in</text:a>side</text:span>)", false, {U"inside"}, {{{0, 6, 1}}}},
         {"h\xC3\xA9 \xF0\x9F\x98\x80", false, {U"h\u00E9 \U0001F600"}, {{}}},
+        {R"(<text:title>The title</text:title> field)", false, {U"The title field"}, {{}}},
     };
     for (const auto& c : cases) {
         const ParagraphLines got = read(c.xml, c.bold);
@@ -95,6 +100,51 @@ TEST(TextRuns, SpansInsideSpansKeepWhatTheirStyleLeavesUnset) {
          {{0, 1, 3}}},
     };
     for (const auto& c : cases) EXPECT_EQ(read(c.xml, c.bold).spans, std::vector<SpanList>{c.spans}) << c.xml;
+}
+
+// What a note, a comment or a text box holds is read, with a space between it and the words
+// around it where no white space stands; their marks and descriptions are not read at all.
+TEST(TextRuns, InnerParagraphsAreSetApartAndMetadataLeftOut) {
+    const std::string box_b = "<draw:frame><draw:text-box><text:p>b</text:p></draw:text-box></draw:frame>";
+    const struct {
+        std::string xml;
+        Lines lines;
+        std::vector<SpanList> spans;
+    } cases[] = {
+        {R"(Some text<text:note><text:note-citation>1</text:note-citation><text:note-body>)"
+         R"(<text:p>Footnote text.</text:p></text:note-body></text:note> goes on.)",
+         {U"Some text Footnote text. goes on."}, {{}}},
+        {R"(a<text:note><text:note-body><text:p>x</text:p><text:list><text:list-item><text:p>y</text:p>)"
+         R"(</text:list-item></text:list></text:note-body></text:note>b)",
+         {U"a x y b"}, {{}}},
+        {R"(An <office:annotation><dc:creator>Ann Author</dc:creator><dc:date>2024-02-03T04:05:06</dc:date>)"
+         R"(<meta:date-string>3 Feb</meta:date-string><text:p>a comment</text:p></office:annotation>annotated)"
+         R"(<office:annotation-end/> word.)",
+         {U"An a comment annotated word."}, {{}}},
+        {"Help" + box_b + "after", {U"Help b after"}, {{}}},
+        {R"(Lorem ipsu<draw:frame><draw:image/><svg:title>lucy.png</svg:title><svg:desc>Lucy</svg:desc>)"
+         R"(</draw:frame>m dolor.)",
+         {U"Lorem ipsum dolor."}, {{}}},
+        // White space that is there already does.
+        {"a " + box_b + "<text:s/>c", {U"a b c"}, {{}}},
+        {"a" + box_b + "<text:tab/>c", {U"a b\tc"}, {{}}},
+        {"a\xC2\xA0" + box_b + "\xC2\xA0" "c", {U"a\u00A0b\u00A0c"}, {{}}},
+        // Nothing to set apart from: the start and end of the paragraph or of a line, or an
+        // inner paragraph with nothing in it.
+        {box_b + "x" + box_b, {U"b x b"}, {{}}},
+        {R"(a<draw:frame><draw:text-box><text:p>b<text:line-break/>c</text:p></draw:text-box></draw:frame>d)",
+         {U"a b", U"c d"}, {{}, {}}},
+        {R"(wo<office:annotation><dc:creator>A</dc:creator><text:p/></office:annotation>rd)", {U"word"}, {{}}},
+        {"x" + box_b + R"(<office:annotation><text:p/></office:annotation>y)", {U"x b y"}, {{}}},
+        // The space takes the format around the inner paragraph.
+        {R"(<text:span text:style-name="B">a)" + box_b + "c</text:span>", {U"a b c"}, {{{0, 5, 1}}}},
+        {R"(a<text:span text:style-name="I">)" + box_b + "</text:span>c", {U"a b c"}, {{{1, 4, 2}}}},
+    };
+    for (const auto& c : cases) {
+        const ParagraphLines got = read(c.xml);
+        EXPECT_EQ(got.lines, c.lines) << c.xml;
+        EXPECT_EQ(got.spans, c.spans) << c.xml;
+    }
 }
 
 TEST(TextRuns, BadOrHugeSpaceCountsFail) {
