@@ -25,6 +25,28 @@ void LineSink::add_line(std::u32string_view text, const SpanList& spans) {
     }
 }
 
+void LineSink::repeat_lines(std::size_t first, std::size_t copies) {
+    const std::size_t end = doc_.lines.size();
+    if (first >= end || copies == 0) return;
+    // Each copy's characters and the line breaks in front of its lines.
+    std::size_t chars = end - first;
+    for (std::size_t i = first; i < end; ++i) chars += doc_.lines[i].size();
+    if (copies > left_ / chars) throw_document_too_large(limit_);
+    charge(chars * copies);
+    length_ += chars * copies;
+    for (std::size_t c = 0; c < copies; ++c) {
+        for (std::size_t i = first; i < end; ++i) {
+            if (doc_.pagebreak_lines.count(static_cast<int>(i))) add_page_break();
+            if (i < doc_.fmt_lines.size() && !doc_.fmt_lines[i].empty()) {
+                const LineSpans spans = doc_.fmt_lines[i];
+                doc_.fmt_lines.resize(doc_.lines.size());
+                doc_.fmt_lines.push_back(spans);
+            }
+            doc_.lines.push_back(doc_.lines[i]);
+        }
+    }
+}
+
 DocumentContent LineSink::finish() {
     if (doc_.lines.empty()) return DocumentContent{};
     doc_.length = length_;

@@ -47,6 +47,10 @@ public:
     // A line and its spans.
     void add_line(std::u32string_view text, const SpanList& spans);
     void add_page_break() { doc_.pagebreak_lines.insert(static_cast<int>(doc_.lines.size())); }
+    // The lines from `first` on stored `copies` more times, with their spans and page breaks.
+    // All copies are charged before any is made, so a count past the limit costs nothing.
+    void repeat_lines(std::size_t first, std::size_t copies);
+    std::size_t line_count() const { return doc_.lines.size(); }
 
     // The lines so far; the empty document when there are none. Span lists are handed over
     // up to the last line that has spans, so a plain text costs no list a line.

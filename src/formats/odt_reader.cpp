@@ -3,6 +3,7 @@
 #include <expat.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -74,7 +75,25 @@ private:
 };
 
 // What an element of content.xml is to the reader.
-enum class Part : unsigned char { root, ignored, styles, body, text, container, paragraph, inline_element };
+enum class Part : unsigned char {
+    root, ignored, styles, body, text, container, repeated_cell, paragraph, inline_element
+};
+
+// The columns a table cell stands for; a count too large to hold is held as the largest,
+// which no document within the limit can repeat.
+std::size_t columns_repeated(const char** atts) {
+    constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
+    for (std::size_t i = 0; atts[i]; i += 2) {
+        if (!split_name(atts[i]).is(NS_TABLE, "number-columns-repeated")) continue;
+        std::size_t n = 0;
+        for (const char* c = atts[i + 1]; *c; ++c) {
+            if (*c < '0' || *c > '9') return 1;
+            n = n > (most - 9) / 10 ? most : n * 10 + static_cast<std::size_t>(*c - '0');
+        }
+        return n;
+    }
+    return 1;
+}
 
 // Reads content.xml as expat meets it: the style containers before the body become a small
 // tree, the paragraphs of the body go straight into lines. Only the open elements are held.
@@ -115,11 +134,19 @@ public:
                 break;
             case Part::text:
             case Part::container:
+            case Part::repeated_cell:
                 if (name.local == "p" || name.local == "h") {
                     start_paragraph(atts);
                     part = Part::paragraph;
                 } else if (!holds_no_document_text(name)) {
                     part = Part::container;
+                    // Office programs show such a cell once for each column it stands for.
+                    if (name.is(NS_TABLE, "table-cell")) {
+                        if (const std::size_t columns = columns_repeated(atts); columns > 1) {
+                            cells_.push_back({sink_.line_count(), columns - 1});
+                            part = Part::repeated_cell;
+                        }
+                    }
                 }
                 break;
             case Part::paragraph:
@@ -138,6 +165,10 @@ public:
             case Part::styles: styles_.end(); break;
             case Part::paragraph: paragraph_.finish(); break;
             case Part::inline_element: paragraph_.end(); break;
+            case Part::repeated_cell:
+                sink_.repeat_lines(cells_.back().first_line, cells_.back().copies);
+                cells_.pop_back();
+                break;
             default: break;
         }
         parts_.pop_back();
@@ -219,6 +250,11 @@ private:
     PageBreakStyleSet breaks_;
     ParagraphReader paragraph_;
     std::vector<Part> parts_;
+    struct RepeatedCell {
+        std::size_t first_line;
+        std::size_t copies;
+    };
+    std::vector<RepeatedCell> cells_;  // the open ones
     std::string key_;
     bool seen_automatic_ = false, seen_common_ = false, seen_body_ = false, seen_text_ = false;
     bool styles_late_ = false;

@@ -17,6 +17,7 @@ inline constexpr std::string_view NS_STYLE = "urn:oasis:names:tc:opendocument:xm
 inline constexpr std::string_view NS_FO = "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0";
 inline constexpr std::string_view NS_DC = "http://purl.org/dc/elements/1.1/";
 inline constexpr std::string_view NS_META = "urn:oasis:names:tc:opendocument:xmlns:meta:1.0";
+inline constexpr std::string_view NS_TABLE = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
 inline constexpr std::string_view NS_SVG = "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0";
 inline constexpr std::string_view NS_MANIFEST = "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0";
 

@@ -83,6 +83,13 @@ const Expected FIXTURES[] = {
       U"Illustration 1: A red square. follows."},
      {{}, {}, {}, {}},
      {}},
+    // Cells that stand for two and three columns (written by hand: that office program writes
+    // each cell out when it saves).
+    {"repeated-cells.odt",
+     {U"Before the table.", U"Name", U"Same", U"Same", U"Total due", U"none", U"Total due", U"none", U"Total due",
+      U"none", U"After the table."},
+     {{}, {}, {}, {}, {{0, 5, 1}}, {}, {{0, 5, 1}}, {}, {{0, 5, 1}}, {}, {}},
+     {}},
     // A package without meta.xml, as small converters write it (written by hand).
     {"no-meta.odt", {U"A package without metadata", U"Written by a small converter."}, {{{0, 26, 1}}, {}}, {}},
     // A template shipped with that office program, whose manifest names its DTD in a DOCTYPE.

@@ -65,6 +65,50 @@ TEST(OdtReader, ParagraphsInsideContainersAreReadInDocumentOrder) {
     EXPECT_EQ(doc.pagebreak_lines, (std::set<int>{3}));
 }
 
+// A cell that stands for several columns shows its paragraphs in each of them.
+TEST(OdtReader, RepeatedCellsAreReadOnceForEachColumn) {
+    const auto cell = [](const std::string& repeated, const std::string& inside) {
+        return "<table:table-cell" + (repeated.empty() ? "" : R"( table:number-columns-repeated=")" + repeated + "\"") +
+               ">" + inside + "</table:table-cell>";
+    };
+    const auto table = [](const std::string& cells) {
+        return "<text:p>before</text:p><table:table><table:table-row>" + cells +
+               "</table:table-row></table:table><text:p>after</text:p>";
+    };
+    const std::string two =
+        R"(<text:p text:style-name="PB">a <text:span text:style-name="P1">b</text:span></text:p><text:p>c</text:p>)";
+    const struct {
+        std::string body;
+        Lines lines;
+        std::vector<SpanList> spans;
+        std::set<int> breaks;
+    } cases[] = {
+        {table(cell("3", "<text:p>x</text:p>")), {U"before", U"x", U"x", U"x", U"after"}, {}, {}},
+        {table(cell("2", two)), {U"before", U"a b", U"c", U"a b", U"c", U"after"},
+         {{}, {{2, 3, FMT_BOLD}}, {}, {{2, 3, FMT_BOLD}}}, {1, 3}},
+        // A table inside a repeated cell, with a repeated cell of its own.
+        {table(cell("2", "<table:table><table:table-row>" + cell("2", "<text:p>in</text:p>") +
+                             cell("", "<text:p>z</text:p>") + "</table:table-row></table:table>")),
+         {U"before", U"in", U"in", U"z", U"in", U"in", U"z", U"after"}, {}, {}},
+        // Nothing to repeat, and counts that are no count.
+        {table(cell("4000000000", "")), {U"before", U"after"}, {}, {}},
+        {table(cell("1", "<text:p>x</text:p>") + cell("2x", "<text:p>y</text:p>") + cell("", "<text:p>z</text:p>")),
+         {U"before", U"x", U"y", U"z", U"after"}, {}, {}},
+        // Covered cells lie under a cell that spans them.
+        {table(R"(<table:covered-table-cell table:number-columns-repeated="2"><text:p>h</text:p>)"
+               "</table:covered-table-cell>"),
+         {U"before", U"h", U"after"}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        const DocumentContent doc = read_package(make_odt(content_xml(c.body, BOLD_AUTO + BREAK_AUTO)));
+        EXPECT_EQ(texts(doc.lines), c.lines) << c.body;
+        std::vector<SpanList> spans = c.spans;
+        spans.resize(c.lines.size());
+        EXPECT_EQ(span_lists(doc), spans) << c.body;
+        EXPECT_EQ(doc.pagebreak_lines, c.breaks) << c.body;
+    }
+}
+
 TEST(OdtReader, PageBreaksMarkTheFirstLineOfTheirParagraph) {
     const std::string body = R"(<text:p text:style-name="PB">a<text:line-break/>b<text:line-break/>c</text:p>)"
                              R"(<text:p text:style-name="PB">d</text:p><text:soft-page-break/><text:p>e</text:p>)";
@@ -215,6 +259,14 @@ TEST(OdtReader, HostilePackagesRefusedInBoundedMemory) {
                   R"(PUBLIC "-//OpenOffice.org//DTD OfficeDocument 1.0//EN" "office.dtd">)" +
                   content_xml("<text:p>x</text:p>").substr(38)),
          "content.xml: document type declarations are not allowed"},
+        // A cell that would repeat its text past the limit is refused before a copy is made.
+        {make_odt(content_xml(R"(<table:table><table:table-row><table:table-cell table:number-columns-repeated="4000000000">)"
+                              R"(<text:p>word</text:p></table:table-cell></table:table-row></table:table>)")),
+         "the document is larger than 20,000,000 characters"},
+        {make_odt(content_xml(R"(<table:table><table:table-row>)"
+                              R"(<table:table-cell table:number-columns-repeated="99999999999999999999999">)"
+                              R"(<text:p/></table:table-cell></table:table-row></table:table>)")),
+         "the document is larger than 20,000,000 characters"},
         {make_odt(content_xml(R"(<text:p><text:s text:c="4000000000"/></text:p>)")), "space count too large"},
         {make_odt(content_xml(many_spaces)), "the document is larger than 20,000,000 characters"},
         // One paragraph of 255 MiB in a package of a few hundred kilobytes.
