@@ -23,6 +23,25 @@ Document::Document(DocumentContent content) : lines_(std::move(content.lines)) {
     length_ = content.length ? *content.length : joined_length(lines_);
 }
 
+std::size_t Document::length_after(std::span<const LineReplacement> steps) const {
+    // Every line counts with a line break; the document's length has one break fewer.
+    std::size_t taken = 0, brought = 0;
+    int shift = 0;  // lines that earlier steps added to the numbering
+    int left = size();
+    for (const LineReplacement& step : steps) {
+        const int lo = std::clamp(step.lo - shift, 0, size());
+        const int hi = std::clamp(step.hi - shift, lo, size());
+        for (int i = lo; i < hi; ++i) taken += lines_[static_cast<std::size_t>(i)].size() + 1;
+        for (const Line& line : step.with.lines) brought += line.size() + 1;
+        const int delta = static_cast<int>(step.with.lines.size()) - (hi - lo);
+        shift += delta;
+        left += delta;
+    }
+    // A document left without lines keeps one empty line.
+    if (left == 0) return 0;
+    return length_ + brought - taken;
+}
+
 LineBlock Document::block(int lo, int hi) const {
     lo = std::clamp(lo, 0, size());
     hi = std::clamp(hi, lo, size());

@@ -8,6 +8,7 @@
 #include "editor/span_lists.hpp"
 
 #include <set>
+#include <span>
 #include <vector>
 
 namespace quorbel {
@@ -30,6 +31,13 @@ struct LineBlock {
     friend bool operator==(const LineBlock&, const LineBlock&) = default;
 };
 
+// Lines [lo, hi) and the block that takes their place.
+struct LineReplacement {
+    int lo = 0;
+    int hi = 0;
+    LineBlock with;
+};
+
 // The change that `first` and then `then` make together, as one stretch of lines: numbered as
 // before `first` and after `then`, with whatever lay between their ranges counted as changed.
 LineChange merged(const LineChange& first, const LineChange& then);
@@ -48,6 +56,11 @@ public:
     // Characters in the document, a line break counting as one: kept as lines change, so that
     // checking the size limit before a paste costs nothing in proportion to the document.
     std::size_t length() const { return length_; }
+
+    // The length after the replacements, made in turn and each numbered as the document stands
+    // at its turn, in ascending order and apart. It costs the lines they take and bring, so
+    // that an edit can be weighed against the size limit before it is made.
+    std::size_t length_after(std::span<const LineReplacement> steps) const;
 
     // Lines [lo, hi) as a block, sharing their handles.
     LineBlock block(int lo, int hi) const;

@@ -1,5 +1,6 @@
 #include "editor/editor.hpp"
 
+#include "core/document_limit.hpp"
 #include "editor/spans.hpp"
 #include "layout/chapters.hpp"
 
@@ -28,28 +29,34 @@ int Editor::_fmt_at(int ly, int col) const {
 
 void Editor::_sync_cur_fmt() { _cur_fmt = _fmt_at(cy, std::max(0, cx - 1)); }
 
+bool Editor::_replace_lines(int lo, int hi, LineBlock with) {
+    LineReplacement one{lo, hi, std::move(with)};
+    return _replace_lines(std::span(&one, 1));
+}
+
 // A change of the document, its record on the undo history, then the followers of the change.
-void Editor::_replace_lines(int lo, int hi, LineBlock with) {
+bool Editor::_replace_lines(std::span<LineReplacement> steps) {
+    if (steps.empty()) return true;
+    if (grows_past_limit(_doc.length(), _doc.length_after(steps))) {
+        _show_message(growth_refusal(U"Edit"));
+        return false;
+    }
     UndoSnapshot record;
-    record.lo = lo;
-    record.before = {held(_doc.block(lo, hi)), cx, cy};
-    const LineChange change = _apply_change(lo, hi, std::move(with));
+    record.lo = steps.front().lo;
+    record.before = {held(_doc.block(steps.front().lo, steps.front().hi)), cx, cy};
+    const LineChange change = _apply_change(steps.front().lo, steps.front().hi, std::move(steps.front().with));
     record.after = {{{}, change.count}, cx, cy};
+    for (std::size_t i = 1; i < steps.size(); ++i) {
+        LineReplacement& step = steps[i];
+        UndoStretch stretch{step.lo, held(_doc.block(step.lo, step.hi)), {}};
+        stretch.after.count = _apply_change(step.lo, step.hi, std::move(step.with)).count;
+        record.more.push_back(std::move(stretch));
+    }
     _undo_stack.push(std::move(record));
     _redo_stack.clear();
     _edit_open = true;
     modified = true;
-}
-
-void Editor::_replace_more_lines(int lo, int hi, LineBlock with) {
-    if (!_edit_open || _undo_stack.empty()) {
-        _replace_lines(lo, hi, std::move(with));
-        return;
-    }
-    UndoStretch stretch{lo, held(_doc.block(lo, hi)), {}};
-    const LineChange change = _apply_change(lo, hi, std::move(with));
-    stretch.after.count = change.count;
-    _undo_stack.back().more.push_back(std::move(stretch));
+    return true;
 }
 
 LineChange Editor::_apply_change(int lo, int hi, LineBlock with) {
@@ -104,7 +111,7 @@ void Editor::insert_char(char32_t ch) {
     LineBlock b = _doc.block(cy, cy + 1);
     b.lines[0] = lines[cy].replaced(static_cast<std::size_t>(cx), 0, std::u32string_view(&ch, 1));
     b.spans[0] = _fmt_insert_char(cy, cx, _cur_fmt);
-    _replace_lines(cy, cy + 1, std::move(b));
+    if (!_replace_lines(cy, cy + 1, std::move(b))) return;
     _set_cursor(cy, cx + 1);
     message.clear();
 }
@@ -134,7 +141,7 @@ void Editor::insert_newline() {
         b.spans[1] = shift_spans(b.spans[1], 2);
         x = 2;
     }
-    _replace_lines(k, k + 1, std::move(b));
+    if (!_replace_lines(k, k + 1, std::move(b))) return;
     _set_cursor(k + 1, x);
     message.clear();
 }
@@ -149,11 +156,11 @@ void Editor::insert_pagebreak() {
             b.lines.emplace_back();
             b.spans.emplace_back();
         }
-        _replace_lines(k, k + 1, std::move(b));
+        if (!_replace_lines(k, k + 1, std::move(b))) return;
     } else {
         LineBlock b = _split_line(k, cx);
         b.breaks.insert(1);
-        _replace_lines(k, k + 1, std::move(b));
+        if (!_replace_lines(k, k + 1, std::move(b))) return;
     }
     _set_cursor(k + 1, 0);
     _show_message(PAGE_BREAK_ADDED);

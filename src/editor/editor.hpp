@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -70,10 +71,14 @@ public:
     std::optional<std::string> filepath;
 
     // Every edit is: compute the new lines, replace, set the cursor. Lines [lo, hi) give way to
-    // `with` as one undo step; the cursor setter that follows completes the step.
-    void _replace_lines(int lo, int hi, LineBlock with);
-    // One more range of the step that _replace_lines opened, before its cursor is set.
-    void _replace_more_lines(int lo, int hi, LineBlock with);
+    // `with` as one undo step; the cursor setter that follows completes the step. An edit that
+    // would grow the document past its size limit is refused and said so: nothing changes, and
+    // the answer is false.
+    bool _replace_lines(int lo, int hi, LineBlock with);
+    // Scattered ranges as one step, in ascending order and each numbered as the document stands
+    // at its turn. They are weighed against the limit together, so that a step is made whole or
+    // not at all; their blocks are moved from.
+    bool _replace_lines(std::span<LineReplacement> steps);
     // A change without a record, as undo and redo make it: folds, the screen map and the word
     // count follow it. A fold stays on a replaced line only where a header still stands.
     LineChange _apply_change(int lo, int hi, LineBlock with);

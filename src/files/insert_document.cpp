@@ -41,9 +41,9 @@ void Editor::do_insert_document() {
         return;
     }
     doc.fmt_lines.resize(doc.lines.size());
-    if (_doc.length() + joined_length(doc.lines) > DOCUMENT_MAX_CHARS) {
-        _show_message(U"Insert refused: the document would grow past " + utf8_decode(DOCUMENT_MAX_CHARS_TEXT) +
-                      U" characters.");
+    // Weighed before the block is built, so that the refusal names the insert.
+    if (grows_past_limit(_doc.length(), _doc.length() + joined_length(doc.lines))) {
+        _show_message(growth_refusal(U"Insert"));
         return;
     }
 
@@ -88,7 +88,7 @@ void Editor::do_insert_document() {
         b.spans.emplace_back(std::move(spans));
     }
     const int off = static_cast<int>(b.lines.back().size() - right.size());
-    _replace_lines(y, y + 1, std::move(b));
+    if (!_replace_lines(y, y + 1, std::move(b))) return;
     _set_cursor(y + n - 1, off);
     _show_message(U"Inserted " + number_text(n) + U" line" + (n == 1 ? U"" : U"s") + U" from " +
                   utf8_decode(base_name(*path)));

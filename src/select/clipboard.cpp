@@ -180,9 +180,9 @@ void Editor::do_paste() {
         selected += static_cast<std::size_t>(ey - sy) - static_cast<std::size_t>(sx) -
                     (lines[static_cast<std::size_t>(ey)].size() - static_cast<std::size_t>(ex));
     }
-    if (_doc.length() - selected + total > DOCUMENT_MAX_CHARS) {
-        _show_message(U"Paste refused: the document would grow past " + utf8_decode(DOCUMENT_MAX_CHARS_TEXT) +
-                      U" characters.");
+    // Weighed before the selection goes, which is a step of its own.
+    if (grows_past_limit(_doc.length(), _doc.length() - selected + total)) {
+        _show_message(growth_refusal(U"Paste"));
         return;
     }
 
@@ -248,7 +248,7 @@ void Editor::do_paste() {
         end_y = y + n - 1;
         end_x = zlen;
     }
-    _replace_lines(y, y + 1, std::move(b));
+    if (!_replace_lines(y, y + 1, std::move(b))) return;
     _set_cursor(end_y, end_x);
     _sync_cur_fmt();
     _show_message(U"Pasted " + number_text(total) + U" character(s).");
