@@ -22,6 +22,14 @@ public:
     virtual std::optional<Line> stored(std::size_t) const { return std::nullopt; }
     // The spans of line i, empty when it has none.
     virtual const SpanList& spans(std::size_t i) const = 0;
+    // The characters of line i.
+    virtual std::size_t length(std::size_t i) const { return text(i).size(); }
+    // The size the document limit counts: the characters of the lines joined by line breaks.
+    std::size_t length() const {
+        std::size_t n = size() > 0 ? size() - 1 : 0;
+        for (std::size_t i = 0; i < size(); ++i) n += length(i);
+        return n;
+    }
     // Whether any line has a span.
     virtual bool has_spans() const {
         for (std::size_t i = 0; i < size(); ++i)
@@ -65,6 +73,7 @@ public:
     // out once.
     std::u32string_view text(std::size_t i) const override { return lines_[i].contiguous(buffer_); }
     std::optional<Line> stored(std::size_t i) const override { return lines_[i]; }
+    std::size_t length(std::size_t i) const override { return lines_[i].size(); }
     const SpanList& spans(std::size_t i) const override {
         static const SpanList none;
         return spans_ && i < spans_->size() ? (*spans_)[i].get() : none;

@@ -17,6 +17,7 @@
 #include "core/atomic_write.hpp"
 #include "core/utf8.hpp"
 #include "formats/format_error.hpp"
+#include "formats/line_sink.hpp"
 #include "formats/odt_content_frame.hpp"
 #include "formats/odt_manifest.hpp"
 #include "formats/odt_package.hpp"
@@ -489,6 +490,8 @@ std::string build_package(const LineSource& lines, const std::string& source_pat
 
 void write_odt(const LineSource& lines, const std::string& dest_path, const std::string& source_path,
                const std::set<int>* pagebreak_lines, bool replace_unreadable_source) {
+    // What could not be opened again is not written.
+    if (lines.length() > DOCUMENT_MAX_CHARS) throw_document_too_large();
     std::optional<WrittenFrame> frame;
     const std::string package = build_package(lines, source_path, pagebreak_lines, replace_unreadable_source, frame);
     std::optional<FileStamp> written;

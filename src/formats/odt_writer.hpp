@@ -15,10 +15,10 @@ namespace quorbel {
 // when a file is there), its automatic styles and every member other than mimetype,
 // content.xml and meta.xml are kept, its manifest brought in line with the members written.
 // The paragraphs stream into the compressed content.xml; the package is complete in memory
-// before the destination is replaced atomically; on any failure (FormatError) the old file
-// is intact. With `replace_unreadable_source`, a source
-// that is no archive or whose content.xml cannot be read is replaced by a fresh package
-// instead of failing the save.
+// before the destination is replaced atomically; on any failure (FormatError), lines past the
+// document limit among them, the old file is intact. With `replace_unreadable_source`, a
+// source that is no archive or whose content.xml cannot be read is replaced by a fresh
+// package instead of failing the save.
 void write_odt(const LineSource& lines, const std::string& dest_path, const std::string& source_path = "",
                const std::set<int>* pagebreak_lines = nullptr, bool replace_unreadable_source = false);
 

@@ -22,7 +22,8 @@ DocumentContent decode_text(std::string_view bytes);
 inline constexpr std::size_t TEXT_BLOCK = std::size_t{1} << 16;
 
 // Lines joined by line feeds, no line feed after the last, written atomically.
-// Throws FormatError when the file cannot be written; the old file is then intact.
+// Throws FormatError when the file cannot be written or the lines are past the document
+// limit; the old file is then intact.
 void write_text_file(const LineSource& lines, const std::string& dest_path);
 void write_text_file(const std::vector<std::u32string>& lines, const std::string& dest_path);
 

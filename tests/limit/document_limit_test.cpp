@@ -96,8 +96,18 @@ TEST(DocumentLimit, LongParagraphsAtTheLimitRoundTripAndOneCharacterMoreIsRefuse
     write_odt(DocumentLines(doc.lines, &doc.fmt_lines), odt, "", &doc.pagebreak_lines);
     expect_same(read_odt_body(odt), doc);
 
+    // One character more is refused by the writer, and read from a package that another
+    // program wrote with it.
     doc.lines.set(doc.lines.size() - 1, doc.lines.back().str() + U'y');
-    write_odt(DocumentLines(doc.lines, &doc.fmt_lines), odt, "", &doc.pagebreak_lines);
+    try {
+        write_odt(DocumentLines(doc.lines, &doc.fmt_lines), odt, "", &doc.pagebreak_lines);
+        ADD_FAILURE() << "written past the limit";
+    } catch (const FormatError& e) {
+        EXPECT_STREQ(e.what(), "the document is larger than 20,000,000 characters");
+    }
+    std::string content = testing::member(testing::read_file(odt), "content.xml");
+    content.insert(content.rfind("</text:p>"), "y");
+    testing::write_file(odt, testing::make_odt(content));
     expect_too_large(odt, true);
 }
 
