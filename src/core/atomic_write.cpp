@@ -49,17 +49,28 @@ mode_t current_umask() {
     return mask;
 }
 
-// The permission bits the new file gets: those of the regular file it replaces, else the
-// default ones. Anything else at the destination is refused before a byte is written.
-mode_t mode_for(const std::string& target) {
+// The regular file a write replaces, if there is one. Anything else at the destination is
+// refused before a byte is written.
+std::optional<struct stat> replaced_file(const std::string& target) {
     struct stat st;
     if (::lstat(target.c_str(), &st) != 0) {
-        if (errno == ENOENT) return 0666 & ~current_umask();
+        if (errno == ENOENT) return std::nullopt;
         fail(errno);
     }
     if (S_ISDIR(st.st_mode)) fail(EISDIR);
     if (!S_ISREG(st.st_mode)) throw std::system_error(FileError::not_regular);
-    return st.st_mode & 07777;
+    // The rename needs only the folder's permission: the file's own is asked here, so that a
+    // file the user may not write stays as it is.
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) fail(errno);
+    return st;
+}
+
+// The replaced file's owner and group go to the new one where the saver may set them: root
+// saving another user's file leaves it theirs, and a user keeps a group they belong to. Where
+// they cannot be set (no right to, a file system or user namespace without them), the save
+// goes on with the writer's own. True when at least the group was kept.
+bool keep_owner(int fd, const struct stat& old) {
+    return ::fchown(fd, old.st_uid, old.st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
 }
 
 bool is_random_part(std::string_view s) {
@@ -112,15 +123,20 @@ void write_file_atomic(const std::string& path, std::string_view data, std::opti
     const std::string target = resolve_links(path);
     const std::string dir = dir_of(target);
     const std::string base = target.substr(target.rfind('/') + 1);  // npos + 1 is 0
-    const mode_t mode = mode_for(target);
+    const std::optional<struct stat> old = replaced_file(target);
+    const mode_t mode = old ? old->st_mode & 07777 : 0666 & ~current_umask();
 
+    // Before writing: on a nearly full disk, what a killed write left may be the room this one needs.
     const std::string prefix = temporary_name_prefix(base);
+    remove_stale_temporaries(dir, prefix);
     std::string tmp = dir + "/" + prefix + std::string(RANDOM_PART);
     const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) fail(errno);
     // Held until the rename is done, so that no other write's clean-up takes this file.
     ::flock(fd, LOCK_EX | LOCK_NB);
 
+    // The owner first: a change of owner clears the set-user-ID and set-group-ID bits.
+    if (old) keep_owner(fd, *old);
     int err = 0;
     if (::fchmod(fd, mode) != 0) err = errno;
     for (size_t done = 0; err == 0 && done < data.size();) {
@@ -149,7 +165,6 @@ void write_file_atomic(const std::string& path, std::string_view data, std::opti
         ::fsync(dfd);
         ::close(dfd);
     }
-    remove_stale_temporaries(dir, prefix);
 }
 
 }  // namespace quorbel

@@ -11,15 +11,17 @@
 namespace quorbel {
 
 // Writes `data` to `path` through a flushed temporary file in the same directory. The
-// destination keeps its permission bits, and a symbolic link is followed to its target.
-// Only a regular file is replaced: a directory (EISDIR), FIFO, device or socket
-// (FileError::not_regular) at the destination is an error and is left untouched.
+// destination keeps its permission bits, and its owner and group where the writer may set
+// them; a symbolic link is followed to its target. Only a regular file that the writer may
+// write is replaced: a directory (EISDIR), FIFO, device or socket (FileError::not_regular)
+// at the destination, or a file without write permission (EACCES), is an error and is left
+// untouched. Temporary files that earlier writes to the same destination left behind (their
+// process killed before the rename) are removed before this one is made.
 // On failure the old file is intact, the temporary file is gone, and a std::system_error
 // (a std::runtime_error) is thrown whose what() is the cause in words, such as
 // "Permission denied", and whose code() is the errno value or the FileError.
-// After a successful write, temporary files that earlier writes to the same destination
-// left behind (their process killed before the rename) are removed. `written`, when given,
-// receives the stamp of the file as written (which the rename does not change), if known.
+// `written`, when given, receives the stamp of the file as written (which the rename does
+// not change), if known.
 void write_file_atomic(const std::string& path, std::string_view data,
                        std::optional<FileStamp>* written = nullptr);
 

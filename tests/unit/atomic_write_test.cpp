@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <stdexcept>
 #include <sys/file.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace quorbel {
@@ -207,7 +210,89 @@ TEST(AtomicWrite, ASuccessfulWriteRemovesWhatKilledWritesOfTheSameFileLeft) {
     EXPECT_EQ(entry_count(dir.path()), static_cast<int>(kept.size()) + 1);
 }
 
-TEST(AtomicWrite, AFailedWriteRemovesNoEarlierTemporary) {
+// The rename needs only the folder's permission; the file's own says whether it may be replaced.
+TEST(AtomicWrite, AFileTheWriterMayNotWriteIsLeftAsItWas) {
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string own = dir / "own";
+    fs::create_directory(own);
+    fs::create_directory(dir / "real");
+    write_file(own + "/read-only.txt", "old");
+    write_file(dir / "real/target.txt", "old");
+    fs::create_symlink(dir / "real/target.txt", own + "/link.txt");
+    write_file(own + "/writable.txt", "old");
+    for (const std::string& path : {own, own + "/read-only.txt", dir / "real", dir / "real/target.txt", own + "/writable.txt"})
+        ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    ::chmod((own + "/read-only.txt").c_str(), 0444);
+    ::chmod((dir / "real/target.txt").c_str(), 0444);
+
+    run_unprivileged([&] {
+        return error_of(own + "/read-only.txt", "new") == "Permission denied" &&
+               error_of(own + "/link.txt", "new") == "Permission denied" && error_of(own + "/writable.txt", "new").empty();
+    });
+
+    EXPECT_EQ(read_file(own + "/read-only.txt"), "old");
+    EXPECT_EQ(mode_of(own + "/read-only.txt"), 0444u);
+    EXPECT_EQ(read_file(dir / "real/target.txt"), "old");
+    EXPECT_TRUE(fs::is_symlink(own + "/link.txt"));
+    EXPECT_EQ(read_file(own + "/writable.txt"), "new");
+    EXPECT_EQ(entry_count(own), 3);
+    EXPECT_EQ(entry_count(dir / "real"), 1);
+}
+
+TEST(AtomicWrite, KeepsOwnerAndGroupWhereTheWriterMaySetThem) {
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    const std::string theirs = dir / "theirs.txt";
+    write_file(theirs, "old");
+    ASSERT_EQ(::chown(theirs.c_str(), 12345, 23456), 0);
+    ASSERT_EQ(::chmod(theirs.c_str(), 0664), 0);
+
+    // Root may set them: the file stays its owner's.
+    write_file_atomic(theirs, "new");
+    struct stat st;
+    ASSERT_EQ(::stat(theirs.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 12345u);
+    EXPECT_EQ(st.st_gid, 23456u);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    EXPECT_EQ(read_file(theirs), "new");
+
+    // Another user who may write the file but not give it away still saves it.
+    const std::string shared = dir / "shared.txt";
+    write_file(shared, "old");
+    ASSERT_EQ(::chmod(shared.c_str(), 0666), 0);
+    run_unprivileged([&] { return error_of(shared, "new").empty(); });
+    EXPECT_EQ(read_file(shared), "new");
+    EXPECT_EQ(mode_of(shared), 0666u);
+    EXPECT_EQ(entry_count(dir.path()), 2);
+}
+
+// On a nearly full disk the room a killed write's temporary holds may be what the next one
+// needs, so the clean-up comes first; a size limit stands in for the full disk.
+TEST(AtomicWrite, StaleTemporariesAreRemovedBeforeWritingEvenWhenTheWriteThenFails) {
+    TempDir dir;
+    const std::string stale = dir / (temporary_name_prefix("doc.txt") + "a1B2c3");
+    write_file(dir / "doc.txt", "old");
+    write_file(stale, std::string(4096, 's'));
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const struct rlimit small{16, 16};
+        ::signal(SIGXFSZ, SIG_IGN);
+        ::_exit(::setrlimit(RLIMIT_FSIZE, &small) == 0 && error_of(dir / "doc.txt", std::string(64, 'n')) == "File too large"
+                    ? 0
+                    : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_EQ(read_file(dir / "doc.txt"), "old");
+    EXPECT_EQ(entry_count(dir.path()), 1);
+}
+
+// Refused before anything is written: nothing else is touched.
+TEST(AtomicWrite, ARefusedWriteRemovesNoEarlierTemporary) {
     TempDir dir;
     const std::string stale = dir / (temporary_name_prefix("taken") + "a1B2c3");
     write_file(stale, "stale");
