@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace quorbel {
 
@@ -18,6 +20,15 @@ struct FileStamp {
         return {st.st_dev, st.st_ino, st.st_size,
                 static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
     }
+    // The file that `path` names, a symbolic link followed; none when nothing is there or its
+    // status cannot be read.
+    static std::optional<FileStamp> at(const std::string& path) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+        return of(st);
+    }
+    // Whether both stamps are of one file, whatever became of its content.
+    bool same_file(const FileStamp& other) const { return device == other.device && inode == other.inode; }
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 

@@ -76,7 +76,9 @@ void Editor::_load_startup_document() {
         return;
     }
     try {
-        _take_document(read_document(path));
+        FileStamp file;
+        _take_document(read_document(path, &file));
+        _filepath_file = file;
         message = U"Opened: " + utf8_decode(base_name(path));
     } catch (const std::exception& e) {
         _take_document(DocumentContent());

@@ -4,6 +4,7 @@
 
 #include "config/keys_file.hpp"
 #include "config/settings_store.hpp"
+#include "core/file_stamp.hpp"
 #include "core/screen.hpp"
 #include "core/subprocess.hpp"
 #include "core/utf8.hpp"
@@ -278,6 +279,10 @@ public:
     // Set when filepath names a file that exists but could not be read into this document: that
     // file is not the document's own, so the first save over it asks first.
     bool _filepath_unread = false;
+    // The file that filepath named when it was read or last written, none when nothing stood
+    // there: a save over the path asks first once it names another file (a link planted in its
+    // place, a file put there by another program).
+    std::optional<FileStamp> _filepath_file;
 
     void do_save();
     void do_save_as();
@@ -286,7 +291,7 @@ public:
     // Writes the document under `path` in the format its extension picks, after the
     // formatting-loss and overwrite questions; only success clears `modified`.
     void _save_to(const std::string& path);
-    void _saved_as(const std::string& path, std::u32string msg);
+    void _saved_as(const std::string& path, std::optional<FileStamp> written, std::u32string msg);
     bool _confirm_overwrite(const std::string& dest);
     bool _has_formatting() const;
 

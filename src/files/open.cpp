@@ -33,14 +33,16 @@ void Editor::do_open() {
         _show_message(U"File not found: " + utf8_decode(*path));
         return;
     }
+    FileStamp file;
     try {
-        _take_document(read_document(*path));
+        _take_document(read_document(*path, &file));
     } catch (const std::exception& e) {
         _show_message(U"Open error: " + error_text(e));
         return;
     }
     filepath = *path;
     _filepath_unread = false;
+    _filepath_file = file;
     scroll_y = 0;
     modified = false;
     _undo_stack.clear();

@@ -30,6 +30,12 @@ std::u32string upper_ascii(std::string_view s) {
     return out;
 }
 
+// Whether the path still names the file of the stamp.
+bool names(const std::string& path, const std::optional<FileStamp>& file) {
+    const std::optional<FileStamp> now = FileStamp::at(path);
+    return now && file && now->same_file(*file);
+}
+
 bool confirmed(const std::optional<std::u32string>& answer) { return answer && (*answer == U"y" || *answer == U"Y"); }
 
 }  // namespace
@@ -68,8 +74,9 @@ void Editor::_save_to(const std::string& path) {
                 return;
             }
             if (!_confirm_overwrite(path)) return;
-            write_text_file(DocumentLines(lines, &fmt_lines), path);
-            _saved_as(path, U"Saved (" + upper_ascii(ext.substr(1)) + U"): " + utf8_decode(base_name(path)));
+            std::optional<FileStamp> written;
+            write_text_file(DocumentLines(lines, &fmt_lines), path, &written);
+            _saved_as(path, written, U"Saved (" + upper_ascii(ext.substr(1)) + U"): " + utf8_decode(base_name(path)));
             return;
         }
         const std::string target = ext == ".odt" ? path : path + ".odt";
@@ -77,9 +84,11 @@ void Editor::_save_to(const std::string& path) {
         // A file there that is no package whose content reads (a damaged one the user chose to
         // overwrite) is replaced by a fresh package instead of failing every save over it.
         const std::set<int> breaks(pagebreak_lines.begin(), pagebreak_lines.end());
-        write_odt(DocumentLines(lines, &fmt_lines), target, something_at(target) ? target : std::string(), &breaks, true);
+        std::optional<FileStamp> written;
+        write_odt(DocumentLines(lines, &fmt_lines), target, something_at(target) ? target : std::string(), &breaks, true,
+                  &written);
         const std::u32string name = utf8_decode(base_name(target));
-        _saved_as(target, ext.empty() || ext == ".odt"
+        _saved_as(target, written, ext.empty() || ext == ".odt"
                               ? U"Saved (ODT): " + name
                               : U"Unknown extension '" + utf8_decode(ext) + U"' \u2014 saved as ODT: " + name);
     } catch (const std::exception& e) {
@@ -87,17 +96,21 @@ void Editor::_save_to(const std::string& path) {
     }
 }
 
-void Editor::_saved_as(const std::string& path, std::u32string msg) {
+void Editor::_saved_as(const std::string& path, std::optional<FileStamp> written, std::u32string msg) {
     filepath = path;
     _filepath_unread = false;
+    _filepath_file = written;
     modified = false;
     _show_message(std::move(msg));
 }
 
 bool Editor::_confirm_overwrite(const std::string& dest) {
     if (!something_at(dest)) return true;
-    // A file that failed to load is not the document's own: writing over it must be asked.
-    if (!_filepath_unread && normalised(dest) == normalised(filepath.value_or(""))) return true;
+    // The document's own file is the one it was read from or last written to: a file that failed
+    // to load is not, nor one that has come to stand at its path since.
+    if (!_filepath_unread && normalised(dest) == normalised(filepath.value_or("")) &&
+        names(dest, _filepath_file))
+        return true;
     const auto answer = _mid_prompt(U"'" + utf8_decode(base_name(dest)) + U"' already exists. Overwrite? [y/n]: ", 1,
                                     U"yn");
     if (confirmed(answer)) return true;

@@ -489,20 +489,22 @@ std::string build_package(const LineSource& lines, const std::string& source_pat
 }  // namespace
 
 void write_odt(const LineSource& lines, const std::string& dest_path, const std::string& source_path,
-               const std::set<int>* pagebreak_lines, bool replace_unreadable_source) {
+               const std::set<int>* pagebreak_lines, bool replace_unreadable_source,
+               std::optional<FileStamp>* written) {
     // What could not be opened again is not written.
     if (lines.length() > DOCUMENT_MAX_CHARS) throw_document_too_large();
     std::optional<WrittenFrame> frame;
     const std::string package = build_package(lines, source_path, pagebreak_lines, replace_unreadable_source, frame);
-    std::optional<FileStamp> written;
+    std::optional<FileStamp> stamp;
     try {
-        write_file_atomic(dest_path, package, &written);
+        write_file_atomic(dest_path, package, &stamp);
     } catch (const std::runtime_error& e) {
         throw FormatError(e.what());
     }
-    if (frame && written) {
+    if (written) *written = stamp;
+    if (frame && stamp) {
         frame->path = dest_path;
-        frame->file = *written;
+        frame->file = *stamp;
         remember_written_frame(std::move(*frame));
     }
 }

@@ -1,10 +1,12 @@
 // Writing the document as an OpenDocument Text package.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/file_stamp.hpp"
 #include "editor/format_span.hpp"
 #include "formats/line_source.hpp"
 
@@ -18,9 +20,11 @@ namespace quorbel {
 // before the destination is replaced atomically; on any failure (FormatError), lines past the
 // document limit among them, the old file is intact. With `replace_unreadable_source`, a
 // source that is no archive or whose content.xml cannot be read is replaced by a fresh
-// package instead of failing the save.
+// package instead of failing the save. `written`, when given, receives the stamp of the file
+// as written, if known.
 void write_odt(const LineSource& lines, const std::string& dest_path, const std::string& source_path = "",
-               const std::set<int>* pagebreak_lines = nullptr, bool replace_unreadable_source = false);
+               const std::set<int>* pagebreak_lines = nullptr, bool replace_unreadable_source = false,
+               std::optional<FileStamp>* written = nullptr);
 
 void write_odt(const std::vector<std::u32string>& lines, const std::string& dest_path,
                const std::string& source_path = "", const std::vector<SpanList>* fmt_lines = nullptr,

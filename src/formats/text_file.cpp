@@ -457,12 +457,12 @@ void write_text_file(const std::vector<std::u32string>& lines, const std::string
     write_text_file(VectorLines(lines), dest_path);
 }
 
-void write_text_file(const LineSource& lines, const std::string& dest_path) {
+void write_text_file(const LineSource& lines, const std::string& dest_path, std::optional<FileStamp>* written) {
     // What could not be opened again is not written.
     if (lines.length() > DOCUMENT_MAX_CHARS) throw_document_too_large();
     const std::string bytes = encode_text_lines(lines);
     try {
-        write_file_atomic(dest_path, bytes);
+        write_file_atomic(dest_path, bytes, written);
     } catch (const std::runtime_error& e) {
         throw FormatError(e.what());
     }

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/file_stamp.hpp"
 #include "editor/format_span.hpp"
 #include "formats/line_source.hpp"
 
@@ -23,8 +25,10 @@ inline constexpr std::size_t TEXT_BLOCK = std::size_t{1} << 16;
 
 // Lines joined by line feeds, no line feed after the last, written atomically.
 // Throws FormatError when the file cannot be written or the lines are past the document
-// limit; the old file is then intact.
-void write_text_file(const LineSource& lines, const std::string& dest_path);
+// limit; the old file is then intact. `written`, when given, receives the stamp of the file
+// as written, if known.
+void write_text_file(const LineSource& lines, const std::string& dest_path,
+                     std::optional<FileStamp>* written = nullptr);
 void write_text_file(const std::vector<std::u32string>& lines, const std::string& dest_path);
 
 }  // namespace quorbel

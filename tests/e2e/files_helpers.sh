@@ -21,3 +21,22 @@ files_wait_gone() { e2e_until "${2:-15}" "\"$1\" stayed on screen" bash -c '! tm
 # Until row N (from 0) reads exactly the text, trailing blanks ignored.
 files_row_is() { [ "$(e2e_row "$1")" = "$2" ]; }
 files_wait_row() { e2e_until "${3:-15}" "row $1 did not become \"$2\"" files_row_is "$1" "$2"; }
+
+# The start of the temporary names used for a destination: ".qb" and the FNV-1a hash of
+# its name in eight hex digits.
+files_temporary_prefix() {
+  local name=$1 hash=2166136261 i byte
+  for ((i = 0; i < ${#name}; i++)); do
+    LC_ALL=C printf -v byte '%d' "'${name:i:1}"
+    hash=$(( ((hash ^ byte) * 16777619) & 0xFFFFFFFF ))
+  done
+  printf '.qb%08x' "$hash"
+}
+
+# A file system of 64 KiB mounted on a new folder DIR, unmounted when the test ends; fails
+# where none can be mounted.
+files_small_fs() {
+  mkdir "$1"
+  mount -t tmpfs -o size=64k tmpfs "$1" 2>/dev/null || return 1
+  trap "e2e_tmux kill-server >/dev/null 2>&1 || true; umount -l $(printf '%q' "$1") 2>/dev/null || true; e2e_cleanup" EXIT
+}

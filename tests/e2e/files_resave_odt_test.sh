@@ -45,7 +45,10 @@ PY
 e2e_type "?"
 files_wait_gone "Saved (ODT): story.odt"
 files_wait_title story.odt modified
+# The path names another file than the one last written: the save asks first.
 e2e_send C-s
+e2e_wait_for "'story.odt' already exists. Overwrite? [y/n]:"
+e2e_send y
 e2e_wait_for "Saved (ODT): story.odt"
 files_wait_title story.odt clean
 e2e_send C-q

@@ -6,17 +6,6 @@ source "$(dirname "$0")/files_helpers.sh"
 
 SAVE_PROMPT="Save as (.odt/.txt/.md/.fountain):"
 
-# The start of the temporary names used for a destination: ".qb" and the FNV-1a hash of
-# its name in eight hex digits.
-temporary_prefix() {
-  local name=$1 hash=2166136261 i byte
-  for ((i = 0; i < ${#name}; i++)); do
-    LC_ALL=C printf -v byte '%d' "'${name:i:1}"
-    hash=$(( ((hash ^ byte) * 16777619) & 0xFFFFFFFF ))
-  done
-  printf '.qb%08x' "$hash"
-}
-
 save_untitled_as() {  # NAME TEXT
   e2e_start
   e2e_wait_for "[No Name]"
@@ -46,8 +35,8 @@ e2e_assert_exit 0
 # Temporaries that killed saves of story.txt left are cleared by its next save; those of
 # another document, and files that only look alike, stay.
 mkdir "$E2E_TMP/stale"
-stale="$(temporary_prefix story.txt)"
-other="$(temporary_prefix notes.txt)"
+stale="$(files_temporary_prefix story.txt)"
+other="$(files_temporary_prefix notes.txt)"
 printf 'old' >"$E2E_TMP/stale/story.txt"
 for f in "${stale}Ab12Cd" "${stale}zzzzzz"; do printf 'half written' >"$E2E_TMP/stale/$f"; done
 kept=("${other}Ab12Cd" "${stale}Ab12C" "notes.txt" "story.txt")

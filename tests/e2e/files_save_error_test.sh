@@ -61,12 +61,10 @@ e2e_assert_exit 0
 
 # A full file system: the document was saved there before; the next save fails.
 SMALL="$E2E_TMP/small"
-mkdir "$SMALL"
-if ! mount -t tmpfs -o size=64k tmpfs "$SMALL" 2>/dev/null; then
+if ! files_small_fs "$SMALL"; then
   echo "skipped the full file system: no tmpfs can be mounted here" >&2
   exit 0
 fi
-trap 'e2e_tmux kill-server >/dev/null 2>&1 || true; umount -l "$SMALL" 2>/dev/null || true; e2e_cleanup' EXIT
 for doc in old.txt old.odt; do
   rm -rf "${SMALL:?}"/*
   e2e_start -- "$SMALL/$doc"

@@ -27,6 +27,11 @@ protected:
     // The browser starts beside the document, so a document "in" the scratch directory starts it there.
     void start_in(const std::string& sub = "") { ed.filepath = (sub.empty() ? dir.path() : dir / sub) + "/doc.odt"; }
     void keys(std::string_view bytes) { screen.type(bytes); }
+    // The document as opened from `path`: that path, and the file found there, are its own.
+    void own(const std::string& path) {
+        ed.filepath = path;
+        ed._filepath_file = FileStamp::at(path);
+    }
     void set_text(const std::vector<std::u32string>& text) {
         set_document(ed, text);
     }

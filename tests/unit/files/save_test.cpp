@@ -8,6 +8,9 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
+
 namespace quorbel::test {
 namespace {
 
@@ -49,7 +52,7 @@ TEST_F(FilesTest, SaveOfAnUntitledDocumentPicksNameFormatAndMessageByExtension) 
         EXPECT_TRUE(all_read()) << c.typed;
     }
     // The next save goes to the written path without a prompt or a question.
-    ed.filepath = dir / "story.odt";
+    own(dir / "story.odt");
     ed.modified = true;
     ed.do_save();
     EXPECT_EQ(ed.message, U"Saved (ODT): story.odt");
@@ -115,7 +118,7 @@ TEST_F(FilesTest, OverwriteQuestionOnlyYesWrites) {
 TEST_F(FilesTest, OwnFileIsOverwrittenWithoutAQuestionHoweverItIsWritten) {
     write_file(dir / "own.txt", "old");
     for (const std::string& spelling : {dir / "own.txt", dir.path() + "/./own.txt", dir.path() + "//own.txt"}) {
-        ed.filepath = dir / "own.txt";
+        own(dir / "own.txt");
         ed.modified = true;
         ed._save_to(spelling);
         EXPECT_EQ(ed.message, U"Saved (TXT): own.txt") << spelling;
@@ -191,6 +194,82 @@ TEST_F(FilesTest, AFileThatFailedToLoadIsNotTheDocumentsOwn) {
     }
 }
 
+// A save asks first once the document's path has come to name another file than the one read
+// or last written, and "n" leaves that file as it is; a file changed in place is still its own.
+TEST_F(FilesTest, APathThatHasComeToNameAnotherFileAsksBeforeTheSave) {
+    namespace fs = std::filesystem;
+    const std::string path = dir / "doc.txt", other = dir / "other.txt";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool asked;
+    } cases[] = {
+        {"nothing changed", [] {}, false},
+        {"written in place", [&] { testing::append_file(path, " more"); }, false},
+        {"another file renamed over it",
+         [&] {
+             write_file(dir / "new.txt", "planted");
+             fs::rename(dir / "new.txt", path);
+         },
+         true},
+        {"a link planted in its place",
+         [&] {
+             fs::remove(path);
+             fs::create_symlink("other.txt", path);
+         },
+         true},
+        {"a file made where there was none", [&] { write_file(path, "planted"); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path);
+        write_file(other, "theirs");
+        const bool existed = std::string_view(c.what) != "a file made where there was none";
+        if (existed) write_file(path, "mine");
+        MemoryScreen screen2{20, 80};
+        Editor opened(screen2, path);
+        ASSERT_EQ(opened.message, existed ? U"Opened: doc.txt" : U"New file: doc.txt");
+        opened.insert_char(U'x');
+        c.change();
+        const std::string there = read_file(path);
+        screen2.type("n");
+        opened.do_save();
+        if (c.asked) {
+            EXPECT_EQ(opened.message, U"Save cancelled.");
+            EXPECT_EQ(read_file(path), there);
+            EXPECT_EQ(read_file(other), "theirs");
+            EXPECT_TRUE(opened.modified);
+            // Agreed to, the save writes; from then on the file is the document's own.
+            screen2.type("y");
+            opened.do_save();
+        }
+        EXPECT_EQ(opened.message, U"Saved (TXT): doc.txt");
+        EXPECT_EQ(read_file(path), existed ? "xmine" : "x");
+        EXPECT_EQ(screen2.input.size(), c.asked ? 0u : 1u);  // the "n" not asked for stays unread
+        screen2.input.clear();
+        opened.insert_char(U'y');
+        opened.do_save();
+        EXPECT_EQ(opened.message, U"Saved (TXT): doc.txt");
+        EXPECT_TRUE(screen2.input.empty());
+    }
+}
+
+TEST_F(FilesTest, AFilePutInPlaceOfAnOpenedOneAsksBeforeTheSave) {
+    start_in();
+    write_file(dir / "b.txt", "mine");
+    keys("b\r");
+    ed.do_open();
+    ASSERT_EQ(ed.message, U"Opened: b.txt");
+    write_file(dir / "new.txt", "planted");
+    std::filesystem::rename(dir / "new.txt", dir / "b.txt");
+    ed.insert_char(U'x');
+    keys("n");
+    ed.do_save();
+    EXPECT_EQ(ed.message, U"Save cancelled.");
+    EXPECT_EQ(read_file(dir / "b.txt"), "planted");
+    EXPECT_TRUE(all_read());
+}
+
 // Each failure keeps the document modified, the old file byte for byte and no temporary file.
 TEST_F(FilesTest, FailedSavesReportAndKeepEverything) {
     std::filesystem::create_directory(dir / "taken.odt");
@@ -213,7 +292,7 @@ TEST_F(FilesTest, FailedSavesReportAndKeepEverything) {
     ::chmod((dir / "ro/old.txt").c_str(), 0666);
     const std::string ro = dir / "ro";
     quorbel::testing::run_unprivileged([&] {
-        ed.filepath = ro + "/old.txt";
+        own(ro + "/old.txt");
         ed._save_to(ro + "/old.txt");
         return ed.message.starts_with(U"Save error: ") && ed.modified && read_file(ro + "/old.txt") == "old words" &&
                files_in(ro) == std::vector<std::string>{"old.txt"};
