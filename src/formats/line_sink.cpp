@@ -33,6 +33,7 @@ void LineSink::repeat_lines(std::size_t first, std::size_t copies) {
     for (std::size_t i = first; i < end; ++i) chars += doc_.lines[i].size();
     if (copies > left_ / chars) throw_document_too_large(limit_);
     charge(chars * copies);
+    copied_ += chars * copies;
     length_ += chars * copies;
     for (std::size_t c = 0; c < copies; ++c) {
         for (std::size_t i = first; i < end; ++i) {

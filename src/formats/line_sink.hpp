@@ -51,6 +51,9 @@ public:
     // All copies are charged before any is made, so a count past the limit costs nothing.
     void repeat_lines(std::size_t first, std::size_t copies);
     std::size_t line_count() const { return doc_.lines.size(); }
+    // The characters charged so far as their text was read, line breaks included: copies of
+    // repeated lines, which stood for no text of their own, are left out.
+    std::size_t charged_as_read() const { return limit_ - left_ - copied_; }
 
     // The lines so far; the empty document when there are none. Span lists are handed over
     // up to the last line that has spans, so a plain text costs no list a line.
@@ -69,6 +72,7 @@ private:
     std::size_t left_;
     DocumentContent doc_;  // span lists only up to the last line that has spans
     std::size_t length_ = 0;
+    std::size_t copied_ = 0;
 };
 
 }  // namespace quorbel

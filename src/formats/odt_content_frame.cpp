@@ -1,7 +1,5 @@
 #include "formats/odt_content_frame.hpp"
 
-#include <expat.h>
-
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -10,10 +8,10 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <vector>
 
+#include "formats/expat_parser.hpp"
 #include "formats/odt_templates.hpp"
 #include "formats/xml_writer.hpp"
 
@@ -220,8 +218,6 @@ WrittenBodyScan::State WrittenBodyScan::feed(std::string_view piece, std::string
 
 namespace {
 
-constexpr char NS_SEPARATOR = '\x1F';
-
 // Runs expat up to the start tag of the body text (the first office:text of the first
 // office:body of the root, as the hollowed parse takes it) and notes where it ends.
 struct BodyFinder {
@@ -236,9 +232,10 @@ struct BodyFinder {
     bool refused = false;
 
     static bool is(std::string_view name, std::string_view ns, std::string_view local) {
-        return name.size() > ns.size() && name.starts_with(ns) && name[ns.size()] == NS_SEPARATOR &&
+        const std::size_t end = ns.size() + 1 + local.size();
+        return name.size() > ns.size() && name.starts_with(ns) && name[ns.size()] == XML_NS_SEPARATOR &&
                name.substr(ns.size() + 1, local.size()) == local &&
-               (name.size() == ns.size() + 1 + local.size() || name[ns.size() + 1 + local.size()] == NS_SEPARATOR);
+               (name.size() == end || name[end] == XML_NS_SEPARATOR);
     }
 
     static void on_start(void* data, const XML_Char* raw, const XML_Char**) {
@@ -280,25 +277,20 @@ struct BodyFinder {
     }
 };
 
-struct ParserFree {
-    void operator()(XML_Parser p) const { XML_ParserFree(p); }
-};
-
 struct Decline {};
 
 XmlParser::Options hollow_body() { return XmlParser::Options{{{NS_OFFICE, "body"}, {NS_OFFICE, "text"}}}; }
 
 // The frame without parsing the body, or nothing where that cannot be sure of the answer.
 std::optional<ParsedMember> read_frame_quickly(const ZipReader& zip, std::size_t index) {
-    std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreateNS(nullptr, NS_SEPARATOR));
-    if (!parser) return std::nullopt;
+    ExpatParser parser;
     BodyFinder finder;
     finder.parser = parser.get();
-    XML_SetUserData(parser.get(), &finder);
-    XML_SetReturnNSTriplet(parser.get(), 1);
-    XML_SetElementHandler(parser.get(), BodyFinder::on_start, BodyFinder::on_end);
-    XML_SetNamespaceDeclHandler(parser.get(), BodyFinder::on_namespace_start, BodyFinder::on_namespace_end);
-    XML_SetStartDoctypeDeclHandler(parser.get(), BodyFinder::on_doctype);
+    XML_SetUserData(finder.parser, &finder);
+    XML_SetReturnNSTriplet(finder.parser, 1);
+    XML_SetElementHandler(finder.parser, BodyFinder::on_start, BodyFinder::on_end);
+    XML_SetNamespaceDeclHandler(finder.parser, BodyFinder::on_namespace_start, BodyFinder::on_namespace_end);
+    XML_SetStartDoctypeDeclHandler(finder.parser, BodyFinder::on_doctype);
 
     // The frame is the text before the body's content and the text from its end tag on: the
     // same document with the children that the hollowed parse leaves out taken away.
@@ -312,9 +304,8 @@ std::optional<ParsedMember> read_frame_quickly(const ZipReader& zip, std::size_t
             if (phase == Phase::finding) {
                 const std::size_t at = head.size();
                 head.append(chunk);
-                const XML_Status status =
-                    XML_Parse(parser.get(), chunk.data(), static_cast<int>(chunk.size()), XML_FALSE);
-                if (finder.refused || (!finder.content_start && status != XML_STATUS_OK)) throw Decline{};
+                const bool parsed = parser.parse(chunk, false);
+                if (finder.refused || (!finder.content_start && !parsed)) throw Decline{};
                 if (!finder.content_start) {
                     if (head.size() > ODT_MAX_TREE_MEMBER_SIZE) throw Decline{};
                     return;

@@ -26,6 +26,12 @@ inline constexpr std::size_t ODT_MAX_CONTENT_FRAME = std::size_t{32} << 20;
 // The content.xml of every document within the limit fits under this, and the writer never
 // writes a larger one.
 inline constexpr std::size_t ODT_MAX_CONTENT_SIZE = DOCUMENT_MAX_CHARS * ODT_MAX_BYTES_PER_CHAR + ODT_MAX_CONTENT_FRAME;
+// The most bytes of content.xml that `chars` characters of text may come in: what the writer
+// spends on them and on a frame, with room for the paragraph under way, whose line break
+// counts only at its end. Markup that yields no text cannot pass the frame's share.
+inline constexpr std::size_t odt_content_budget(std::size_t chars) {
+    return ODT_MAX_CONTENT_FRAME + ODT_MAX_BYTES_PER_CHAR * (chars + 2);
+}
 // styles.xml and the manifest are read as trees; real ones are a few hundred kilobytes.
 inline constexpr std::size_t ODT_MAX_TREE_MEMBER_SIZE = std::size_t{32} << 20;
 

@@ -1,12 +1,9 @@
 #include "formats/odt_reader.hpp"
 
-#include <expat.h>
-
-#include <cstring>
 #include <limits>
-#include <memory>
 #include <optional>
 
+#include "formats/expat_parser.hpp"
 #include "formats/format_error.hpp"
 #include "formats/line_sink.hpp"
 #include "formats/odt_manifest.hpp"
@@ -20,13 +17,10 @@
 namespace quorbel {
 namespace {
 
-// Cannot occur in XML 1.0 names or namespace names, so splitting on it is unambiguous.
-constexpr char NS_SEPARATOR = '\x1F';
-
 // An expat name in namespace mode: "uri SEP local" or "local".
 XmlName split_name(const char* raw) {
     const std::string_view s(raw);
-    const auto sep = s.find(NS_SEPARATOR);
+    const auto sep = s.find(XML_NS_SEPARATOR);
     if (sep == std::string_view::npos) return {{}, s};
     return {s.substr(0, sep), s.substr(sep + 1)};
 }
@@ -52,13 +46,10 @@ public:
     StyleTreeBuilder() { doc_.root.name = {NS_OFFICE, "document-content"}; }
 
     void start(const char* name, const char** atts) {
-        if ((nodes_ += 1) > XML_MAX_NODES) throw XmlRefusal("too many XML elements");
+        if ((memory_ += xml_element_memory(atts)) > XML_MAX_TREE_MEMORY) throw XmlRefusal(xml_tree_too_large());
         XmlElement& el = stack_.empty() ? doc_.root.children.emplace_back() : stack_.back()->children.emplace_back();
         el.name = intern(split_name(name));
-        for (std::size_t i = 0; atts[i]; i += 2) {
-            if ((nodes_ += 1) > XML_MAX_NODES) throw XmlRefusal("too many XML elements");
-            el.attributes.push_back({intern(split_name(atts[i])), atts[i + 1]});
-        }
+        for (std::size_t i = 0; atts[i]; i += 2) el.attributes.push_back({intern(split_name(atts[i])), atts[i + 1]});
         stack_.push_back(&el);
     }
     void end() { stack_.pop_back(); }
@@ -71,7 +62,7 @@ private:
 
     XmlDocument doc_;
     std::vector<XmlElement*> stack_;  // only the open elements, which no sibling can move
-    std::size_t nodes_ = 0;
+    std::size_t memory_ = 0;
 };
 
 // What an element of content.xml is to the reader.
@@ -261,21 +252,23 @@ private:
 };
 
 // Runs one pass of expat over content.xml as it unpacks. An exception out of a handler stops
-// the parser and is carried out of XML_Parse.
+// the parser and is carried out of its parse. Markup that yields no text is refused beyond
+// what the writer could have spent on the text read so far, so that its cost follows the
+// document's.
 class ContentParser {
 public:
-    explicit ContentParser(ContentReader& reader) : reader_(reader), parser_(XML_ParserCreateNS(nullptr, NS_SEPARATOR)) {
-        if (!parser_) throw FormatError("out of memory");
-        XML_SetUserData(parser_.get(), this);
-        XML_SetElementHandler(parser_.get(), on_start, on_end);
-        XML_SetCharacterDataHandler(parser_.get(), on_text);
-        XML_SetStartDoctypeDeclHandler(parser_.get(), on_doctype);
-        XML_SetEntityDeclHandler(parser_.get(), on_entity);
-        XML_SetParamEntityParsing(parser_.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+    ContentParser(ContentReader& reader, const LineSink& sink) : reader_(reader), sink_(sink) {
+        XML_Parser p = parser_.get();
+        XML_SetUserData(p, this);
+        XML_SetElementHandler(p, on_start, on_end);
+        XML_SetCharacterDataHandler(p, on_text);
+        XML_SetStartDoctypeDeclHandler(p, on_doctype);
+        XML_SetEntityDeclHandler(p, on_entity);
+        XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
     }
 
     void feed(std::string_view chunk, bool last) {
-        const XML_Status status = XML_Parse(parser_.get(), chunk.data(), static_cast<int>(chunk.size()), last);
+        const bool parsed = parser_.parse(chunk, last);
         if (failure_) {
             try {
                 std::rethrow_exception(failure_);
@@ -283,14 +276,14 @@ public:
                 refuse(e.what());
             }
         }
-        if (status != XML_STATUS_OK) refuse(XML_ErrorString(XML_GetErrorCode(parser_.get())));
+        if (!parsed) refuse(parser_.error());
+        if (parser_.parsed() > odt_content_budget(sink_.charged_as_read()))
+            refuse("too much markup for its text");
     }
 
 private:
     [[noreturn]] void refuse(const std::string& why) {
-        throw FormatError(std::string(CONTENT_MEMBER) + ": " + why + ": line " +
-                          std::to_string(XML_GetCurrentLineNumber(parser_.get())) + ", column " +
-                          std::to_string(XML_GetCurrentColumnNumber(parser_.get()) + 1));
+        throw FormatError(std::string(CONTENT_MEMBER) + ": " + why + ": " + parser_.place());
     }
 
     template <class F>
@@ -322,12 +315,9 @@ private:
         guarded(data, [](ContentReader&) { throw XmlRefusal("entity declarations are not allowed"); });
     }
 
-    struct ParserFree {
-        void operator()(XML_Parser p) const { XML_ParserFree(p); }
-    };
-
     ContentReader& reader_;
-    std::unique_ptr<XML_ParserStruct, ParserFree> parser_;
+    const LineSink& sink_;
+    ExpatParser parser_;
     std::exception_ptr failure_;
 };
 
@@ -335,7 +325,7 @@ DocumentContent read_content(const ZipReader& zip, std::size_t index, const XmlD
                              const XmlElement* known_styles, XmlDocument* late_styles) {
     LineSink sink;
     ContentReader reader(styles_xml, sink, known_styles);
-    ContentParser parser(reader);
+    ContentParser parser(reader, sink);
     zip.read_chunks(index, ODT_MAX_CONTENT_SIZE, [&](std::string_view chunk) { parser.feed(chunk, false); });
     parser.feed({}, true);
     if (late_styles && reader.styles_came_late()) {

@@ -444,6 +444,9 @@ void write_content(DeflateStream& deflated, XmlDocument doc, const LineSource& l
         block.flush();
     };
     serializer.write(out, lines.size() > 0 || !text->text.empty() ? text : nullptr, paragraphs);
+    // The reader allows no more markup without text than this.
+    if ((head ? head->size() : 0) + out.size() > ODT_MAX_CONTENT_FRAME)
+        throw FormatError("the document is too large to be opened again once saved");
     deflated.take(out);
     deflated.finish();
     // The quick reading knows the body's paragraphs only under the prefix "text".

@@ -1,9 +1,9 @@
 #include "formats/xml_tree.hpp"
 
-#include <expat.h>
-
+#include <cstring>
 #include <memory>
 
+#include "formats/expat_parser.hpp"
 #include "formats/format_error.hpp"
 
 namespace quorbel {
@@ -46,14 +46,11 @@ std::string_view XmlDocument::intern(std::string_view s) {
 
 namespace {
 
-// Cannot occur in XML 1.0 names or namespace names, so splitting on it is unambiguous.
-constexpr char NS_SEPARATOR = '\x1F';
-
 struct Builder {
     XML_Parser parser = nullptr;
     XmlDocument* doc = nullptr;
     std::vector<XmlElement*> stack;  // null for an element left out
-    std::size_t nodes = 0;
+    std::size_t memory = 0;
     std::string error;
     std::vector<XmlName> hollow;
     std::vector<bool> hollow_seen;      // the first element of each level of the path was met
@@ -70,14 +67,14 @@ struct Builder {
     // "uri SEP local SEP prefix", "uri SEP local" or "local".
     void split_name(const char* raw, XmlName& name, std::string_view* prefix) {
         const std::string_view s(raw);
-        const auto first = s.find(NS_SEPARATOR);
+        const auto first = s.find(XML_NS_SEPARATOR);
         if (first == std::string_view::npos) {
             name.local = doc->intern(s);
             return;
         }
         name.ns = doc->intern(s.substr(0, first));
         const auto rest = s.substr(first + 1);
-        const auto second = rest.find(NS_SEPARATOR);
+        const auto second = rest.find(XML_NS_SEPARATOR);
         name.local = doc->intern(rest.substr(0, second));
         if (second != std::string_view::npos && prefix) *prefix = doc->intern(rest.substr(second + 1));
     }
@@ -98,9 +95,9 @@ void on_start(void* data, const XML_Char* name, const XML_Char** atts) {
     }
     std::size_t n_atts = 0;
     while (atts[2 * n_atts]) ++n_atts;
-    b.nodes += 1 + n_atts;
-    if (b.nodes > XML_MAX_NODES) {
-        b.stop("too many XML elements");
+    b.memory += xml_element_memory(atts);
+    if (b.memory > XML_MAX_TREE_MEMORY) {
+        b.stop(xml_tree_too_large());
         return;
     }
     XmlElement* el = b.stack.empty() ? &b.doc->root : &b.stack.back()->children.emplace_back();
@@ -132,6 +129,10 @@ void on_text(void* data, const XML_Char* s, int len) {
     auto& b = *static_cast<Builder*>(data);
     if (b.stack.empty() || !b.stack.back() || !b.error.empty()) return;
     if (b.stack.back() == b.hollow_el && b.hollow_had_child) return;
+    if ((b.memory += static_cast<std::size_t>(len)) > XML_MAX_TREE_MEMORY) {
+        b.stop(xml_tree_too_large());
+        return;
+    }
     b.stack.back()->end_text().append(s, static_cast<std::size_t>(len));
 }
 
@@ -174,21 +175,16 @@ int on_external_dtd(XML_Parser parser, const XML_Char* context, const XML_Char*,
 struct XmlParser::State {
     XmlDocument doc;
     Builder builder;
-    std::unique_ptr<XML_ParserStruct, ParserFree> parser{XML_ParserCreateNS(nullptr, NS_SEPARATOR)};
+    ExpatParser parser;
 
-    void parse(const char* data, std::size_t len, bool last) {
-        const XML_Status status = XML_Parse(parser.get(), data, static_cast<int>(len), last);
-        if (builder.error.empty() && status == XML_STATUS_OK) return;
-        std::string why = builder.error.empty() ? XML_ErrorString(XML_GetErrorCode(parser.get())) : builder.error;
-        why += ": line " + std::to_string(XML_GetCurrentLineNumber(parser.get())) + ", column " +
-               std::to_string(XML_GetCurrentColumnNumber(parser.get()) + 1);
-        throw FormatError(why);
+    void parse(std::string_view data, bool last) {
+        if (parser.parse(data, last) && builder.error.empty()) return;
+        throw FormatError((builder.error.empty() ? parser.error() : builder.error) + ": " + parser.place());
     }
 };
 
 XmlParser::XmlParser(Options options) : state_(std::make_unique<State>()) {
     XML_Parser p = state_->parser.get();
-    if (!p) throw FormatError("out of memory");
     Builder& b = state_->builder;
     b.parser = p;
     b.doc = &state_->doc;
@@ -212,16 +208,21 @@ XmlParser::XmlParser(Options options) : state_(std::make_unique<State>()) {
 
 XmlParser::~XmlParser() = default;
 
-void XmlParser::feed(std::string_view chunk) {
-    // In slices that expat's int lengths can hold; a refusal stops the work early.
-    constexpr std::size_t SLICE = 1 << 20;
-    for (std::size_t pos = 0; pos < chunk.size(); pos += SLICE)
-        state_->parse(chunk.data() + pos, std::min(SLICE, chunk.size() - pos), false);
-}
+void XmlParser::feed(std::string_view chunk) { state_->parse(chunk, false); }
 
 XmlDocument XmlParser::finish() {
-    state_->parse(nullptr, 0, true);
+    state_->parse({}, true);
     return std::move(state_->doc);
+}
+
+std::size_t xml_element_memory(const char** atts) {
+    std::size_t memory = sizeof(XmlElement);
+    for (std::size_t i = 0; atts[i]; i += 2) memory += sizeof(XmlAttribute) + std::strlen(atts[i + 1]);
+    return memory;
+}
+
+std::string xml_tree_too_large() {
+    return "XML elements take more than " + std::to_string(XML_MAX_TREE_MEMORY >> 20) + " MiB";
 }
 
 XmlDocument parse_xml(std::string_view data) {

@@ -12,10 +12,10 @@
 
 namespace quorbel {
 
-// Deeper nesting or more elements and attributes than this make parsing fail: they only
-// occur in hostile input, and they bound both the recursion over a tree and its memory.
+// Deeper nesting, or a tree that takes more than this, makes parsing fail: they only occur in
+// hostile input, and they bound both the recursion over a tree and its memory.
 inline constexpr int XML_MAX_DEPTH = 256;
-inline constexpr std::size_t XML_MAX_NODES = 500'000;
+inline constexpr std::size_t XML_MAX_TREE_MEMORY = std::size_t{24} << 20;
 
 // Names view into the pool of the document that holds the element, or into constants of
 // static storage duration; an element never moves to another document.
@@ -101,5 +101,10 @@ private:
 };
 
 XmlDocument parse_xml(std::string_view data);
+
+// What an element with the attributes `atts` (expat's pairs of name and value) adds to a tree.
+std::size_t xml_element_memory(const char** atts);
+// The error for a tree past XML_MAX_TREE_MEMORY.
+std::string xml_tree_too_large();
 
 }  // namespace quorbel

@@ -133,22 +133,37 @@ TEST(DocumentLimit, TheContentCapHoldsTheWritersDensestOutput) {
     EXPECT_GT(content, (ODT_MAX_BYTES_PER_CHAR - 10) * joined_length(lines));
 }
 
-TEST(DocumentLimit, AContentXmlPastItsCapIsRefusedUnparsedBeyondIt) {
-    // The cap on content.xml follows from the limit, so a bomb must unpack more than a GiB to
-    // meet it: bounded work, but seconds of it, more under the sanitizers.
-    const std::string bomb = testing::make_zip_bomb("content.xml", static_cast<int>(ODT_MAX_CONTENT_SIZE >> 20) + 1,
-                                                    "<r>", "<!--" + std::string(65529, 'x') + "-->");
+// Markup costs what the text it carries could cost: as dense as the writer's densest output
+// it is read until the text passes the limit, and markup without text is refused early.
+TEST(DocumentLimit, MarkupIsReadAsFarAsItsTextAllows) {
+    const std::string doc = testing::content_xml("<text:p>@</text:p>");
+    const std::string head = doc.substr(0, doc.find('@')), tail = doc.substr(doc.find('@') + 1);
+    // One character in every 64 bytes, through more than a GiB.
+    const std::string dense = "x<text:span text:style-name=\"" + std::string(32, 'T') + "\"/>";
+    ASSERT_EQ(dense.size(), 64u);
+    const int dense_mib = static_cast<int>(DOCUMENT_MAX_CHARS * dense.size() >> 20) + 1;
+    const struct {
+        std::string package;
+        std::string error_start;
+    } cases[] = {
+        {testing::zip_of({testing::deflate_repeating("content.xml", head, dense, dense_mib, tail)}),
+         "the document is larger than 20,000,000 characters"},
+        {testing::make_zip_bomb("content.xml", static_cast<int>(ODT_MAX_CONTENT_SIZE >> 20) + 1, "<r>",
+                                "<!--" + std::string(65529, 'x') + "-->"),
+         "content.xml: too much markup for its text: line 1, column "},
+    };
     TempDir dir;
-    testing::write_file(dir / "bomb.odt", bomb);
-    const std::size_t before = testing::reset_peak_memory();
-    try {
-        read_odt_body(dir / "bomb.odt");
-        ADD_FAILURE() << "a content.xml past its cap was read";
-    } catch (const FormatError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "member \"content.xml\" unpacks to more than " + std::to_string(ODT_MAX_CONTENT_SIZE >> 20) + " MiB");
+    for (const auto& c : cases) {
+        testing::write_file(dir / "doc.odt", c.package);
+        const std::size_t before = testing::reset_peak_memory();
+        try {
+            read_odt_body(dir / "doc.odt");
+            ADD_FAILURE() << c.error_start;
+        } catch (const FormatError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.error_start, 0), 0u) << e.what();
+        }
+        EXPECT_LT(testing::peak_memory() - before, std::size_t{600} << 20) << c.error_start;
     }
-    EXPECT_LT(testing::peak_memory() - before, std::size_t{64} << 20);
 }
 
 }  // namespace

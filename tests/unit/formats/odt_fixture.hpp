@@ -3,6 +3,7 @@
 #pragma once
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <map>
 #include <optional>
@@ -140,9 +141,101 @@ inline std::map<std::string, bool> utf8_marks(const std::string& zip) {
 
 namespace quorbel::testing {
 
+// A member deflated by hand, with the checksum and size its header gives.
+struct DeflatedMember {
+    std::string name;
+    std::string data;  // raw DEFLATE
+    unsigned long crc = 0;
+    unsigned long size = 0;
+};
+
+// A member that unpacks to `head`, `mib` MiB of `pattern` (whose length divides a MiB) and
+// `tail`, made in the time a MiB takes: fully flushed deflate blocks are byte-aligned and
+// self-contained, so one block of a MiB can simply be repeated.
+inline DeflatedMember deflate_repeating(const std::string& name, const std::string& head, const std::string& pattern,
+                                        int mib, const std::string& tail = "") {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    const auto compress = [&](const std::string& in, int flush) {
+        std::string out(in.size() + 1024, '\0');
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+        z.avail_in = static_cast<uInt>(in.size());
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = static_cast<uInt>(out.size());
+        deflate(&z, flush);
+        out.resize(out.size() - z.avail_out);
+        return out;
+    };
+    const auto crc_of = [](const std::string& s) {
+        return crc32(0, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size()));
+    };
+    std::string block;
+    while (mib > 0 && block.size() < (1u << 20)) block += pattern;
+    DeflatedMember m{name, compress(head, Z_FULL_FLUSH), crc_of(head), head.size()};
+    const std::string packed = compress(block, Z_FULL_FLUSH);
+    const unsigned long block_crc = crc_of(block);
+    for (int i = 0; i < mib; ++i) {
+        m.data += packed;
+        m.crc = crc32_combine(m.crc, block_crc, static_cast<z_off_t>(block.size()));
+    }
+    m.data += compress(tail, Z_FINISH);
+    m.crc = crc32_combine(m.crc, crc_of(tail), static_cast<z_off_t>(tail.size()));
+    m.size += static_cast<unsigned long>(mib) * block.size() + tail.size();
+    deflateEnd(&z);
+    return m;
+}
+
+inline DeflatedMember deflate_member(const std::string& name, const std::string& data) {
+    return deflate_repeating(name, data, "", 0);
+}
+
+// An archive of the members as they are, headers written by hand so that they may lie.
+inline std::string zip_of(const std::vector<DeflatedMember>& members) {
+    const auto put = [](std::string& s, unsigned long v, int bytes) {
+        for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    const auto header = [&](const DeflatedMember& m, bool central, std::size_t offset) {
+        std::string h;
+        put(h, central ? 0x02014b50 : 0x04034b50, 4);
+        if (central) put(h, 20, 2);
+        put(h, 20, 2);    // version needed
+        put(h, 0, 2);     // flags
+        put(h, 8, 2);     // deflate
+        put(h, 0, 2);     // time
+        put(h, 0x21, 2);  // date
+        put(h, m.crc, 4);
+        put(h, m.data.size(), 4);
+        put(h, m.size, 4);
+        put(h, m.name.size(), 2);
+        put(h, 0, 2);  // extra
+        if (central) {
+            put(h, 0, 2);  // comment
+            put(h, 0, 2);  // disk
+            put(h, 0, 2);  // internal attributes
+            put(h, 0, 4);  // external attributes
+            put(h, offset, 4);
+        }
+        return h + m.name;
+    };
+    std::string zip, cd;
+    for (const auto& m : members) {
+        cd += header(m, true, zip.size());
+        zip += header(m, false, 0) + m.data;
+    }
+    const std::size_t cd_offset = zip.size();
+    zip += cd;
+    put(zip, 0x06054b50, 4);
+    put(zip, 0, 4);  // disks
+    put(zip, members.size(), 2);
+    put(zip, members.size(), 2);
+    put(zip, cd.size(), 4);
+    put(zip, cd_offset, 4);
+    put(zip, 0, 2);
+    return zip;
+}
+
 // One DEFLATE member whose data unpacks to `head` and then `unpacked_mib` MiB of `pattern`
-// (whose length divides a MiB) while its header claims a few bytes: written by hand,
-// because no honest tool makes such a thing.
+// while its header claims a few bytes: no honest tool makes such a thing.
 std::string make_zip_bomb(const std::string& name, int unpacked_mib, const std::string& head = "",
                           const std::string& pattern = std::string(1, '\0'));
 

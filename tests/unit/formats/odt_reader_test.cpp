@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "core/utf8.hpp"
 #include "formats/format_error.hpp"
 #include "odt_fixture.hpp"
 #include "support/line_texts.hpp"
@@ -282,6 +283,73 @@ TEST(OdtReader, HostilePackagesRefusedInBoundedMemory) {
         const std::string error = read_error(c.bytes);
         EXPECT_EQ(error.rfind(c.error_start, 0), 0u) << error;
         EXPECT_LT(testing::peak_memory() - before, std::size_t{600} << 20) << error;
+    }
+}
+
+// What a package gives: the error that refuses it, or the text of its lines.
+std::string outcome(const std::string& bytes) {
+    try {
+        std::string text;
+        for (const auto& line : texts(read_package(bytes).lines)) text += utf8_encode(line) + "|";
+        return text;
+    } catch (const FormatError& e) {
+        return e.what();
+    }
+}
+
+// Whatever a package is made of, what the reader holds or scans for it is bounded: each piece
+// of markup, the markup that yields no text, the names the parser keeps and the styles used.
+// The packages are small; what they unpack to is not.
+TEST(OdtReader, PackagesBuiltToCostAreRefusedEarly) {
+    using testing::deflate_member;
+    using testing::deflate_repeating;
+    const std::string doc = content_xml("<text:p>a@b</text:p>");
+    const std::string head = doc.substr(0, doc.find('@')), tail = doc.substr(doc.find('@') + 1);
+    // In the body text, outside any paragraph.
+    const std::string outside = doc.substr(0, doc.find("<text:p>")), after = doc.substr(doc.find("</text:p>") + 9);
+    // A cell shown 190,000 times: nearly the limit in characters, from a few bytes of markup.
+    const std::string repeated = R"(<table:table><table:table-row><table:table-cell table:number-columns-repeated="190000">)"
+                                 "<text:p>" + std::string(100, 'x') + "</text:p></table:table-cell></table:table-row></table:table>";
+    const std::string styles = styles_xml("@");
+    std::string names;
+    for (int i = 0; i < 600'000; ++i) names += "<n" + std::to_string(i) + "/>";
+    const std::string too_long = "content.xml: markup longer than 4 MiB: line 1, column ";
+    const std::string no_text = "content.xml: too much markup for its text: line 1, column ";
+    const struct {
+        const char* shape;
+        std::vector<testing::DeflatedMember> members;
+        std::string outcome_start;
+    } cases[] = {
+        {"comment", {deflate_repeating("content.xml", head + "<!--", "x", 100, "-->" + tail)}, too_long},
+        {"attribute value",
+         {deflate_repeating("content.xml", head + R"(<text:span text:style-name=")", "x", 300, R"(">c</text:span>)" + tail)},
+         too_long},
+        {"element name", {deflate_repeating("content.xml", head + "<text:", "x", 100, "/>" + tail)}, too_long},
+        {"processing instruction", {deflate_repeating("content.xml", head + "<?pi ", "x", 100, "?>" + tail)}, too_long},
+        {"attributes", {deflate_repeating("content.xml", head + "<text:span", R"( abcd="")", 100, "/>" + tail)}, too_long},
+        {"markup without text", {deflate_repeating("content.xml", head, "<text:span    />", 1200, tail)}, no_text},
+        {"markup without text after copied cells",
+         {deflate_repeating("content.xml", outside + repeated + "<text:p>", "<text:span    />", 1200, "</text:p>" + after)},
+         no_text},
+        {"text outside paragraphs", {deflate_repeating("content.xml", outside + "<![CDATA[", "x", 1200, "]]>" + after)},
+         no_text},
+        {"names", {deflate_member("content.xml", head + names + tail)},
+         "content.xml: the XML needs more than 16 MiB to parse: line 1, column "},
+        // A long piece of markup within the bound, and one in styles.xml, which only loses its styles.
+        {"comment under the bound", {deflate_repeating("content.xml", head + "<!--", "x", 3, "-->" + tail)}, "ab|"},
+        {"attribute value under the bound",
+         {deflate_repeating("content.xml", head + R"(<text:span text:style-name=")", "x", 3, R"("/>)" + tail)}, "ab|"},
+        {"comment in styles.xml",
+         {deflate_member("content.xml", content_xml("<text:p>ab</text:p>")),
+          deflate_repeating("styles.xml", styles.substr(0, styles.find('@')) + "<!--", "x", 30,
+                            "-->" + styles.substr(styles.find('@') + 1))},
+         "ab|"},
+    };
+    for (const auto& c : cases) {
+        const std::size_t before = testing::reset_peak_memory();
+        const std::string got = outcome(testing::zip_of(c.members));
+        EXPECT_EQ(got.rfind(c.outcome_start, 0), 0u) << c.shape << ": " << got;
+        EXPECT_LT(testing::peak_memory() - before, std::size_t{160} << 20) << c.shape;
     }
 }
 

@@ -333,6 +333,12 @@ TEST(OdtWriter, ResaveOverAnArchiveWithoutContentUsesTheTemplate) {
 
 TEST(OdtWriter, FailedSavesKeepTheOldFile) {
     TempDir dir;
+    // Styles whose names the writer must escape: kept, they would grow past the markup that a
+    // reader allows without text.
+    std::string quoted;
+    for (int i = 0; i < 4; ++i)
+        quoted += R"(<style:style style:name="Q)" + std::to_string(i) + R"(" style:display-name=')" +
+                  std::string(std::size_t{3} << 20, '"') + "'/>";
     const struct {
         const char* what;
         std::string old_bytes;
@@ -342,6 +348,8 @@ TEST(OdtWriter, FailedSavesKeepTheOldFile) {
         {"malformed content", testing::make_odt("<office:document-content"), "content.xml: "},
         {"oversized member", testing::make_zip_bomb("Pictures/big.png", 300),
          "member \"Pictures/big.png\" unpacks to more than 256 MiB"},
+        {"styles that would not be read again", testing::make_odt(testing::content_xml("", quoted)),
+         "the document is too large to be opened again once saved"},
     };
     for (const auto& c : cases) {
         const std::string& old = c.old_bytes;

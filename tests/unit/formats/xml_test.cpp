@@ -57,7 +57,7 @@ TEST(XmlTree, HostileInputFailsQuickly) {
     std::string nested;
     for (int i = 0; i < 100000; ++i) nested += "<s>";
     std::string wide = "<r>";
-    for (std::size_t i = 0; i <= XML_MAX_NODES; ++i) wide += "<e/>";
+    for (std::size_t i = 0; i <= XML_MAX_TREE_MEMORY / sizeof(XmlElement); ++i) wide += "<e/>";
     wide += "</r>";
 
     const struct {
@@ -68,7 +68,7 @@ TEST(XmlTree, HostileInputFailsQuickly) {
         {external, "document type declarations are not allowed"},
         {"<!DOCTYPE r><r/>", "document type declarations are not allowed"},
         {nested, "XML elements nested too deeply"},
-        {wide, "too many XML elements"},
+        {wide, "XML elements take more than 24 MiB"},
     };
     for (const auto& c : cases) {
         // A hang would run into the test's own time-out.
