@@ -10,6 +10,7 @@
 #include "formats/odt_package.hpp"
 #include "formats/odt_styles.hpp"
 #include "formats/odt_templates.hpp"
+#include "formats/style_labels.hpp"
 #include "formats/text_runs.hpp"
 #include "formats/xml_tree.hpp"
 #include "formats/zip_package.hpp"
@@ -55,7 +56,6 @@ public:
     void end() { stack_.pop_back(); }
     bool open() const { return !stack_.empty(); }
     const XmlElement& root() const { return doc_.root; }
-    XmlDocument take() { return std::move(doc_); }
 
 private:
     XmlName intern(XmlName n) { return {doc_.intern(n.ns), doc_.intern(n.local)}; }
@@ -86,12 +86,18 @@ std::size_t columns_repeated(const char** atts) {
     return 1;
 }
 
-// Reads content.xml as expat meets it: the style containers before the body become a small
-// tree, the paragraphs of the body go straight into lines. Only the open elements are held.
+// The styles of styles.xml, as those of content.xml build on them.
+struct CommonStyles {
+    TextStyleMap text;
+    PageBreakStyleSet breaks;
+};
+
+// Reads content.xml as expat meets it: its style containers become a small tree, the
+// paragraphs of the body go straight into lines, labelled for the styles that the tree will
+// tell once it is complete. Only the open elements are held.
 class ContentReader {
 public:
-    ContentReader(const XmlDocument* styles_xml, LineSink& sink, const XmlElement* known_styles)
-        : styles_xml_(styles_xml), sink_(sink), known_styles_(known_styles), paragraph_(style_map_, sink) {}
+    explicit ContentReader(LineSink& sink) : sink_(sink), paragraph_(labels_, sink) {}
 
     void start(const char* raw, const char** atts) {
         if (parts_.size() >= static_cast<std::size_t>(XML_MAX_DEPTH)) throw XmlRefusal("XML elements nested too deeply");
@@ -119,7 +125,6 @@ public:
             case Part::body:
                 if (name.is(NS_OFFICE, "text") && !seen_text_) {
                     seen_text_ = true;
-                    resolve_styles();
                     part = Part::text;
                 }
                 break;
@@ -154,9 +159,13 @@ public:
     void end() {
         switch (parts_.back()) {
             case Part::styles: styles_.end(); break;
-            case Part::paragraph: paragraph_.finish(); break;
+            case Part::paragraph:
+                paragraph_.finish();
+                labels_.paragraph(paragraph_style_, paragraph_first_line_, sink_.line_count());
+                break;
             case Part::inline_element: paragraph_.end(); break;
             case Part::repeated_cell:
+                labels_.repeat(cells_.back().first_line, sink_.line_count(), cells_.back().copies);
                 sink_.repeat_lines(cells_.back().first_line, cells_.back().copies);
                 cells_.pop_back();
                 break;
@@ -170,18 +179,34 @@ public:
             paragraph_.characters(s);
     }
 
-    // Style containers that came after the body: the body must be read again with them.
-    bool styles_came_late() const { return styles_late_; }
-    XmlDocument take_content_styles() { return styles_.take(); }
+    // The lines read, formatted as the styles of content.xml say and, where given, those of
+    // styles.xml (which this takes apart). A name means content.xml's style where it defines
+    // one, else styles.xml's; parents of content.xml's styles are found in either part.
+    DocumentContent finish(CommonStyles* common) {
+        const XmlElement& root = styles_.root();
+        PageBreakStyleSet breaks = read_pagebreak_styles(root);
+        TextStyleMap styles;
+        if (common) {
+            styles = read_text_styles(root, &common->text);
+            for (const auto& name : common->breaks)
+                if (!styles.count(name)) breaks.insert(name);
+            styles.merge(common->text);  // on a clash content.xml's entry stays
+        } else {
+            styles = read_text_styles(root);
+        }
+        DocumentContent doc = sink_.finish();
+        labels_.resolve(doc, styles, breaks);
+        return doc;
+    }
 
 private:
+    // The first of each style container counts, wherever it stands.
     Part root_child(const XmlName& name) {
         if (name.ns != NS_OFFICE) return Part::ignored;
         bool* seen = name.local == "automatic-styles" ? &seen_automatic_ : name.local == "styles" ? &seen_common_ : nullptr;
         if (seen) {
-            if (*seen || known_styles_) return Part::ignored;
+            if (*seen) return Part::ignored;
             *seen = true;
-            if (seen_text_) styles_late_ = true;
             return Part::styles;
         }
         if (name.local == "body" && !seen_body_) {
@@ -191,31 +216,13 @@ private:
         return Part::ignored;
     }
 
-    // A name means content.xml's style where it defines one, else styles.xml's; parents of
-    // content.xml's styles are found in either part.
-    void resolve_styles() {
-        const XmlElement& root = known_styles_ ? *known_styles_ : styles_.root();
-        breaks_ = read_pagebreak_styles(root);
-        if (styles_xml_) {
-            TextStyleMap common = read_text_styles(styles_xml_->root);
-            style_map_ = read_text_styles(root, &common);
-            for (const auto& name : read_pagebreak_styles(styles_xml_->root))
-                if (!style_map_.count(name)) breaks_.insert(name);
-            style_map_.merge(common);  // on a clash content.xml's entry stays
-        } else {
-            style_map_ = read_text_styles(root);
-        }
-    }
-
     void start_paragraph(const char** atts) {
         std::string_view style_name;
         for (std::size_t i = 0; atts[i]; i += 2)
             if (split_name(atts[i]).is(NS_TEXT, "style-name")) style_name = atts[i + 1];
-        key_.assign(style_name);
-        const auto it = style_map_.find(key_);
-        const StyleFlags base = it == style_map_.end() ? StyleFlags{} : it->second;
-        if (breaks_.count(key_)) sink_.add_page_break();
-        paragraph_.begin(base.bold.value_or(false), base.italic.value_or(false));
+        paragraph_style_.assign(style_name);
+        paragraph_first_line_ = sink_.line_count();
+        paragraph_.begin(false, false);
     }
 
     static InlineAttributes inline_attributes(const char** atts) {
@@ -233,12 +240,9 @@ private:
         return a;
     }
 
-    const XmlDocument* styles_xml_;
     LineSink& sink_;
-    const XmlElement* known_styles_;
     StyleTreeBuilder styles_;
-    TextStyleMap style_map_;
-    PageBreakStyleSet breaks_;
+    StyleLabels labels_;
     ParagraphReader paragraph_;
     std::vector<Part> parts_;
     struct RepeatedCell {
@@ -246,9 +250,9 @@ private:
         std::size_t copies;
     };
     std::vector<RepeatedCell> cells_;  // the open ones
-    std::string key_;
+    std::string paragraph_style_;      // of the paragraph under way
+    std::size_t paragraph_first_line_ = 0;
     bool seen_automatic_ = false, seen_common_ = false, seen_body_ = false, seen_text_ = false;
-    bool styles_late_ = false;
 };
 
 // Runs one pass of expat over content.xml as it unpacks. An exception out of a handler stops
@@ -321,37 +325,24 @@ private:
     std::exception_ptr failure_;
 };
 
-DocumentContent read_content(const ZipReader& zip, std::size_t index, const XmlDocument* styles_xml,
-                             const XmlElement* known_styles, XmlDocument* late_styles) {
-    LineSink sink;
-    ContentReader reader(styles_xml, sink, known_styles);
-    ContentParser parser(reader, sink);
-    zip.read_chunks(index, ODT_MAX_CONTENT_SIZE, [&](std::string_view chunk) { parser.feed(chunk, false); });
-    parser.feed({}, true);
-    if (late_styles && reader.styles_came_late()) {
-        *late_styles = reader.take_content_styles();
-        return {};
-    }
-    return sink.finish();
-}
-
 DocumentContent read_zip(const ZipReader& zip) {
     const auto content_index = zip.find(CONTENT_MEMBER);
     if (!content_index) throw FormatError("not an OpenDocument package: no content.xml");
-    std::optional<XmlDocument> styles;
+    std::optional<CommonStyles> common;
     if (const auto styles_index = zip.find(STYLES_MEMBER)) {
         // Without its styles the text still reads, only less formatted.
         try {
-            if (ParsedMember parsed = parse_member(zip, *styles_index); parsed.doc) styles = std::move(parsed.doc);
+            if (const ParsedMember parsed = parse_member(zip, *styles_index); parsed.doc)
+                common = CommonStyles{read_text_styles(parsed.doc->root), read_pagebreak_styles(parsed.doc->root)};
         } catch (const FormatError&) {
         }
     }
-    const XmlDocument* styles_xml = styles ? &*styles : nullptr;
-    XmlDocument late;
-    DocumentContent doc = read_content(zip, *content_index, styles_xml, nullptr, &late);
-    // Styles written after the body are rare; the body is then read once more, knowing them.
-    if (!late.root.children.empty()) doc = read_content(zip, *content_index, styles_xml, &late.root, nullptr);
-    return doc;
+    LineSink sink;
+    ContentReader reader(sink);
+    ContentParser parser(reader, sink);
+    zip.read_chunks(*content_index, ODT_MAX_CONTENT_SIZE, [&](std::string_view chunk) { parser.feed(chunk, false); });
+    parser.feed({}, true);
+    return reader.finish(common ? &*common : nullptr);
 }
 
 // Encrypted text fails as any other bytes that are no XML would; the manifest tells why.

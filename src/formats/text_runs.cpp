@@ -12,11 +12,17 @@
 #include "core/utf8.hpp"
 #include "formats/format_error.hpp"
 #include "formats/odt_templates.hpp"
+#include "formats/style_labels.hpp"
 
 namespace quorbel {
 namespace {
 
 int format_of(bool bold, bool italic) { return (bold ? FMT_BOLD : 0) | (italic ? FMT_ITALIC : 0); }
+
+const TextStyleMap& no_styles() {
+    static const TextStyleMap none;
+    return none;
+}
 
 bool is_odf_space(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r'; }
 
@@ -79,8 +85,30 @@ bool is_metadata(const XmlName& name) {
 
 }  // namespace
 
+void apply_span_style(const TextStyleMap& styles, const InlineAttributes& a, std::string& key, bool& b, bool& i) {
+    key.assign(a.style_name);
+    if (const auto it = styles.find(key); it != styles.end()) {
+        b = it->second.bold.value_or(b);
+        i = it->second.italic.value_or(i);
+    } else {
+        const std::string lower = to_lower_ascii(a.style_name);
+        if (lower.find("bold") != std::string::npos) b = true;
+        if (lower.find("italic") != std::string::npos) i = true;
+    }
+    if (const auto w = font_weight_is_bold(a.font_weight)) b = *w;
+    if (a.font_style == "italic" || a.font_style == "oblique") i = true;
+    else if (a.font_style == "normal") i = false;
+}
+
+ParagraphReader::ParagraphReader(StyleLabels& labels, LineSink& sink)
+    : ParagraphReader(no_styles(), sink) {
+    labels_ = &labels;
+}
+
+int ParagraphReader::format(const Frame& f) const { return labels_ ? f.label : format_of(f.bold, f.italic); }
+
 void ParagraphReader::begin(bool bold, bool italic) {
-    stack_.assign(1, Frame{bold, italic, false, false, false, -1, 0});
+    stack_.assign(1, Frame{bold, italic, false, false, false, -1, 0, 0});
     line_.clear();
     spans_.clear();
     at_start_ = true;
@@ -90,13 +118,14 @@ void ParagraphReader::begin(bool bold, bool italic) {
 
 void ParagraphReader::start(const XmlName& name, const InlineAttributes& a) {
     const Frame& parent = stack_.back();
-    Frame f{parent.bold, parent.italic, parent.ignored, false, false, -1, 0};
+    Frame f{parent.bold, parent.italic, parent.ignored, false, false, -1, 0, parent.label};
     if (!f.ignored && ((parent.annotation && name.ns != NS_TEXT) || is_metadata(name))) f.ignored = true;
     if (!f.ignored) {
         const std::string_view local = name.local;
-        const int fmt = format_of(f.bold, f.italic);
+        const int fmt = format(f);
         if (local == "span") {
-            span_flags(a, f.bold, f.italic);
+            if (labels_) f.label = labels_->span(parent.label, a);
+            else apply_span_style(styles_, a, key_, f.bold, f.italic);
         } else if (local == "s") {
             const long n = a.space_count ? parse_space_count(*a.space_count) : 1;
             if (n > 0) {
@@ -135,29 +164,14 @@ void ParagraphReader::end() {
     stack_.pop_back();
     if (!f.set_apart) return;
     // An inner paragraph that held nothing leaves the words around it as they were.
-    set_apart_ = emitted_ == f.emitted_at ? f.apart_before : format_of(stack_.back().bold, stack_.back().italic);
-}
-
-void ParagraphReader::span_flags(const InlineAttributes& a, bool& b, bool& i) {
-    key_.assign(a.style_name);
-    if (const auto it = styles_.find(key_); it != styles_.end()) {
-        b = it->second.bold.value_or(b);
-        i = it->second.italic.value_or(i);
-    } else {
-        const std::string lower = to_lower_ascii(a.style_name);
-        if (lower.find("bold") != std::string::npos) b = true;
-        if (lower.find("italic") != std::string::npos) i = true;
-    }
-    if (const auto w = font_weight_is_bold(a.font_weight)) b = *w;
-    if (a.font_style == "italic" || a.font_style == "oblique") i = true;
-    else if (a.font_style == "normal") i = false;
+    set_apart_ = emitted_ == f.emitted_at ? f.apart_before : format(stack_.back());
 }
 
 // White space collapses to one space, and none is kept at the start of the paragraph or (by
 // never flushing it) at its end. The parser hands over well-formed UTF-8 only.
 void ParagraphReader::characters(std::string_view utf8) {
     if (utf8.empty() || stack_.back().ignored) return;
-    const int fmt = format_of(stack_.back().bold, stack_.back().italic);
+    const int fmt = format(stack_.back());
     const std::size_t n = utf8.size();
     for (std::size_t i = 0; i < n;) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
@@ -279,11 +293,10 @@ void ParagraphReader::finish() {
 
 ParagraphLines read_paragraph(const XmlElement& elem, bool bold, bool italic, const TextStyleMap* style_map,
                               std::size_t limit) {
-    static const TextStyleMap no_styles;
     LineSink sink(limit);
     const std::string_view local = elem.name.local;
     if (local == "p" || local == "h") {
-        ParagraphReader reader(style_map ? *style_map : no_styles, sink);
+        ParagraphReader reader(style_map ? *style_map : no_styles(), sink);
         reader.begin(bold, italic);
         reader.characters(elem.text);
         for (const auto& child : elem.children) {

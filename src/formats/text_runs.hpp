@@ -39,6 +39,13 @@ struct InlineAttributes {
     std::string_view font_style;
 };
 
+// How a span with attributes `a` sets the flags of its text, starting from those around it;
+// `key` is room for the name looked up in `styles`.
+void apply_span_style(const TextStyleMap& styles, const InlineAttributes& a, std::string& key, bool& bold,
+                      bool& italic);
+
+class StyleLabels;
+
 // Turns the inline content of one text:p or text:h, as a parser meets it in document order,
 // into lines with canonical spans (sorted, disjoint, maximal, no format 0), stored through
 // `sink` as they end. White space in character data collapses as OpenDocument prescribes;
@@ -49,6 +56,9 @@ struct InlineAttributes {
 class ParagraphReader {
 public:
     ParagraphReader(const TextStyleMap& style_map, LineSink& sink) : styles_(style_map), sink_(sink) {}
+    // For styles that are known only later: the spans stored hold labels of `labels` in
+    // place of formats, and a paragraph begins without flags.
+    ParagraphReader(StyleLabels& labels, LineSink& sink);
 
     // A paragraph starts, with the flags of its own style.
     void begin(bool bold, bool italic);
@@ -70,9 +80,10 @@ private:
         bool set_apart;   // a paragraph inside the paragraph
         int apart_before;        // as it began: the format of the space asked for, or -1
         std::size_t emitted_at;  // emitted_ as it began
+        int label;               // of the span styles it lies in, where spans are labelled
     };
 
-    void span_flags(const InlineAttributes& a, bool& b, bool& i);
+    int format(const Frame& f) const;
     void flush_pending();
     void separate();
     void emit(char32_t c, int fmt);
@@ -80,6 +91,7 @@ private:
     void end_line();
 
     const TextStyleMap& styles_;
+    StyleLabels* labels_ = nullptr;
     LineSink& sink_;
     std::vector<Frame> stack_;
     std::u32string line_;

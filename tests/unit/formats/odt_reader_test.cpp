@@ -144,6 +144,74 @@ TEST(OdtReader, StylesOfBothPartsAndTheirParents) {
     EXPECT_EQ(doc.pagebreak_lines, (std::set<int>{2}));
 }
 
+// Style containers after the body, where some producers write them, format the text as they
+// would before it: the body is read once, and its styles resolved at the end.
+TEST(OdtReader, StylesAfterTheBodyFormatAsBeforeIt) {
+    const std::string automatic =
+        "<office:automatic-styles>"
+        R"(<style:style style:name="P1" style:family="paragraph" style:parent-style-name="Strong"/>)"
+        R"(<style:style style:name="PB" style:family="paragraph"><style:paragraph-properties fo:break-before="page"/></style:style>)"
+        R"(<style:style style:name="T1" style:family="text"><style:text-properties fo:font-weight="bold"/></style:style>)"
+        R"(<style:style style:name="TN" style:family="text" style:parent-style-name="Strong">)"
+        R"(<style:text-properties fo:font-weight="normal"/></style:style>)"
+        "</office:automatic-styles>";
+    // Not where OpenDocument puts them, but read where they are: they win a clash of names.
+    const std::string common = "<office:styles>"
+                               R"(<style:style style:name="Hidden" style:family="text"><style:text-properties fo:font-style="italic"/></style:style>)"
+                               R"(<style:style style:name="TN" style:family="text"><style:text-properties fo:font-style="italic"/></style:style>)"
+                               "</office:styles>";
+    const std::string body =
+        "<office:body><office:text>"
+        R"(<text:p text:style-name="P1">bold <text:span text:style-name="TN">by</text:span> parent</text:p>)"
+        R"(<text:p>x<text:span text:style-name="Emphasis">em <text:span fo:font-weight="bold">both </text:span></text:span>)"
+        R"(<text:span text:style-name="MyBold">guess</text:span><text:span fo:font-style="italic"> fo</text:span>)"
+        R"(<text:span text:style-name="Hidden">h</text:span></text:p>)"
+        R"(<text:p text:style-name="Chapter">chap<text:line-break/>ter</text:p>)"
+        R"(<text:p text:style-name="PB">a</text:p><text:p text:style-name="PB">b</text:p><text:p text:style-name="P1"/>)"
+        R"(<text:p text:style-name="P1">c<text:line-break/>d</text:p><text:p><text:span text:style-name="T1">pl </text:span>ain</text:p>)"
+        R"(<table:table><table:table-row><table:table-cell table:number-columns-repeated="2"><text:p text:style-name="PB">)"
+        R"(<text:span text:style-name="T1">r</text:span></text:p></table:table-cell></table:table-row></table:table>)"
+        "</office:text></office:body>";
+    const std::string styles = styles_xml(R"(<style:style style:name="Strong" style:family="text">)"
+                                          R"(<style:text-properties fo:font-weight="600"/></style:style>)"
+                                          R"(<style:style style:name="Emphasis" style:family="text">)"
+                                          R"(<style:text-properties fo:font-style="italic"/></style:style>)"
+                                          R"(<style:style style:name="Chapter" style:family="paragraph">)"
+                                          R"(<style:paragraph-properties fo:break-before="page"/></style:style>)");
+    const auto read = [&](const std::string& before, const std::string& after) {
+        return read_package(make_odt(R"(<?xml version="1.0" encoding="UTF-8"?><office:document-content )" +
+                                         std::string(testing::ODF_DECLS) + ">" + before + body + after +
+                                         "</office:document-content>",
+                                     styles));
+    };
+    const DocumentContent first = read(automatic + common, "");
+    EXPECT_EQ(texts(first.lines), (Lines{U"bold by parent", U"xem both guess foh", U"chap", U"ter", U"a", U"b", U"", U"c",
+                                         U"d", U"pl ain", U"r", U"r"}));
+    EXPECT_EQ(span_lists(first),
+              (std::vector<SpanList>{{{0, 5, FMT_BOLD}, {5, 7, FMT_BOLD | FMT_ITALIC}, {7, 14, FMT_BOLD}},
+                                     {{1, 4, FMT_ITALIC}, {4, 9, FMT_BOLD | FMT_ITALIC}, {9, 14, FMT_BOLD},
+                                      {14, 18, FMT_ITALIC}},
+                                     {}, {}, {}, {}, {}, {{0, 1, FMT_BOLD}}, {{0, 1, FMT_BOLD}}, {{0, 3, FMT_BOLD}},
+                                     {{0, 1, FMT_BOLD}}, {{0, 1, FMT_BOLD}}}));
+    EXPECT_EQ(first.pagebreak_lines, (std::set<int>{2, 4, 5, 10, 11}));
+
+    const struct {
+        const char* placement;
+        std::string before, after;
+    } cases[] = {
+        {"automatic styles after the body", common, automatic},
+        {"common styles after the body", automatic, common},
+        {"both after the body", "", common + automatic},
+    };
+    for (const auto& c : cases) {
+        const DocumentContent doc = read(c.before, c.after);
+        EXPECT_EQ(texts(doc.lines), texts(first.lines)) << c.placement;
+        EXPECT_EQ(span_lists(doc), span_lists(first)) << c.placement;
+        EXPECT_EQ(doc.fmt_lines.size(), first.fmt_lines.size()) << c.placement;
+        EXPECT_EQ(doc.pagebreak_lines, first.pagebreak_lines) << c.placement;
+    }
+}
+
 TEST(OdtReader, StylesXmlProblemsOnlyLoseItsStyles) {
     const std::string body = R"(<text:p text:style-name="P1">text</text:p>)";
     const Lines expected{U"text"};
@@ -311,8 +379,9 @@ TEST(OdtReader, PackagesBuiltToCostAreRefusedEarly) {
     const std::string repeated = R"(<table:table><table:table-row><table:table-cell table:number-columns-repeated="190000">)"
                                  "<text:p>" + std::string(100, 'x') + "</text:p></table:table-cell></table:table-row></table:table>";
     const std::string styles = styles_xml("@");
-    std::string names;
+    std::string names, span_styles;
     for (int i = 0; i < 600'000; ++i) names += "<n" + std::to_string(i) + "/>";
+    for (int i = 0; i < 200'000; ++i) span_styles += R"(<text:span text:style-name="s)" + std::to_string(i) + R"("/>)";
     const std::string too_long = "content.xml: markup longer than 4 MiB: line 1, column ";
     const std::string no_text = "content.xml: too much markup for its text: line 1, column ";
     const struct {
@@ -335,6 +404,7 @@ TEST(OdtReader, PackagesBuiltToCostAreRefusedEarly) {
          no_text},
         {"names", {deflate_member("content.xml", head + names + tail)},
          "content.xml: the XML needs more than 16 MiB to parse: line 1, column "},
+        {"span styles", {deflate_member("content.xml", head + span_styles + tail)}, "the text uses too many different styles"},
         // A long piece of markup within the bound, and one in styles.xml, which only loses its styles.
         {"comment under the bound", {deflate_repeating("content.xml", head + "<!--", "x", 3, "-->" + tail)}, "ab|"},
         {"attribute value under the bound",
