@@ -275,7 +275,30 @@ struct BodyFinder {
         f.refused = true;
         XML_StopParser(f.parser, XML_FALSE);
     }
+
+    // The scan of the body knows UTF-8 only, which expat reads where no other encoding is
+    // declared.
+    static void on_declaration(void* data, const XML_Char*, const XML_Char* encoding, int) {
+        if (!encoding || is_utf8(encoding)) return;
+        auto& f = *static_cast<BodyFinder*>(data);
+        f.refused = true;
+        XML_StopParser(f.parser, XML_FALSE);
+    }
+
+    static bool is_utf8(std::string_view name) {
+        constexpr std::string_view UTF8 = "utf-8";
+        return name.size() == UTF8.size() && std::equal(name.begin(), name.end(), UTF8.begin(), [](char a, char b) {
+                   return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+               });
+    }
 };
+
+// Whether expat takes the text as UTF-8 from its first bytes: it reads a byte order mark of
+// UTF-16, or a zero byte among the first two, as UTF-16.
+bool starts_as_utf8(std::string_view head) {
+    if (head.size() < 2 || head[0] == '\0' || head[1] == '\0') return false;
+    return !head.starts_with("\xFE\xFF") && !head.starts_with("\xFF\xFE");
+}
 
 struct Decline {};
 
@@ -291,6 +314,7 @@ std::optional<ParsedMember> read_frame_quickly(const ZipReader& zip, std::size_t
     XML_SetElementHandler(finder.parser, BodyFinder::on_start, BodyFinder::on_end);
     XML_SetNamespaceDeclHandler(finder.parser, BodyFinder::on_namespace_start, BodyFinder::on_namespace_end);
     XML_SetStartDoctypeDeclHandler(finder.parser, BodyFinder::on_doctype);
+    XML_SetXmlDeclHandler(finder.parser, BodyFinder::on_declaration);
 
     // The frame is the text before the body's content and the text from its end tag on: the
     // same document with the children that the hollowed parse leaves out taken away.
@@ -311,7 +335,8 @@ std::optional<ParsedMember> read_frame_quickly(const ZipReader& zip, std::size_t
                     return;
                 }
                 const std::size_t start = *finder.content_start;
-                if (!finder.text_prefix_bound || start < at || start > head.size()) throw Decline{};
+                if (!finder.text_prefix_bound || start < at || start > head.size() || !starts_as_utf8(head))
+                    throw Decline{};
                 chunk.remove_prefix(start - at);
                 head.resize(start);
                 phase = head.ends_with("/>") ? Phase::after : Phase::leading;

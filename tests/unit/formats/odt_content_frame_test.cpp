@@ -111,11 +111,26 @@ std::string frame_of(const std::string& content, bool quick) {
                                          XmlParser::Options{{{NS_OFFICE, "body"}, {NS_OFFICE, "text"}}}));
 }
 
+// The writer's shape of content.xml, declared in `encoding`.
+std::string declared(std::string_view encoding, const std::string& body) {
+    std::string content = testing::content_xml(body);
+    const std::size_t at = content.find("UTF-8");
+    return content.replace(at, 5, encoding);
+}
+
+// ASCII text as UTF-16 in little-endian order, after its byte order mark.
+std::string utf16(const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (const char c : ascii) out += std::string{c, '\0'};
+    return out;
+}
+
 TEST(ContentFrame, AnswersAsTheFullParseDoes) {
     using testing::content_xml;
     const std::string p = R"(<text:p text:style-name="Standard">)";
     const std::string head = std::string(R"(<?xml version="1.0" encoding="UTF-8"?><office:document-content )") +
                              testing::ODF_DECLS + ">";
+    const std::string accented = p + "d\xC3\xA9j\xC3\xA0</text:p>";
     const struct {
         const char* what;
         std::string content;
@@ -156,6 +171,14 @@ TEST(ContentFrame, AnswersAsTheFullParseDoes) {
         {"an error after the body", head + "<office:body><office:text>" + p +
                                         "x</text:p></office:text></office:body><</office:document-content>"},
         {"empty", ""},
+        {"UTF-8 text declared US-ASCII", declared("US-ASCII", accented)},
+        {"UTF-8 text declared ISO-8859-1", declared("ISO-8859-1", accented)},
+        {"an unknown encoding", declared("x-unknown", p + "x</text:p>")},
+        {"UTF-8 declared in small letters", declared("utf-8", accented)},
+        {"no encoding declared", std::string(R"(<?xml version="1.0"?>)") + content_xml(accented).substr(38)},
+        {"a byte order mark of UTF-8", "\xEF\xBB\xBF" + content_xml(accented)},
+        {"UTF-16", utf16(declared("UTF-16", p + "x</text:p>"))},
+        {"UTF-16 without a declaration", utf16(content_xml(p + "x</text:p>").substr(38))},
     };
     for (const auto& c : cases) EXPECT_EQ(frame_of(c.content, true), frame_of(c.content, false)) << c.what;
 }
