@@ -27,6 +27,7 @@ public:
     bool has_colors() const override { return false; }
     void init_pair(int, int, int) override {}
     int read_byte(int) override { return INPUT_LOST; }
+    bool input_waiting() override { return false; }
     void set_raw_mode(bool) override {}
     void resize(int, int) override {}
     void query_size(int& r, int& c) override {

@@ -126,19 +126,31 @@ void CursesScreen::init_pair(int pair, int fg, int bg) {
 }
 
 // Bytes are read from the terminal directly rather than through curses, which cannot tell a
-// time-out from end of input.
+// time-out from end of input. One read takes all that has arrived, so a burst of input costs a
+// few system calls rather than two a byte.
 int CursesScreen::read_byte(int timeout_ms) {
     if (pending_termination_signal() != 0) return INPUT_LOST;
+    if (input_next_ < input_end_) return input_[input_next_++];
     pollfd pfd{STDIN_FILENO, POLLIN, 0};
     const int ready = poll(&pfd, 1, timeout_ms < 0 ? -1 : timeout_ms);
     if (pending_termination_signal() != 0) return INPUT_LOST;
     if (ready < 0) return errno == EINTR ? NO_KEY : INPUT_LOST;
     if (ready == 0) return NO_KEY;
-    unsigned char byte = 0;
-    const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
-    if (n == 1) return byte;
+    const ssize_t n = ::read(STDIN_FILENO, input_.data(), input_.size());
+    if (n > 0) {
+        input_next_ = 1;
+        input_end_ = static_cast<std::size_t>(n);
+        return input_[0];
+    }
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return pending_termination_signal() != 0 ? INPUT_LOST : NO_KEY;
     return INPUT_LOST;
+}
+
+bool CursesScreen::input_waiting() {
+    if (input_next_ < input_end_) return true;
+    // End of input and errors count as waiting: the read that follows reports them.
+    pollfd pfd{STDIN_FILENO, POLLIN, 0};
+    return poll(&pfd, 1, 0) > 0;
 }
 
 void CursesScreen::set_raw_mode(bool raw) {

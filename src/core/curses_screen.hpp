@@ -4,6 +4,8 @@
 
 #include "core/screen.hpp"
 
+#include <array>
+#include <cstddef>
 #include <stdexcept>
 
 namespace quorbel {
@@ -35,6 +37,7 @@ public:
     void init_pair(int pair, int fg, int bg) override;
 
     int read_byte(int timeout_ms) override;
+    bool input_waiting() override;
 
     void set_raw_mode(bool raw) override;
     void resize(int rows, int cols) override;
@@ -42,6 +45,10 @@ public:
 
 private:
     bool colors_ = false;
+    // Bytes read from the terminal and not yet handed out: a paste arrives in a few reads.
+    std::array<unsigned char, 4096> input_{};
+    std::size_t input_next_ = 0;
+    std::size_t input_end_ = 0;
 };
 
 }  // namespace quorbel

@@ -59,6 +59,8 @@ public:
     // Keys, one byte at a time with curses key decoding off.
     // timeout_ms < 0 blocks; 0 polls; > 0 waits at most that long.
     virtual int read_byte(int timeout_ms) = 0;
+    // Whether read_byte would return a byte at once; nothing is consumed.
+    virtual bool input_waiting() = 0;
 
     // Terminal input modes (raw, no newline translation) and size changes.
     virtual void set_raw_mode(bool raw) = 0;

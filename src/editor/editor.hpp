@@ -17,6 +17,7 @@
 #include "fonts/font_zoom.hpp"
 #include "help/unicode_table.hpp"
 #include "input/escape_table.hpp"
+#include "input/frame_pacer.hpp"
 #include "layout/screen_map.hpp"
 #include "render/battery.hpp"
 #include "render/word_count.hpp"
@@ -215,13 +216,19 @@ public:
     // Main loop state. _sigwinch_pending is set by the resize signal handler while run() runs.
     Utf8Assembler _utf8_buf;  // a character being typed
     volatile std::sig_atomic_t _sigwinch_pending = 0;
+    FramePacer _frames;  // whether the frame may wait for keys that have already arrived
 
     // The terminal set up for editing (escape table completed, modes, handlers, cursor shape);
     // it is put back, with the start-up font, when the returned session ends.
     TerminalSession _start_terminal_session();
     void _apply_resize();         // takes the terminal's new size over
-    void _main_iteration();       // one pass: resize, scroll, draw, one key
-    void _route_key(int key);
+    void _main_iteration();       // one pass: resize, scroll, draw unless keys wait, one key
+    bool _key_waiting() const;    // a key can be had without waiting for the terminal
+    // Keys whose route only edits the text or moves the cursor, and so never draws a prompt or
+    // a box over the frame: an owed frame may wait past them.
+    bool _key_only_edits(int key) const;
+    void _route_key(int key);          // a key as read: an ESC is decoded first
+    void _route_escaped_key(int key);  // the key that _read_escape_seq made of an ESC
     void _type_utf8_byte(int byte);
     bool _run_shortcut(const std::string& action);  // false for a name no shortcut has
     void _dispatch_action(const std::string& action_name);

@@ -31,8 +31,13 @@ void Editor::_apply_resize() {
 
 void Editor::_main_iteration() {
     if (_sigwinch_pending) _apply_resize();
+    // The scroll position follows every key, as the next key's frame and moves start from it.
     _ensure_cursor_visible();
-    draw();
+    const auto draw_frame = [this] {
+        draw();
+        _frames.drawn();
+    };
+    if (!_frames.defer(_key_waiting())) draw_frame();
     int key;
     if (_pending_main_ch != -1) {
         key = _pending_main_ch;
@@ -40,7 +45,17 @@ void Editor::_main_iteration() {
     } else {
         key = _getch();
     }
-    _route_key(key);
+    // Decoding first tells a cursor key from one that may open a prompt or a box, which must be
+    // drawn over the frame as it stood before its key.
+    const bool escaped = key == KEY_ESC;
+    if (escaped) key = _read_escape_seq();
+    if (_frames.owed() && !_key_only_edits(key)) draw_frame();
+    if (escaped) _route_escaped_key(key);
+    else _route_key(key);
+}
+
+bool Editor::_key_waiting() const {
+    return _pending_main_ch != -1 || !_pushed_back_bytes.empty() || stdscr.input_waiting();
 }
 
 namespace {
@@ -64,24 +79,44 @@ bool edits_text(int key) {
 
 }  // namespace
 
+// Follows _route_key: the keys below are routed to editing or movement before any shortcut is
+// looked up, the others only when no shortcut takes them. A lone ESC may open help.
+bool Editor::_key_only_edits(int key) const {
+    if (_action_mode || key == _key_help || key == _key_action) return false;
+    switch (key) {
+        case 10: case KEY_DC: case KEY_RESIZE:
+        case KEY_CTRL_LEFT: case KEY_CTRL_RIGHT: case KEY_CTRL_SHIFT_LEFT: case KEY_CTRL_SHIFT_RIGHT:
+        case KEY_SHIFT_LEFT: case KEY_SHIFT_RIGHT: case KEY_SHIFT_UP: case KEY_SHIFT_DOWN:
+            return true;
+        default:
+            if (is_backspace(key) || is_cursor_key(key)) return true;
+            return (key == 13 || (key >= 32 && key <= 255)) && !_km_rev.contains(key);
+    }
+}
+
+void Editor::_route_escaped_key(int key) {
+    message.clear();
+    if (key != KEY_ESC) {
+        _route_key(key);
+        return;
+    }
+    if (_action_mode) {
+        _action_mode = false;
+        draw();
+    } else if (_key_action == KEY_ESC) {
+        _action_mode = true;
+        draw();
+    } else if (_sel_anchor) {
+        _sel_clear();
+    } else if (_key_help == KEY_ESC) {
+        do_help();
+    }
+}
+
 void Editor::_route_key(int key) {
     if (key == KEY_ESC) {
-        message.clear();
-        key = _read_escape_seq();
-        if (key == KEY_ESC) {
-            if (_action_mode) {
-                _action_mode = false;
-                draw();
-            } else if (_key_action == KEY_ESC) {
-                _action_mode = true;
-                draw();
-            } else if (_sel_anchor) {
-                _sel_clear();
-            } else if (_key_help == KEY_ESC) {
-                do_help();
-            }
-            return;
-        }
+        _route_escaped_key(_read_escape_seq());
+        return;
     }
     if (key == 0) key = KEY_CTRL_SPACE;
 

@@ -74,6 +74,7 @@ public:
         input.pop_front();
         return b;
     }
+    bool input_waiting() override { return !input.empty(); }
     void set_raw_mode(bool raw) override { raw_mode = raw; }
     void resize(int rows, int cols) override {
         rows_ = std::max(0, rows);
