@@ -97,20 +97,36 @@ void BM_SplitJoinAndDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_SplitJoinAndDraw)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// A paragraph of about `length` characters, made by add(text, seed) from a seeded sequence.
+template <class Add>
+std::u32string seeded_paragraph(std::size_t length, std::uint32_t seed, Add add) {
+    std::u32string text;
+    while (text.size() < length) {
+        seed = seed * 1103515245u + 12345u;
+        add(text, seed);
+    }
+    text.resize(length);
+    return text;
+}
+
 // A paragraph of about `length` characters of words of varied lengths, as running prose has them.
 std::u32string varied_paragraph(std::size_t length) {
     static const char32_t* const words[] = {U"a",     U"rain",   U"fell",     U"over",       U"the",   U"quiet",
                                             U"harbour", U"while", U"lanterns", U"swung",     U"in",    U"wind",
                                             U"and",   U"nobody", U"remembered", U"whose", U"boat", U"it\u2019s", U"\u201Cwas\u201D"};
-    std::u32string text;
-    std::uint32_t seed = 12345;
-    while (text.size() < length) {
-        seed = seed * 1103515245u + 12345u;
+    return seeded_paragraph(length, 12345, [](std::u32string& text, std::uint32_t seed) {
         text += words[(seed >> 16) % std::size(words)];
         text += (seed >> 8) % 11 == 0 ? U", " : U" ";
-    }
-    text.resize(length);
-    return text;
+    });
+}
+
+// A paragraph of about `length` characters of Chinese and Japanese writing: ideographs, kana and
+// full-width punctuation, two cells each, with no space to break at.
+std::u32string wide_paragraph(std::size_t length) {
+    static const std::u32string_view pieces[] = {U"我们", U"今天", U"的", U"天气", U"很好", U"，", U"。", U"东京", U"では",
+                                                 U"雨が", U"降って", U"いました", U"、", U"学生", U"图书馆", U"読んだ"};
+    return seeded_paragraph(length, 54321,
+                            [](std::u32string& text, std::uint32_t seed) { text += pieces[(seed >> 16) % std::size(pieces)]; });
 }
 
 // Keys typed at the start of the paragraph at the cursor of a 10-line document, with their
@@ -158,11 +174,15 @@ private:
 // alike: running prose (1), or a single sentence repeated to that length (2). In the repeated
 // sentence, a word pushed off the first row moves the breaks of every row after it, and they
 // never meet the old ones again: the worst case for a re-wrap that stops where the breaks meet.
+// Chinese and Japanese without spaces (3, and 4 at 5,000,000 characters) move every row after
+// the key by one character.
 void BM_KeyAtParagraphStart(benchmark::State& state) {
     std::u32string text;
-    if (state.range(0) == 1) text = varied_paragraph(1'000'000);
-    while (state.range(0) == 2 && text.size() < 1'000'000) text += PROSE + U" ";
-    text.resize(1'000'000);
+    const std::size_t length = state.range(0) == 4 ? 5'000'000 : 1'000'000;
+    if (state.range(0) == 1) text = varied_paragraph(length);
+    while (state.range(0) == 2 && text.size() < length) text += PROSE + U" ";
+    if (state.range(0) >= 3) text = wide_paragraph(length);
+    text.resize(length);
     KeysAtParagraphStart short_doc(PROSE), long_paragraph(text);
     double short_us = 0, long_us = 0;
     for (auto _ : state) {
@@ -174,6 +194,6 @@ void BM_KeyAtParagraphStart(benchmark::State& state) {
     state.counters["long_us"] = per(long_us);
     state.counters["ratio"] = long_us / short_us;
 }
-BENCHMARK(BM_KeyAtParagraphStart)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyAtParagraphStart)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

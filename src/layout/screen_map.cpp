@@ -65,7 +65,7 @@ void lay_out(Put put, int i, const Line& line, bool hidden, const LineSet& folds
     } else if (fits_one_row(line, w)) {
         put(RowChunk{0, static_cast<int>(line.size()), false});
     } else {
-        for_each_chunk(line, w, [&](LineChunk c) { put(RowChunk{c.offset, c.length, false}); });
+        for_each_chunk(line, w, [&](LineChunk c, bool uniform) { put(RowChunk{c.offset, c.length, false, uniform}); });
     }
 }
 
@@ -116,7 +116,7 @@ void ScreenMap::rebuild(const LineStore& lines, const LineSet& folds, const Line
         lines.for_each_longer_than(static_cast<std::size_t>(std::max(1, w) / 2), [&](std::size_t k, const Line& line) {
             if (fits_one_row(line, w)) return;
             const int i = static_cast<int>(k);
-            for_each_chunk(line, w, [&](LineChunk c) { kept.put(RowChunk{c.offset, c.length, false}); });
+            for_each_chunk(line, w, [&](LineChunk c, bool uniform) { kept.put(RowChunk{c.offset, c.length, false, uniform}); });
             kept.end_line(i, line.size());
         });
     }
@@ -166,7 +166,7 @@ bool ScreenMap::patch(const LineStore& lines, const LineSet& folds, const LineSe
             [&](RowChunk c) {
                 ++laid;
                 laid_.put(c);
-                if (breaks) new_rows.push_back({i, c.offset, c.length, c.folded});
+                if (breaks) new_rows.push_back({i, c.offset, c.length, c.folded, c.uniform});
             },
             i, text, hidden, folds, w);
         laid_.end_line(i, text.size());
@@ -195,10 +195,85 @@ bool ScreenMap::patch(const LineStore& lines, const LineSet& folds, const LineSe
     return true;
 }
 
+namespace {
+
+// The rows a line had before an edit, read for the new rows past the edited stretch: position y
+// of the new line there was position y - shift of the old one. Each walk only moves forward, as
+// the new rows do, so following the old rows costs a step per row, and a jump costs a search.
+class OldRows {
+public:
+    OldRows(const ScreenRows::Range& rows, long long shift, std::size_t first)
+        : rows_(rows), shift_(shift), n_(rows.size()), moved_(first), holding_(first), at_(first) {}
+
+    // The old row, among those not yet placed, that started where y stood before the change:
+    // from there on the line wraps as it did, moved. The old first row is never kept under
+    // another offset: its separator would go with it.
+    std::optional<std::size_t> moved_to(long long y) {
+        const long long was_at = y - shift_;
+        if (was_at <= 0) return std::nullopt;
+        while (moved_ < n_ && rows_[moved_].offset < was_at) ++moved_;
+        if (moved_ < n_ && rows_[moved_].offset == was_at) return moved_;
+        return std::nullopt;
+    }
+
+    // The length of the new row at y (> 0) when the old text under it, the row and the character
+    // after it, lies within uniform old rows: the row is then uniform and as long as they are.
+    // 0 when the old rows do not tell.
+    int made_length(long long y) {
+        const long long q = y - shift_;
+        if (y <= 0 || q < rows_[holding_].offset) return 0;
+        while (holding_ + 1 < n_ && rows_[holding_ + 1].offset <= q) ++holding_;
+        const ScreenRow r = rows_[holding_];
+        // A uniform row is never a line's last, and the row after it starts where it ends.
+        if (!r.uniform || (q != r.offset && (holding_ + 1 == n_ || !rows_[holding_ + 1].uniform))) return 0;
+        return r.length;
+    }
+
+    // The old rows [i, e) that stand where the new rows from y on, k long each, stand too: the
+    // old row at y is uniform and k long, and both it and the old text under the new rows lie
+    // within one stretch of uniform rows. Asked right after made_length(y) gave k.
+    std::optional<std::pair<std::size_t, std::size_t>> staying(long long y, int k) {
+        while (at_ < n_ && rows_[at_].offset < y) ++at_;
+        if (at_ >= n_ || rows_[at_].offset != y) return std::nullopt;
+        const std::size_t i = at_;
+        const ScreenRow r = rows_[i];
+        const std::size_t lo = std::min(i, holding_), hi = std::max(i, holding_);
+        if (!r.uniform || r.length != k || hi - lo > 1) return std::nullopt;
+        const std::size_t end = rows_.first_not_uniform(hi + 1);
+        // The new rows need the old text `shift` further on to lie in the stretch as well.
+        const long long last = rows_[end - 1].offset + std::min(0LL, shift_);
+        if (end == n_ || y > last) return std::nullopt;
+        return std::pair{i, i + static_cast<std::size_t>((last - y) / k) + 1};
+    }
+
+    // The old rows before e are placed; the new rows go on from where row e starts.
+    void skip_to(std::size_t e) {
+        moved_ = std::max(moved_, e);
+        at_ = e;
+        const long long q = rows_[e].offset - shift_;
+        holding_ = static_cast<std::size_t>(std::partition_point(rows_.begin() + 1, rows_.end(),
+                                                                 [&](const ScreenRow& row) { return row.offset <= q; }) -
+                                            rows_.begin() - 1);
+    }
+
+private:
+    const ScreenRows::Range& rows_;
+    const long long shift_;
+    const std::size_t n_;
+    std::size_t moved_;    // moved_to's walk: no old row before it started at a position asked
+    std::size_t holding_;  // made_length's: the last old row that starts at or before the position
+    std::size_t at_;       // staying's: the first old row that starts at or after the position
+};
+
+}  // namespace
+
 // The rows before the one before the row that holds the edit's first change keep their breaks
-// (a row's cut reads no further than the start of the row after next), and from the first
-// new break that meets an old one shifted by the change in length, past the changed stretch,
-// the rest of the line wraps as before.
+// (a row's cut reads no further than the start of the row after next). From there new rows are
+// cut until one of them meets an old one: a break that fell on an old break moved by the change,
+// past the changed stretch, after which the rest of the line wraps as before, moved. Where the
+// old text under the new rows is a run of uniform rows, the new rows are made without reading
+// it, and where such rows fall where old ones stood, the old ones stay: in a paragraph without
+// spaces every row after an edit moves by a character or two, and its breaks never meet.
 bool ScreenMap::patch_line(const LineStore& lines, const LineSet& folds, const LineSet& pagebreaks) {
     const int lo = pending_->lo;
     if (pending_->hi != lo + 1 || pending_->count != 1 || lo < 0 || lo >= line_count() ||
@@ -218,35 +293,77 @@ bool ScreenMap::patch_line(const LineStore& lines, const LineSet& folds, const L
 
     const EditedStretch& edit = edit_->stretch;
     const long long shift = static_cast<long long>(after.size()) - static_cast<long long>(before.size());
-    // Rows [first, kept) of the line are laid out anew; those from kept on only move.
+    const long long past_edit = static_cast<long long>(edit.new_end);
     const long long last_same = static_cast<long long>(edit.from) - 1;
     const auto holding = std::partition_point(old_rows.begin() + 1, old_rows.end(),
                                               [&](const ScreenRow& r) { return r.offset <= last_same; }) -
                          old_rows.begin() - 1;
     const std::size_t first = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, holding - 1));
+
+    // Old rows [from, to) give way to the new rows relaid_[begin, end); the old rows between two
+    // such swaps stay as they are, and those after the last one move by the change in length.
+    struct Swap {
+        std::size_t from, to, begin, end;
+    };
+    std::vector<Swap> swaps;
+    std::size_t swap_from = first;
     std::size_t kept = old_rows.size();
-    std::size_t old_k = first;
     relaid_.clear();
-    for_each_chunk_from(after, wrap_width(cols_), old_rows[first].offset, [&](LineChunk c) {
-        if (static_cast<std::size_t>(c.offset) >= edit.new_end) {
-            // The old first row is never kept under another offset: its separator would go with it.
-            const long long was_at = c.offset - shift;
-            while (old_k < old_rows.size() && old_rows[old_k].offset < was_at) ++old_k;
-            if (was_at > 0 && old_k < old_rows.size() && old_rows[old_k].offset == was_at) {
-                kept = old_k;
-                return false;
+    OldRows old(old_rows, shift, first);
+    long long pos = old_rows[first].offset;
+    for (bool done = false; !done;) {
+        bool switched = false;
+        for_each_chunk_from(after, wrap_width(cols_), static_cast<int>(pos), [&](LineChunk c, bool uniform) {
+            if (c.offset >= past_edit) {
+                if (const auto k = old.moved_to(c.offset)) {
+                    kept = *k;
+                    done = true;
+                    return false;
+                }
+                if (old.made_length(c.offset) > 0) {
+                    pos = c.offset;
+                    switched = true;
+                    return false;
+                }
             }
+            relaid_.push_back({lo, c.offset, c.length, false, uniform});
+            return true;
+        });
+        if (!switched) break;
+        // The old text under the rows is a run of uniform rows: their rows are made, or stay.
+        for (;;) {
+            const int k = old.made_length(pos);
+            if (k == 0) break;
+            if (const auto k_moved = old.moved_to(pos)) {
+                kept = *k_moved;
+                done = true;
+                break;
+            }
+            if (const auto stay = old.staying(pos, k)) {
+                swaps.push_back({swap_from, stay->first, 0, relaid_.size()});
+                swap_from = stay->second;
+                old.skip_to(swap_from);
+                pos = old_rows[swap_from].offset;
+                continue;
+            }
+            relaid_.push_back({lo, static_cast<int>(pos), k, false, true});
+            pos += k;
         }
-        relaid_.push_back({lo, c.offset, c.length, false});
-        return true;
-    });
+    }
+    swaps.push_back({swap_from, kept, 0, relaid_.size()});
+    for (std::size_t j = 1; j < swaps.size(); ++j) swaps[j].begin = swaps[j - 1].end;
 
     const int s = static_cast<int>(old_rows.start());
-    const int removed = static_cast<int>(kept - first);
     laid_out_ += static_cast<long long>(relaid_.size());
-    rows_.replace_in_line(old_rows, first, kept - first, relaid_, static_cast<int>(shift), after.size());
-
-    follow_separators(s + static_cast<int>(first), removed, relaid_, pagebreaks, folds);
+    // The last swap first, so that the rows of the earlier ones stay where they are counted.
+    for (auto it = swaps.rbegin(); it != swaps.rend(); ++it) {
+        const std::span<const ScreenRow> rows(relaid_.data() + it->begin, it->end - it->begin);
+        const std::size_t removed = it->to - it->from;
+        if (removed == 0 && rows.empty() && it != swaps.rbegin()) continue;
+        rows_.replace_in_line(line_rows(lo), it->from, removed, rows, it == swaps.rbegin() ? static_cast<int>(shift) : 0,
+                              after.size());
+        follow_separators(s + static_cast<int>(it->from), static_cast<int>(removed), rows, pagebreaks, folds);
+    }
     // The line's first row, which starts at 0, may gain or lose its separator without being laid
     // out anew.
     if (!sep_prefix_.empty()) {

@@ -64,6 +64,18 @@ ScreenRow ScreenRows::whole(int line) const {
     return {line, 0, known ? static_cast<int>((*lines_)[static_cast<std::size_t>(line)].size()) : 0, false};
 }
 
+std::size_t ScreenRows::first_not_uniform(std::size_t slot, std::size_t i, std::size_t size) const {
+    // Read where the rows lie: a long run of wide characters has a row every few dozen.
+    std::size_t at = 0;  // where the half being read starts in the sequence
+    for (const std::span<const RowChunk> half : kept_rows_.halves()) {
+        const std::size_t from = std::max(slot + i, at), to = std::min(slot + size, at + half.size());
+        for (std::size_t k = from; k < to; ++k)
+            if (!half[k - at].uniform) return k - slot;
+        at += half.size();
+    }
+    return size;
+}
+
 ScreenRow ScreenRows::operator[](std::size_t r) const {
     const int row = static_cast<int>(r);
     // The last kept line whose rows start at or before `row`; the lines between two kept ones
@@ -77,7 +89,7 @@ ScreenRow ScreenRows::operator[](std::size_t r) const {
     const int line = kept_lines_[static_cast<std::size_t>(k)];
     if (into < n) {
         const RowChunk c = kept_rows_[static_cast<std::size_t>(from + into)];
-        return {line, c.offset, c.length, c.folded};
+        return {line, c.offset, c.length, c.folded, c.uniform};
     }
     return whole(line + 1 + into - n);
 }
@@ -179,8 +191,9 @@ void ScreenRows::replace_in_line(const Range& line, std::size_t first, std::size
 }
 
 // The kept lines rise within the document, each one's count of rows above agrees with the rows
-// of those before it, its rows rise in offset, a folded row stands alone, and no kept line is a
-// line that would be stored as nothing.
+// of those before it, its rows rise in offset, a folded row stands alone, a uniform row is
+// followed by the row that starts where it ends (as long, when uniform too), and no kept line is
+// a line that would be stored as nothing.
 bool ScreenRows::check_invariant() const {
     const int count = kept();
     if (static_cast<int>(kept_first_.size()) != count || slot(count) != static_cast<int>(kept_rows_.size())) return false;
@@ -196,6 +209,11 @@ bool ScreenRows::check_invariant() const {
             const RowChunk c = kept_rows_[static_cast<std::size_t>(from + j)];
             if (c.length < 0 || (j > 0 && c.offset <= kept_rows_[static_cast<std::size_t>(from + j - 1)].offset)) return false;
             if (c.folded && (n != 1 || c.offset != 0)) return false;
+            if (c.uniform) {
+                if (c.folded || j + 1 == n) return false;
+                const RowChunk next = kept_rows_[static_cast<std::size_t>(from + j + 1)];
+                if (next.offset != c.offset + c.length || (next.uniform && next.length != c.length)) return false;
+            }
         }
         if (n == 1 && sizes_known && kept_rows_[static_cast<std::size_t>(from)].whole((*lines_)[static_cast<std::size_t>(line)].size()))
             return false;

@@ -3,6 +3,7 @@
 // lines (wrapped ones, folded headers, hidden ones) are kept, in line order, with their rows.
 #pragma once
 
+#include "core/document_limit.hpp"
 #include "core/gap_vector.hpp"
 #include "core/index_iterator.hpp"
 #include "editor/line.hpp"
@@ -19,23 +20,28 @@ namespace quorbel {
 // One text row, as plain numbers: which line it comes from, where in that line it starts and
 // how many code points it shows. Its text is read from the line when it is needed.
 // A folded chapter header's row starts at 0 and shows the folded display text, `length` long.
+// A uniform row is a LineChunk's uniform piece: the rows of a long run of such characters can
+// be placed again after an edit without reading them.
 struct ScreenRow {
     int line_index = 0;
     int offset = 0;
-    int length : 31 = 0;
+    int length : 30 = 0;
     bool folded : 1 = false;
+    bool uniform : 1 = false;
 
     friend bool operator==(const ScreenRow&, const ScreenRow&) = default;
 };
 static_assert(sizeof(ScreenRow) == 3 * sizeof(int), "a row is three numbers");
+static_assert(DOCUMENT_MAX_CHARS < (std::size_t{1} << 29), "a row's length holds any line's");
 
 // A row of a kept line without its line, which the kept line tells.
 struct RowChunk {
     int offset = 0;
-    int length : 31 = 0;
+    int length : 30 = 0;
     bool folded : 1 = false;
+    bool uniform : 1 = false;
 
-    static RowChunk of(const ScreenRow& r) { return {r.offset, r.length, r.folded}; }
+    static RowChunk of(const ScreenRow& r) { return {r.offset, r.length, r.folded, r.uniform}; }
     // Whether, as a line's only row, it shows the whole of a line `size` long: such a line is
     // stored as nothing.
     bool whole(std::size_t size) const { return offset == 0 && !folded && static_cast<std::size_t>(length) == size; }
@@ -94,6 +100,8 @@ public:
         std::size_t start() const { return start_; }
         // Whether the line is stored as nothing: one row that shows it whole.
         bool whole() const { return whole_; }
+        // The first of the line's rows from i on that is not uniform; size() when there is none.
+        std::size_t first_not_uniform(std::size_t i) const { return whole_ ? i : rows_->first_not_uniform(slot_, i, size_); }
 
     private:
         friend class ScreenRows;
@@ -213,11 +221,13 @@ private:
     int slot(int k) const { return extra_before(k) + k; }
     // The row of a line that is stored as nothing.
     ScreenRow whole(int line) const;
+    // Range::first_not_uniform for the kept rows from `slot` on, `size` of them.
+    std::size_t first_not_uniform(std::size_t slot, std::size_t i, std::size_t size) const;
     // Row i of a line: its one whole row, or its kept rows from `slot` on.
     ScreenRow row_in(int line, std::size_t slot, bool whole_row, std::size_t i) const {
         if (whole_row) return whole(line);
         const RowChunk c = kept_rows_[slot + i];
-        return {line, c.offset, c.length, c.folded};
+        return {line, c.offset, c.length, c.folded, c.uniform};
     }
 
     const LineStore* lines_ = nullptr;

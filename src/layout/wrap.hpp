@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace quorbel {
@@ -42,20 +43,32 @@ inline constexpr int LIST_INDENT = 2;
 namespace wrap_detail {
 
 // Where the row that begins `rest` ends: its length, whether one space after it is consumed,
-// and whether it is the line's last row.
+// whether it is the line's last row, and whether it is uniform (see cut_chunks).
 struct RowCut {
     std::size_t length = 0;
     bool consumes_space = false;
     bool last = false;
+    bool uniform = false;
 };
+
+// The cut of a row that holds no space to break at, filled by `fits` code points of `rest` that
+// take `cells` cells (unknown when `ascii`: they are then all ASCII); apart from the row cut at
+// a space, which most rows of prose are, so that that road stays short.
+bool cut_without_space(std::u32string_view rest, bool complete, std::size_t fits, int cells, bool ascii, RowCut& cut);
 
 // Cuts one row of `width` cells off `rest`. `complete` tells that rest runs to the end of the
 // line. False when rest is too short to tell.
 inline bool cut_row(std::u32string_view rest, bool complete, std::size_t width, RowCut& cut) {
     // The code points that fill the row; the one after them is the first left out. ASCII text
     // takes the short road, one cell per code point, when the one after is no combining mark.
-    const std::size_t fits = all_ascii(rest.substr(0, width + 1)) ? std::min(width, rest.size())
-                                                               : fitting_prefix(rest, static_cast<int>(width));
+    const bool ascii = all_ascii(rest.substr(0, width + 1));
+    std::size_t fits = std::min(width, rest.size());
+    int cells = 0;
+    if (!ascii) {
+        const CellFit fit = fit_in_cells(rest, static_cast<int>(width));
+        fits = fit.length;
+        cells = fit.cells;
+    }
     if (fits == rest.size()) {
         cut = {rest.size(), false, true};
         return complete;
@@ -67,18 +80,7 @@ inline bool cut_row(std::u32string_view rest, bool complete, std::size_t width, 
             return true;
         }
     }
-    // A character wider than the row still takes a row of its own, with its combining marks.
-    std::size_t length = fits;
-    if (length == 0) {
-        length = 1;
-        while (length < rest.size() && cell_width(rest[length]) == 0) ++length;
-        if (length == rest.size()) {
-            cut = {length, false, true};
-            return complete;
-        }
-    }
-    cut = {length, false, false};
-    return true;
+    return cut_without_space(rest, complete, fits, cells, ascii, cut);
 }
 
 // A line held as one string: the rest is always all of it.
@@ -123,9 +125,20 @@ private:
     std::size_t block_ = 128;
 };
 
-// Hands on_chunk(LineChunk) the chunks of a line in order, from the chunk that starts at
-// `from` (0, or the offset of one of the line's chunks), until it returns false. A list item's
-// body wraps two cells narrower, its first chunk keeping the "- ".
+// Calls on_chunk(chunk, uniform), or on_chunk(chunk) when it takes no flag.
+template <class OnChunk>
+decltype(auto) hand_chunk(OnChunk& on_chunk, LineChunk chunk, bool uniform) {
+    if constexpr (std::is_invocable_v<OnChunk&, LineChunk, bool>)
+        return on_chunk(chunk, uniform);
+    else
+        return on_chunk(chunk);
+}
+
+// Hands on_chunk the chunks of a line in order, from the chunk that starts at `from` (0, or the
+// offset of one of the line's chunks), until it returns false. A list item's body wraps two
+// cells narrower, its first chunk keeping the "- ". A chunk is uniform when it and the
+// character after it all take the same cells, at least one, and none is a space: among such
+// characters every row is cut to its length, whatever they are.
 template <class Text, class OnChunk>
 void cut_chunks(Text& text, bool item, int width, std::size_t from, OnChunk on_chunk) {
     const std::size_t marker = item ? 2 : 0;
@@ -136,7 +149,8 @@ void cut_chunks(Text& text, bool item, int width, std::size_t from, OnChunk on_c
         RowCut cut;
         text.cut(pos, w, cut);
         const LineChunk chunk{first ? 0 : static_cast<int>(pos), static_cast<int>(cut.length + (first ? marker : 0))};
-        if (!on_chunk(chunk) || cut.last) return;
+        // A list item's first row holds the marker's space.
+        if (!hand_chunk(on_chunk, chunk, cut.uniform && !(first && item)) || cut.last) return;
         pos += cut.length + (cut.consumes_space ? 1 : 0);
         first = false;
     }
@@ -155,20 +169,21 @@ void wrap_pieces(std::u32string_view text, int width, OnPiece piece) {
     });
 }
 
-// The chunks of one line at wrap width `width`, handed to on_chunk(LineChunk) in order; a list
-// item's body wraps two cells narrower, its first chunk keeping the "- ".
+// The chunks of one line at wrap width `width`, handed to on_chunk(LineChunk), or to
+// on_chunk(LineChunk, bool uniform), in order; a list item's body wraps two cells narrower, its
+// first chunk keeping the "- ".
 template <class OnChunk>
 void for_each_chunk(std::u32string_view line, int width, OnChunk on_chunk) {
     wrap_detail::WholeText whole(line);
-    wrap_detail::cut_chunks(whole, is_list_item(line), width, 0, [&](LineChunk c) {
-        on_chunk(c);
+    wrap_detail::cut_chunks(whole, is_list_item(line), width, 0, [&](LineChunk c, bool uniform) {
+        wrap_detail::hand_chunk(on_chunk, c, uniform);
         return true;
     });
 }
 
 // The same for a stored line, starting at its chunk at offset `from` and going on while
-// on_chunk(LineChunk) returns true: re-wrapping after an edit starts near the edit and stops
-// where the rows meet the old ones again.
+// on_chunk returns true: re-wrapping after an edit starts near the edit and stops where the
+// rows meet the old ones again.
 template <class OnChunk>
 void for_each_chunk_from(const Line& line, int width, int from, OnChunk on_chunk) {
     const bool item = is_list_item(line);
@@ -192,8 +207,8 @@ void for_each_chunk_from(const Line& line, int width, int from, OnChunk on_chunk
 
 template <class OnChunk>
 void for_each_chunk(const Line& line, int width, OnChunk on_chunk) {
-    for_each_chunk_from(line, width, 0, [&](LineChunk c) {
-        on_chunk(c);
+    for_each_chunk_from(line, width, 0, [&](LineChunk c, bool uniform) {
+        wrap_detail::hand_chunk(on_chunk, c, uniform);
         return true;
     });
 }

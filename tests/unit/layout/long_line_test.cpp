@@ -26,6 +26,21 @@ std::u32string random_text(std::mt19937& rng, std::size_t length) {
     return s;
 }
 
+// Chinese and Japanese writing: runs of wide characters without a space, up to hundreds long,
+// between narrow letters, spaces (the ideographic one too), combining marks, tabs and characters
+// outside the BMP.
+std::u32string wide_text(std::mt19937& rng, std::size_t length) {
+    static const std::u32string run = U"一二三四五六七八九十中文字東京では雨が降っていました，。";
+    static const std::u32string bits[] = {U"a", U"ab", U" ", U"\u3000", U"e\u0301", U"\u0301", U"\U0001F600", U"\t", U"，"};
+    std::u32string s;
+    while (s.size() < length) {
+        for (std::size_t n = 1 + rng() % (rng() % 4 == 0 ? 400 : 40); n > 0; --n) s += run[rng() % run.size()];
+        s += bits[rng() % std::size(bits)];
+    }
+    s.resize(length);
+    return s;
+}
+
 // Running text of words of many lengths, the same for the same length.
 std::u32string prose(std::size_t length) {
     static const std::u32string words[] = {U"the", U"quick", U"brown", U"fox", U"jumps", U"over", U"a",
@@ -56,18 +71,24 @@ void expect_as_rebuilt(Editor& ed, LayoutFixture& full, const std::string& where
 
 // Random one-line edits on long lines, through the editing keys, stretches replaced at once,
 // deletions at row starts, undo and redo, with page breaks and a folded chapter about; now and
-// then several edits pile up before the map and the count are asked for.
+// then several edits pile up before the map and the count are asked for. Among the lines are
+// paragraphs of wide characters without a space, at widths that leave a cell over and that fit
+// no wide character: a key there moves every row after it, which the map places from the old
+// rows without reading the text.
 TEST(LongLines, LocalRewrapAndWordCountEqualAFullLayout) {
     for (unsigned seed = 1; seed <= 6; ++seed) {
         std::mt19937 rng(seed);
         auto pick = [&](std::size_t n) { return static_cast<int>(rng() % std::max<std::size_t>(n, 1)); };
-        const int widths[] = {12, 31, 80};
-        LayoutFixture f(10, widths[seed % 3]);
+        const int widths[] = {3, 12, 31, 80, 5, 81};
+        LayoutFixture f(10, widths[seed - 1]);
         LayoutFixture full(10, 1);
         Editor& ed = f.ed;
-        f.set_doc({U"# Folded", U"hidden body", U"# Open", prose(12'000), random_text(rng, 8000), U"- " + random_text(rng, 3000),
-                   std::u32string(10'000, U'x'), U"short line"},
-                  {3, 5});
+        // Where a row holds a character or two, shorter lines still have thousands of rows.
+        const std::size_t k = widths[seed - 1] < 12 ? 5 : 1;
+        f.set_doc({U"# Folded", U"hidden body", U"# Open", prose(12'000 / k), random_text(rng, 8000 / k),
+                   U"- " + random_text(rng, 3000 / k), std::u32string(10'000 / k, U'x'), wide_text(rng, 6000 / k),
+                   std::u32string(3000 / k, U'中'), U"- " + wide_text(rng, 2000 / k), U"short line"},
+                  {3, 5, 8});
         ed._folded_chapters = {0};
         ed._invalidate_map();
         ed._build_screen_map();
@@ -75,10 +96,10 @@ TEST(LongLines, LocalRewrapAndWordCountEqualAFullLayout) {
         const long long built = ed._map.rebuilds();
         for (int step = 0; step < 250; ++step) {
             const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step);
-            const int y = 3 + pick(4);
+            const int y = 3 + pick(7);
             const int len = static_cast<int>(ed.lines[static_cast<std::size_t>(y)].size());
             ed.cy = y;
-            ed.cx = pick(static_cast<std::size_t>(len) + 1);
+            ed.cx = pick(8) == 0 ? len : pick(static_cast<std::size_t>(len) + 1);
             switch (pick(12)) {
             case 0: ed.insert_char(U' '); break;
             case 1: ed.insert_char(U'\u0301'); break;
@@ -92,10 +113,13 @@ TEST(LongLines, LocalRewrapAndWordCountEqualAFullLayout) {
             case 5: {
                 // A stretch of up to a few hundred code points, now and then of thousands, as
                 // long as the pieces a long line is stored in, gives way to another.
-                const std::size_t most = pick(4) == 0 ? 5000 : 400;
+                // The wide paragraphs mostly gain and lose a few characters, as a paste or a cut does.
+                const bool wide = y >= 7 && y <= 9;
+                const std::size_t most = pick(4) == 0 ? 5000 : wide ? 8 : 400;
                 const std::size_t at = static_cast<std::size_t>(pick(static_cast<std::size_t>(len) + 1));
+                const auto n = static_cast<std::size_t>(pick(most));
                 std::u32string text = ed.lines[static_cast<std::size_t>(y)].copy(0);
-                text.replace(at, static_cast<std::size_t>(pick(most)), random_text(rng, static_cast<std::size_t>(pick(most))));
+                text.replace(at, static_cast<std::size_t>(pick(most)), wide ? wide_text(rng, n) : random_text(rng, n));
                 test::change_line(ed, y, std::move(text));
                 break;
             }
@@ -116,7 +140,7 @@ TEST(LongLines, LocalRewrapAndWordCountEqualAFullLayout) {
                 ed._apply_change(y, y + 1, std::move(b));
                 break;
             }
-            default: ed.insert_char(U"ab -"[pick(4)]);
+            default: ed.insert_char(U"ab -中\U0001F600\u3000，"[pick(8)]);
             }
             if (pick(4) != 0) expect_as_rebuilt(ed, full, where);
             if (::testing::Test::HasFatalFailure()) return;
@@ -127,11 +151,15 @@ TEST(LongLines, LocalRewrapAndWordCountEqualAFullLayout) {
 }
 
 // How many rows an edit lays out anew: a few about a letter typed or deleted in running text,
-// where the rows soon break where they broke before; every row that really moves in one word
-// longer than many rows.
+// where the rows soon break where they broke before, and in a run of characters of one width,
+// where the rows after the key stay where they were; every row that really moves where the run
+// breaks somewhere else after the key.
 TEST(LongLines, AnEditLaysOutOnlyTheRowsItMoves) {
     const std::u32string text = prose(20'000);  // about 260 rows of at most 78 cells
     const std::u32string word(10'000, U'x');
+    const std::u32string wide(20'000, U'中');  // about 520 rows of 39 characters
+    // Three rows of wide characters, then a row that begins with a letter.
+    const std::u32string wide_letter = std::u32string(117, U'中') + U"a" + std::u32string(3000, U'中');
     const struct {
         const char* what;
         std::u32string line;
@@ -145,7 +173,15 @@ TEST(LongLines, AnEditLaysOutOnlyTheRowsItMoves) {
         {"a letter deleted", text, 10'000, 1, U"", 3},
         {"a letter replaced", text, 7'000, 1, U"y", 3},
         {"the line unchanged", text, 0, 0, U"", 3},
-        {"a letter into one long word moves every row after it", word, 5'000, 0, U"y", 66},
+        {"a letter into one long word", word, 5'000, 0, U"y", 3},
+        {"a space into one long word moves every row after it", word, 5'000, 0, U" ", 67},
+        {"a wide character into wide text", wide, 10'000, 0, U"文", 3},
+        {"a letter at the start of wide text", wide, 0, 0, U"x", 3},
+        {"a wide character deleted", wide, 10'000, 1, U"", 3},
+        {"two letters into wide text move every row after them", wide, 10'000, 0, U"ab", 260},
+        // The old rows that the new ones would fall on lie past the letter's row, which the text
+        // under the new ones holds: they cannot stay.
+        {"rows pasted before a letter in wide text", wide_letter, 0, 0, std::u32string(156, U'文'), 5},
     };
     for (const auto& c : cases) {
         LayoutFixture f(10, 80);

@@ -323,8 +323,8 @@ TEST(ScreenMapBuild, RowsAreTheChunksOfEachLineAndSeparatorsFollowThePageBreaks)
         if (!folding) {
             std::vector<ScreenRow> cut;
             for (int i = 0; i < static_cast<int>(doc.size()); ++i)
-                for (const LineChunk& c : Editor::_chunks_for_line(doc[static_cast<std::size_t>(i)], w))
-                    cut.push_back({i, c.offset, c.length, false});
+                for_each_chunk(std::u32string_view(doc[static_cast<std::size_t>(i)]), w,
+                               [&](LineChunk c, bool uniform) { cut.push_back({i, c.offset, c.length, false, uniform}); });
             ASSERT_EQ(rows, cut) << "round " << round;
         }
         for (std::size_t k = 0; k < rows.size(); ++k) {

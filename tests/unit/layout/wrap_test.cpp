@@ -75,6 +75,33 @@ TEST(Wrap, CutsAtTheLastSpaceInTheWindowAndHardCutsLongWords) {
     }
 }
 
+// A row is uniform when it and the character after it take one width each and hold no space:
+// the rows a run of such characters is cut into, save where the run ends.
+TEST(Wrap, UniformRowsAreThoseInsideARunOfOneWidth) {
+    const struct {
+        const char* what;
+        std::u32string line;
+        int width;
+        std::vector<bool> uniform;
+    } cases[] = {
+        {"a run of ideographs, the last row excepted", U"一二三四五六七", 4, {true, true, true, false}},
+        {"a row before a narrow letter", U"一二三四a五六", 4, {true, false, false, false}},
+        {"a row before a combining mark", U"一二三́四五六", 4, {true, false, false}},
+        {"a row before a space", U"一二 三四五", 4, {false, true, false}},
+        {"a row of ideographs in an odd width, the last cell left", U"一二三四五六", 5, {true, true, false}},
+        {"wide characters on rows of one cell", U"一二三", 1, {true, true, false}},
+        {"a long word of letters", U"abcdefghij", 4, {true, true, false}},
+        {"a row that begins with a space", U"ab  cdefghij", 2, {false, false, true, true, true, false}},
+        {"a list item's first row holds its marker", U"- 一二三四五六", 6, {false, true, false}},
+        {"wide characters outside the BMP", U"\U0001F600\U0001F600\U0001F600", 2, {true, true, false}},
+    };
+    for (const auto& c : cases) {
+        std::vector<bool> got;
+        for_each_chunk(std::u32string_view(c.line), c.width, [&](LineChunk, bool uniform) { got.push_back(uniform); });
+        EXPECT_EQ(got, c.uniform) << c.what << ": " << show(pieces(c.line, Editor::_chunks_for_line(c.line, c.width)));
+    }
+}
+
 // Every chunk is the piece of the line at its offset, and between two chunks lies nothing or
 // exactly one space: the wrap loses and invents nothing, whatever the width.
 TEST(Wrap, ChunksTileTheLineAtEveryWidth) {
