@@ -204,6 +204,12 @@ public:
     int _getch();
     int _read_escape_seq();  // call right after _getch gave 27
     int _read_key();
+    // _getch for the main loop's wait, which also looks for the size that the start-up font may
+    // bring: nothing when that size is to be taken, which is no key. A key reader inside a
+    // command (a notice, a prompt) does not look.
+    std::optional<int> _main_loop_getch();
+    // What _getch makes of a byte read from the screen.
+    int _byte_read(int b);
     std::deque<int> _pushed_back_bytes;
     std::map<int, std::string> _km_rev;
     int _pending_main_ch = -1;

@@ -45,7 +45,7 @@ std::u32string points(int size) { return number_text(size) + U"pt"; }
 void FontCtrl::apply_startup() {
     if (settings_ != nullptr) size_ = saved_font_size(settings_->values()).value_or(FONT_SIZE_DEFAULT);
     startup_size_ = size_;
-    set_size(size_);
+    _set_size(size_, AfterSequence::watch);
 }
 
 FontZoom::Report FontCtrl::zoom_in() {
@@ -81,18 +81,45 @@ void FontCtrl::restore_startup() {
     if (_kind == "kitty")
         reset();
     else
-        set_size(startup_size_);
+        _set_size(startup_size_, AfterSequence::nothing);
+}
+
+std::optional<std::chrono::milliseconds> FontCtrl::resize_poll_due() const {
+    if (!watch_) return std::nullopt;
+    const auto left = watch_->next_poll - Clock::now();
+    return std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(left));
+}
+
+// Looks at once whenever it is called, as a wait cut short by a signal calls it early.
+void FontCtrl::poll_resize() {
+    if (!watch_) return;
+    const Clock::time_point now = Clock::now();
+    const auto size = sys_.tty->window_size();
+    if (size && watch_->before && *size == *watch_->before && now < watch_->deadline) {
+        watch_->next_poll = std::min(now + RESIZE_POLL, watch_->deadline);
+        return;
+    }
+    watch_.reset();
+    sys_.tty->signal_resize();
 }
 
 std::u32string FontCtrl::zoom_label() const { return points(size_); }
 
-bool FontCtrl::set_size(int size) {
+bool FontCtrl::_set_size(int size, AfterSequence after) {
+    // A newer size makes an earlier wait for a change pointless.
+    watch_.reset();
     size = std::clamp(size, FONT_SIZE_MIN, FONT_SIZE_MAX);
     if (_kind == "kitty") return _kitty_set_font(size);
     if (_kind == "xterm") {
         // Nothing written means nothing will change size: no wait, no signal.
+        const auto before = after == AfterSequence::watch ? sys_.tty->window_size() : std::nullopt;
         if (!_emit(osc(50, "font=*-" + std::to_string(size)))) return false;
-        _signal_resize();
+        if (after == AfterSequence::wait) {
+            _signal_resize();
+        } else if (after == AfterSequence::watch) {
+            const Clock::time_point now = Clock::now();
+            watch_ = ResizeWatch{before, now + RESIZE_WAIT, now + RESIZE_POLL};
+        }
         return true;
     }
     return false;
@@ -119,7 +146,6 @@ bool FontCtrl::_kitty_set_font(int size) {
 }
 
 void FontCtrl::_signal_resize() {
-    using Clock = std::chrono::steady_clock;
     auto before = sys_.tty->window_size();
     auto deadline = Clock::now() + RESIZE_WAIT;
     while (Clock::now() < deadline) {

@@ -6,7 +6,10 @@
 #include "fonts/font_system.hpp"
 #include "fonts/font_zoom.hpp"
 
+#include <chrono>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace quorbel {
 
@@ -26,6 +29,8 @@ public:
     Report zoom_out() override;
     Report zoom_reset() override;
     void restore_startup() override;
+    std::optional<std::chrono::milliseconds> resize_poll_due() const override;
+    void poll_resize() override;
     std::u32string zoom_label() const override;
     std::string_view terminal_kind() const override { return _kind; }
     int size() const { return size_; }
@@ -34,19 +39,32 @@ public:
     const std::string& reason() const { return _reason; }
 
     // Applies size (clamped to 8..72). True only when it reached the terminal: a kitty command
-    // exited 0, or the xterm sequence was written to /dev/tty.
-    bool set_size(int size);
+    // exited 0, or the xterm sequence was written to /dev/tty, after which it waits for the new
+    // size and signals it.
+    bool set_size(int size) { return _set_size(size, AfterSequence::wait); }
     // kitty: back to its own configured default size; other kinds: set_size(default_size).
     bool reset(int default_size = 0);
 
     std::string debug_info() const;
 
 private:
+    using Clock = std::chrono::steady_clock;
+    // What follows the xterm sequence: a zoom command waits for the new size and signals it; the
+    // start-up font leaves the looking to the key wait, so that the first frame is not held up;
+    // at exit nothing measures the screen any more.
+    enum class AfterSequence { wait, watch, nothing };
+    bool _set_size(int size, AfterSequence after);
     // Writes seq to /dev/tty (wrapped inside tmux); nothing under screen or without a kind.
     bool _emit(const std::string& seq);
     bool _kitty_set_font(int size);
     // Waits briefly for the terminal to take its new size, then tells the program to redraw.
     void _signal_resize();
+    // The size before the start-up sequence, and until when a change is awaited.
+    struct ResizeWatch {
+        std::optional<std::pair<int, int>> before;
+        Clock::time_point deadline;
+        Clock::time_point next_poll;
+    };
     // A level that reached the terminal is shown and remembered; a refused one changes nothing.
     Report zoom_to(int size, std::u32string_view refusal);
     void remember();
@@ -60,6 +78,7 @@ private:
     std::string _reason;
     int size_ = FONT_SIZE_DEFAULT;
     int startup_size_ = FONT_SIZE_DEFAULT;
+    std::optional<ResizeWatch> watch_;
 };
 
 }  // namespace quorbel

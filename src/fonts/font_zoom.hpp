@@ -5,7 +5,9 @@
 
 #include "fonts/font_system.hpp"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +33,13 @@ public:
     virtual Report zoom_reset() = 0;
     // The font applied at start, again; nothing is remembered.
     virtual void restore_startup() = 0;
+
+    // The start-up font may still change the terminal's size after the first frame: how long a
+    // key wait may block before poll_resize() looks again; nothing once there is nothing to await.
+    virtual std::optional<std::chrono::milliseconds> resize_poll_due() const { return std::nullopt; }
+    // Looks whether the terminal took its new size; when it did, or the wait is over, the resize
+    // is signalled and the looking stops.
+    virtual void poll_resize() {}
 
     // The title bar's zoom level: "14pt", or the console font's "8x16".
     virtual std::u32string zoom_label() const = 0;

@@ -57,7 +57,10 @@ int Editor::_getch() {
         _pushed_back_bytes.pop_front();
         return b;
     }
-    const int b = stdscr.read_byte(-1);
+    return _byte_read(stdscr.read_byte(-1));
+}
+
+int Editor::_byte_read(int b) {
     if (b == INPUT_LOST) throw InputLost{};
     // A resize interrupted the wait: every screen that reads keys re-lays itself out on it.
     if (b == NO_KEY && _sigwinch_pending) {
@@ -65,6 +68,21 @@ int Editor::_getch() {
         return KEY_RESIZE;
     }
     return b;
+}
+
+// While the start-up font may still change the terminal's size, the wait looks at the size
+// between times, so that the re-measure comes when it would have without holding up the first
+// frame; as then, it is no key.
+std::optional<int> Editor::_main_loop_getch() {
+    while (_pushed_back_bytes.empty()) {
+        const auto due = font_zoom ? font_zoom->resize_poll_due() : std::nullopt;
+        if (!due) break;
+        const int b = stdscr.read_byte(static_cast<int>(due->count()));
+        if (b != NO_KEY || _sigwinch_pending) return _byte_read(b);
+        font_zoom->poll_resize();
+        if (_sigwinch_pending) return std::nullopt;
+    }
+    return _getch();
 }
 
 int Editor::_read_key() {

@@ -43,7 +43,10 @@ void Editor::_main_iteration() {
         key = _pending_main_ch;
         _pending_main_ch = -1;
     } else {
-        key = _getch();
+        const std::optional<int> got = _main_loop_getch();
+        // The start-up font's size is due: the next pass takes it and draws.
+        if (!got) return;
+        key = *got;
     }
     // Decoding first tells a cursor key from one that may open a prompt or a box, which must be
     // drawn over the frame as it stood before its key.

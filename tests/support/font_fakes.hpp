@@ -29,7 +29,10 @@ public:
         ++size_polls;
         return size_at ? size_at(size_polls) : std::optional<std::pair<int, int>>{{80, 24}};
     }
-    void signal_resize() override { ++resize_signals; }
+    void signal_resize() override {
+        ++resize_signals;
+        if (on_signal) on_signal();
+    }
 
     bool writable = true;
     std::vector<std::string> written;
@@ -37,6 +40,7 @@ public:
     // The size seen by the n-th poll (1 is the one before the wait); fixed 80x24 when unset.
     std::function<std::optional<std::pair<int, int>>(int)> size_at;
     int resize_signals = 0;
+    std::function<void()> on_signal;  // what the signal's handler does, when a test needs it
 };
 
 class FakeConsole : public ConsoleDevice {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <thread>
 
 namespace quorbel {
 namespace {
@@ -166,6 +168,74 @@ TEST(FontCtrl, ResizeWaitEndsAtTheFirstNewSize) {
     ASSERT_TRUE(ctrl.set_size(18));
     EXPECT_EQ(sys.tty.size_polls, 2);
     EXPECT_EQ(sys.tty.resize_signals, 3);
+}
+
+// The start-up size is sent without a wait: the key wait looks at the size, and the signal
+// comes at the first new size, or none to read, or the end of the 0.3 s.
+TEST(FontCtrl, StartupSizeIsWatchedByPollsInsteadOfAWait) {
+    struct Case {
+        const char* name;
+        std::function<std::optional<std::pair<int, int>>(int)> size_at;
+        int polls_before_signal;
+    };
+    const Case cases[] = {
+        {"changes at the third look", [](int poll) { return std::pair<int, int>{poll <= 3 ? 80 : 100, 24}; }, 3},
+        {"no size to read", [](int) { return std::nullopt; }, 1},
+        {"unreadable before, readable after", [](int poll) {
+             return poll == 1 ? std::nullopt : std::optional<std::pair<int, int>>{{80, 24}}; }, 1},
+    };
+    for (const Case& c : cases) {
+        FakeFontSystem sys(Vars{{"TERM", "xterm"}});
+        sys.tty.size_at = c.size_at;
+        FontCtrl ctrl(sys.get());
+        ctrl.apply_startup();
+        EXPECT_EQ(sys.tty.written, std::vector<std::string>{XTERM_14}) << c.name;
+        EXPECT_EQ(sys.tty.size_polls, 1) << c.name;
+        ASSERT_TRUE(ctrl.resize_poll_due()) << c.name;
+        EXPECT_LE(*ctrl.resize_poll_due(), std::chrono::milliseconds(20)) << c.name;
+        for (int look = 1; look < c.polls_before_signal; ++look) {
+            ctrl.poll_resize();
+            EXPECT_EQ(sys.tty.resize_signals, 0) << c.name << ", look " << look;
+            EXPECT_TRUE(ctrl.resize_poll_due()) << c.name;
+        }
+        ctrl.poll_resize();
+        EXPECT_EQ(sys.tty.resize_signals, 1) << c.name;
+        EXPECT_FALSE(ctrl.resize_poll_due()) << c.name;
+        ctrl.poll_resize();
+        EXPECT_EQ(sys.tty.resize_signals, 1) << c.name;
+    }
+}
+
+TEST(FontCtrl, StartupWatchEndsWithTheSignalAtItsDeadline) {
+    FakeFontSystem sys(Vars{{"TERM", "xterm"}});
+    FontCtrl ctrl(sys.get());
+    ctrl.apply_startup();
+    while (const auto due = ctrl.resize_poll_due()) {
+        std::this_thread::sleep_for(*due);
+        ctrl.poll_resize();
+    }
+    EXPECT_EQ(sys.tty.resize_signals, 1);
+    EXPECT_LE(sys.tty.size_polls, 17);  // every 0.02 s, not a busy loop
+}
+
+// Nothing measures the screen after the exit's size: no wait, no signal. A zoom command
+// during the start-up watch waits for its own size, and the watch ends.
+TEST(FontCtrl, ExitAndZoomEndTheStartupWatch) {
+    FakeFontSystem sys(Vars{{"TERM", "xterm"}});
+    sys.tty.size_at = [](int poll) { return std::pair<int, int>{80, poll % 2 ? 24 : 30}; };
+    FontCtrl ctrl(sys.get());
+    ctrl.apply_startup();
+    ASSERT_TRUE(ctrl.set_size(20));
+    EXPECT_EQ(sys.tty.resize_signals, 1);
+    EXPECT_FALSE(ctrl.resize_poll_due());
+
+    ctrl.apply_startup();
+    const int polls = sys.tty.size_polls;
+    ctrl.restore_startup();
+    EXPECT_EQ(sys.tty.written.back(), XTERM_14);
+    EXPECT_EQ(sys.tty.size_polls, polls);
+    EXPECT_EQ(sys.tty.resize_signals, 1);
+    EXPECT_FALSE(ctrl.resize_poll_due());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "editor/editor.hpp"
 #include "fonts/console_font_ctrl.hpp"
 #include "fonts/font_ctrl.hpp"
+#include "input/key_codes.hpp"
 #include "support/font_fakes.hpp"
 #include "support/memory_screen.hpp"
 #include "support/temp_dir.hpp"
@@ -199,6 +200,48 @@ TEST_F(Zoom, ConsoleWithoutFontsLoadsNothing) {
     ed._restore_startup_font();
     EXPECT_TRUE(sys_->runner.calls.empty());
     EXPECT_TRUE(sys_->console.requests.empty());
+}
+
+// The editor is built, and its first frame drawn, without waiting for the start-up size; the
+// main loop's key wait looks at the size until it changes, and a key waiting is read at once.
+// A key reader inside a command does not look, so nothing closes a notice behind the user's back.
+TEST_F(Zoom, XtermStartupSizeIsAwaitedByTheMainLoopsKeyWait) {
+    Editor& ed = start({{"TERM", "xterm"}});
+    sys_->tty.size_at = [](int poll) { return std::pair<int, int>{poll <= 3 ? 80 : 100, 24}; };
+    EXPECT_EQ(sys_->tty.resize_signals, 0);
+    ed.draw();
+
+    screen_.push('a');
+    EXPECT_EQ(ed._main_loop_getch(), 'a');
+    EXPECT_EQ(sys_->tty.resize_signals, 0);
+
+    // The memory screen has no keys: a command's wait ends at once, without a look.
+    EXPECT_THROW(ed._getch(), InputLost);
+    EXPECT_EQ(sys_->tty.size_polls, 1);
+
+    // The main loop's waits time out, and the third look sees the new size; the fake signal
+    // reaches no handler, so the wait goes on.
+    EXPECT_THROW(ed._main_loop_getch(), InputLost);
+    EXPECT_EQ(sys_->tty.resize_signals, 1);
+    EXPECT_FALSE(ed.font_zoom->resize_poll_due());
+}
+
+// The start-up size taken in the main loop is no key: command mode, waiting for its letter,
+// stays on.
+TEST_F(Zoom, XtermStartupResizeIsNoKey) {
+    Editor& ed = start({{"TERM", "xterm"}});
+    sys_->tty.size_at = [](int poll) { return std::pair<int, int>{poll <= 2 ? 80 : 100, 24}; };
+    sys_->tty.on_signal = [&] { ed._sigwinch_pending = 1; };
+    ed._action_mode = true;
+    ed._main_iteration();
+    EXPECT_EQ(sys_->tty.resize_signals, 1);
+    EXPECT_TRUE(ed._action_mode);
+    EXPECT_TRUE(ed._sigwinch_pending);
+
+    screen_.type("b");
+    ed._main_iteration();
+    EXPECT_FALSE(ed._sigwinch_pending);
+    EXPECT_EQ(message(), "Bold on");
 }
 
 }  // namespace
