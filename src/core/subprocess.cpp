@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -185,6 +186,9 @@ public:
         in.read.close();
         out.write.close();
         err.write.close();
+        // Readable once the child has ended, so that no wait outlasts it by a polling interval;
+        // without it (an older kernel) the child is looked for between times.
+        Fd ended(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
 
         std::string to_write = input.value_or(std::string());
         std::size_t written = 0;
@@ -201,9 +205,9 @@ public:
         bool exited = false;
 
         for (;;) {
-            pollfd fds[3];
+            pollfd fds[4];
             nfds_t n = 0;
-            Fd* owners[3];
+            Fd* owners[4];
             auto add = [&](Fd& fd, short events) {
                 if (fd.get() < 0) return;
                 fds[n] = pollfd{fd.get(), events, 0};
@@ -214,6 +218,7 @@ public:
             add(out.read, POLLIN);
             add(err.read, POLLIN);
             if (n == 0 || exited) break;
+            add(ended, POLLIN);
 
             int wait_ms = CHILD_CHECK_INTERVAL_MS;
             if (has_deadline) {
@@ -224,7 +229,7 @@ public:
             const int ready = poll(fds, n, wait_ms);
             if (ready < 0 && errno != EINTR) break;
             for (nfds_t i = 0; ready > 0 && i < n; ++i) {
-                if (fds[i].revents == 0) continue;
+                if (fds[i].revents == 0 || owners[i] == &ended) continue;
                 Fd& fd = *owners[i];
                 if (&fd == &in.write) {
                     if (fds[i].revents & (POLLERR | POLLHUP)) {
@@ -257,9 +262,15 @@ public:
                         status = s;
                         break;
                     }
-                    if (Clock::now() >= deadline) return kill_and_reap(pid);
-                    timespec pause{0, 5'000'000};
-                    nanosleep(&pause, nullptr);
+                    const auto left = deadline - Clock::now();
+                    if (left <= Clock::duration::zero()) return kill_and_reap(pid);
+                    if (ended.get() >= 0) {
+                        pollfd end{ended.get(), POLLIN, 0};
+                        poll(&end, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+                    } else {
+                        timespec pause{0, 5'000'000};
+                        nanosleep(&pause, nullptr);
+                    }
                 }
             } else {
                 status = wait_child(pid, 0);
