@@ -8,6 +8,7 @@
 #include "input/exit_request.hpp"
 #include "input/key_codes.hpp"
 #include "input/key_debug.hpp"
+#include "input/terminfo_keys.hpp"
 
 #include <cerrno>
 #include <clocale>
@@ -98,6 +99,7 @@ int program_main(int argc, char** argv) {
 
     set_default_escdelay();
     install_termination_handlers();
+    if (cl.mode == CommandLine::Mode::edit) start_reading_terminfo();
     int status = 0;
     bool exit_command = false;
     try {

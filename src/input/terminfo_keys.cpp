@@ -5,7 +5,12 @@
 #include "input/key_codes.hpp"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <future>
+#include <optional>
+
+#include <pthread.h>
 
 namespace quorbel {
 
@@ -125,7 +130,27 @@ void patch_esc_map(EscMap& map, const std::map<std::string, std::string>& sequen
     }
 }
 
+namespace {
+
+std::optional<std::future<std::map<std::string, std::string>>>& early_reading() {
+    static std::optional<std::future<std::map<std::string, std::string>>> reading;
+    return reading;
+}
+
+}  // namespace
+
+void start_reading_terminfo() {
+    early_reading() = std::async(std::launch::async, [] {
+        // Signals are for the main thread, whose waits they must cut short.
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        return read_terminfo_sequences(system_process_runner());
+    });
+}
+
 std::map<std::string, std::string> Editor::_parse_terminfo_sequences() {
+    if (auto& early = early_reading(); early && early->valid()) return early->get();
     return read_terminfo_sequences(system_process_runner());
 }
 

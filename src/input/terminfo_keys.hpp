@@ -28,6 +28,11 @@ std::map<std::string, std::string> parse_infocmp_output(std::string_view output)
 // Runs infocmp for $TERM (2-second deadline); empty when TERM is unset or the command fails.
 std::map<std::string, std::string> read_terminfo_sequences(ProcessRunner& runner);
 
+// Starts read_terminfo_sequences on the real runner on a thread of its own, so that the command
+// runs while the program sets up; the editor's completion of the table then takes its answer.
+// Call it once the environment no longer changes.
+void start_reading_terminfo();
+
 // Adds the spellings of TERMINFO_KEY_CAPS that the table lacks; never replaces an entry.
 void patch_esc_map(EscMap& map, const std::map<std::string, std::string>& sequences);
 
