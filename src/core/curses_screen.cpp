@@ -18,6 +18,7 @@ constexpr int down = quorbel::KEY_DOWN, up = quorbel::KEY_UP, left = quorbel::KE
 #include <string>
 
 #include <curses.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -54,10 +55,30 @@ CursesScreen::CursesScreen() {
     keypad(stdscr, TRUE);
     // Every refresh is drawn whole; curses must not stop half-way to look for typed keys.
     typeahead(-1);
+    settle_output();
     if (::has_colors() && start_color() == OK) {
         use_default_colors();
         colors_ = true;
     }
+}
+
+// Until the screen has once been left and taken up again, curses sends each cursor move of a
+// refresh on its own, a write a row. Leaving it and taking it up again with the output sent
+// nowhere puts it in its running state, where a refresh leaves in one write. The terminal modes
+// stay as they are, as setting any on the null device fails; this comes before the colours, whose
+// taking up would reset the terminal's palette; and the first frame still clears the screen.
+void CursesScreen::settle_output() {
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0 && ::dup2(null, STDOUT_FILENO) >= 0) {
+        endwin();
+        doupdate();
+        ::dup2(saved, STDOUT_FILENO);
+        clearok(curscr, TRUE);
+    }
+    if (saved >= 0) ::close(saved);
+    if (null >= 0) ::close(null);
 }
 
 CursesScreen::~CursesScreen() {

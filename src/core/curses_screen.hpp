@@ -44,6 +44,7 @@ public:
     void query_size(int& rows, int& cols) override;
 
 private:
+    void settle_output();
     bool colors_ = false;
     // Bytes read from the terminal and not yet handed out: a paste arrives in a few reads.
     std::array<unsigned char, 4096> input_{};
