@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <memory>
 
 #include <langinfo.h>
 #include <spawn.h>
@@ -74,17 +75,34 @@ void clear_screen() {
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORBEL_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORBEL_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef QUORBEL_LEAK_CHECKED
+constexpr bool FREE_AT_EXIT = true;
+#else
+constexpr bool FREE_AT_EXIT = false;
+#endif
+
 }  // namespace
 
 void run_editor(Screen& stdscr, std::optional<std::string> filepath) {
-    Editor editor(stdscr, std::move(filepath));
+    auto editor = std::make_unique<Editor>(stdscr, std::move(filepath));
     struct HandOver {
         Editor& editor;
         ~HandOver() { g_keys_warnings = std::move(editor._keys_warnings); }
-    } hand_over{editor};
+    } hand_over{*editor};
     try {
-        editor.run();
+        editor->run();
     } catch (const ExitRequest&) {
+        // The process ends next, and the system takes a novel's memory back whole, far faster
+        // than it is freed a line at a time. Under the sanitizers it is freed, so that the leak
+        // check still proves every line and segment let go.
+        if (!FREE_AT_EXIT) static_cast<void>(editor.release());
     }
 }
 
