@@ -3,7 +3,7 @@
 #include "bench_editor.hpp"
 #include "fresh_process.hpp"
 #include "core/utf8.hpp"
-#include "editor/document.hpp"
+#include "document/document.hpp"
 #include "editor/editor.hpp"
 #include "files/document_reader.hpp"
 #include "formats/file_bytes.hpp"

@@ -2,7 +2,7 @@
 // 0xFF (which no UTF-8 terminal sends) standing for a pause. Every byte must be read in the
 // end: none is left handed back, and each key read takes at least one byte.
 #include "editor/editor.hpp"
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 #include "support/memory_screen.hpp"
 
 #include <cstdint>

@@ -3,8 +3,8 @@
 // storage was cut into pieces along the way, and its pieces must stay within their bounds and
 // be stored one byte a code point exactly when they can. Lines that view bytes in a reader's
 // segments take part too, and outlive the segments' other holders.
-#include "editor/line.hpp"
-#include "editor/text_segment.hpp"
+#include "document/line.hpp"
+#include "document/text_segment.hpp"
 
 #include <algorithm>
 #include <array>

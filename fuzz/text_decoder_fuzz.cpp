@@ -5,7 +5,7 @@
 #include "formats/text_file.hpp"
 #include "core/document_limit.hpp"
 #include "core/utf8.hpp"
-#include "editor/text_segment.hpp"
+#include "document/text_segment.hpp"
 #include "support/line_texts.hpp"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // The same size always gives the same text, so that runs and branches compare.
 #pragma once
 
-#include "editor/format_span.hpp"
+#include "document/format_span.hpp"
 
 #include <cstddef>
 #include <set>

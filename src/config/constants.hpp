@@ -2,7 +2,7 @@
 // configuration lives and the range of font sizes.
 #pragma once
 
-#include "editor/format_span.hpp"  // FMT_BOLD, FMT_ITALIC
+#include "document/format_span.hpp"  // FMT_BOLD, FMT_ITALIC
 
 #include <string>
 #include <string_view>

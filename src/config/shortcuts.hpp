@@ -1,7 +1,7 @@
 // The bindable actions with their built-in keys, and the key names the keys file accepts.
 #pragma once
 
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 
 #include <array>
 #include <map>

@@ -1,6 +1,6 @@
 // Our key constants must equal curses' own; they are captured before <curses.h> defines its
 // macros of the same names, then compared.
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 
 namespace ours {
 constexpr int down = quorbel::KEY_DOWN, up = quorbel::KEY_UP, left = quorbel::KEY_LEFT, right = quorbel::KEY_RIGHT,

@@ -1,7 +1,7 @@
 #include "editor/editor.hpp"
 
 #include "core/document_limit.hpp"
-#include "editor/spans.hpp"
+#include "document/spans.hpp"
 #include "layout/chapters.hpp"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "files/path_names.hpp"
 #include "input/commands.hpp"
 #include "input/cursor_shape.hpp"
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 
 #include <exception>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // of bounded depth.
 #pragma once
 
-#include "editor/document.hpp"
+#include "document/document.hpp"
 
 #include <cstddef>
 #include <deque>

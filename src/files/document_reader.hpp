@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/file_stamp.hpp"
-#include "editor/format_span.hpp"
+#include "document/format_span.hpp"
 
 #include <string>
 

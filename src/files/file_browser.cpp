@@ -4,7 +4,7 @@
 #include "core/utf8.hpp"
 #include "editor/editor.hpp"
 #include "files/path_names.hpp"
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 #include "ui/edit_keys.hpp"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #include "core/text.hpp"
 #include "core/utf8.hpp"
 #include "editor/editor.hpp"
-#include "editor/spans.hpp"
+#include "document/spans.hpp"
 #include "files/document_reader.hpp"
 #include "files/error_text.hpp"
 #include "files/path_names.hpp"

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "core/document_limit.hpp"
-#include "editor/format_span.hpp"
-#include "editor/text_segment.hpp"
+#include "document/format_span.hpp"
+#include "document/text_segment.hpp"
 
 namespace quorbel {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/format_span.hpp"
+#include "document/format_span.hpp"
 
 namespace quorbel {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/file_stamp.hpp"
-#include "editor/format_span.hpp"
+#include "document/format_span.hpp"
 #include "formats/line_source.hpp"
 
 namespace quorbel {

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "editor/format_span.hpp"
+#include "document/format_span.hpp"
 #include "formats/odt_styles.hpp"
 #include "formats/text_runs.hpp"
 

@@ -18,7 +18,7 @@
 
 #include "core/atomic_write.hpp"
 #include "core/utf8.hpp"
-#include "editor/text_segment.hpp"
+#include "document/text_segment.hpp"
 #include "formats/file_bytes.hpp"
 #include "formats/format_error.hpp"
 #include "formats/line_sink.hpp"

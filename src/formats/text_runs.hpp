@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/document_limit.hpp"
-#include "editor/format_span.hpp"
+#include "document/format_span.hpp"
 #include "formats/line_sink.hpp"
 #include "formats/odt_styles.hpp"
 #include "formats/xml_tree.hpp"

@@ -3,7 +3,7 @@
 #include "core/color_pairs.hpp"
 #include "core/text.hpp"
 #include "editor/editor.hpp"
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 #include "ui/screen_text.hpp"
 
 #include <algorithm>

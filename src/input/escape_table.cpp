@@ -1,7 +1,7 @@
 #include "input/escape_table.hpp"
 
 #include "editor/editor.hpp"
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 
 namespace quorbel {
 namespace {

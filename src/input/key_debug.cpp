@@ -1,7 +1,7 @@
 #include "input/key_debug.hpp"
 
 #include "core/utf8.hpp"
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 
 #include <cstdio>
 

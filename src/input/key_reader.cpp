@@ -1,7 +1,7 @@
 // Reading keys: one byte at a time from the screen, with the escape decoder turning the bytes
 // after an ESC into one key code.
 #include "editor/editor.hpp"
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 
 #include <algorithm>
 #include <iterator>

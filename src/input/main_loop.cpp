@@ -2,7 +2,7 @@
 #include "core/utf8.hpp"
 #include "editor/editor.hpp"
 #include "input/cursor_shape.hpp"
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 #include "input/terminal_session.hpp"
 
 namespace quorbel {

@@ -6,7 +6,7 @@
 #include "editor/editor.hpp"
 #include "fonts/font_debug.hpp"
 #include "input/exit_request.hpp"
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 #include "input/key_debug.hpp"
 #include "input/terminfo_keys.hpp"
 

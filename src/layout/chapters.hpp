@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/line.hpp"
+#include "document/line.hpp"
 
 namespace quorbel {
 

@@ -2,8 +2,8 @@
 // that what follows the line (its rows, its word count) is redone only where it changed.
 #pragma once
 
-#include "editor/document.hpp"
-#include "editor/line.hpp"
+#include "document/document.hpp"
+#include "document/line.hpp"
 
 #include <cstddef>
 #include <optional>

@@ -2,7 +2,7 @@
 // a screen of unlimited height. Page-break separators are counted beside it, not stored in it.
 #pragma once
 
-#include "editor/document.hpp"
+#include "document/document.hpp"
 #include "layout/line_edit.hpp"
 #include "layout/screen_rows.hpp"
 #include "layout/wrap.hpp"

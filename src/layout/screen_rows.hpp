@@ -6,8 +6,8 @@
 #include "core/document_limit.hpp"
 #include "core/gap_vector.hpp"
 #include "core/index_iterator.hpp"
-#include "editor/line.hpp"
-#include "editor/line_store.hpp"
+#include "document/line.hpp"
+#include "document/line_store.hpp"
 
 #include <algorithm>
 #include <cstddef>

@@ -3,7 +3,7 @@
 
 #include "config/constants.hpp"
 #include "core/cells.hpp"
-#include "editor/line.hpp"
+#include "document/line.hpp"
 
 #include <algorithm>
 #include <concepts>

@@ -2,7 +2,7 @@
 
 #include "core/text.hpp"
 #include "editor/editor.hpp"
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 
 #include <cstdio>
 

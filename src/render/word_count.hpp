@@ -1,7 +1,7 @@
 // Words of the document for the status bar: a word is a run of characters that are not white space.
 #pragma once
 
-#include "editor/document.hpp"
+#include "document/document.hpp"
 #include "layout/line_edit.hpp"
 
 #include <concepts>

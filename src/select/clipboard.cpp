@@ -3,7 +3,7 @@
 #include "core/document_limit.hpp"
 #include "core/text.hpp"
 #include "core/utf8.hpp"
-#include "editor/spans.hpp"
+#include "document/spans.hpp"
 
 #include <algorithm>
 #include <string>

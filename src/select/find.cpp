@@ -1,7 +1,7 @@
 #include "editor/editor.hpp"
 
 #include "core/text.hpp"
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 #include "select/occurrences.hpp"
 
 #include <string>

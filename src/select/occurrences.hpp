@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/line.hpp"
+#include "document/line.hpp"
 
 namespace quorbel {
 

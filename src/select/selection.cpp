@@ -1,6 +1,6 @@
 #include "editor/editor.hpp"
 
-#include "editor/spans.hpp"
+#include "document/spans.hpp"
 #include "select/span_edits.hpp"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "select/span_edits.hpp"
 
-#include "editor/spans.hpp"
+#include "document/spans.hpp"
 #include "select/occurrences.hpp"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // toggling a format over it, and replacing every occurrence of a term in a line.
 #pragma once
 
-#include "editor/format_span.hpp"
+#include "document/format_span.hpp"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 // Keys that every line editor of the prompts and boxes treats alike.
 #pragma once
 
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 
 namespace quorbel {
 

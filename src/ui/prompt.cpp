@@ -1,6 +1,6 @@
 #include "core/color_pairs.hpp"
 #include "editor/editor.hpp"
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 #include "ui/edit_keys.hpp"
 #include "ui/text_field.hpp"
 

@@ -1,7 +1,7 @@
 #include "ui/text_field.hpp"
 
 #include "core/cells.hpp"
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 #include "ui/edit_keys.hpp"
 
 #include <algorithm>

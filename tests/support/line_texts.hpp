@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/utf8.hpp"
-#include "editor/format_span.hpp"
+#include "document/format_span.hpp"
 
 #include <algorithm>
 #include <set>

@@ -2,7 +2,7 @@
 #include "config/shortcuts.hpp"
 #include "editor/editor.hpp"
 #include "input/escape_table.hpp"
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 #include "render/key_names.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 #include "input/key_debug.hpp"
 #include "input/program_entry.hpp"
 #include "support/memory_screen.hpp"

@@ -1,5 +1,5 @@
 #include "editor/editor.hpp"
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 #include "input/terminfo_keys.hpp"
 #include "support/fake_process_runner.hpp"
 #include "support/memory_screen.hpp"

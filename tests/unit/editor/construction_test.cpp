@@ -8,7 +8,7 @@
 #include "support/temp_home.hpp"
 #include "editor/editor.hpp"
 #include "formats/odt_writer.hpp"
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 #include "document_fixture.hpp"
 
 #include <optional>

@@ -1,7 +1,7 @@
 // The document's span lists: nothing kept per line until a line gets a span, and from then on
 // the same lists, at the same lines, as a handle a line would give.
 #include "document_fixture.hpp"
-#include "editor/document.hpp"
+#include "document/document.hpp"
 
 #include <algorithm>
 

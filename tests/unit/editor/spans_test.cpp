@@ -1,5 +1,5 @@
 #include "document_fixture.hpp"
-#include "editor/spans.hpp"
+#include "document/spans.hpp"
 
 namespace quorbel::test {
 namespace {

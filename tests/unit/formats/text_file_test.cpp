@@ -11,8 +11,8 @@
 #include <random>
 #include <string_view>
 
-#include "editor/line.hpp"
-#include "editor/text_segment.hpp"
+#include "document/line.hpp"
+#include "document/text_segment.hpp"
 
 #include "formats/format_error.hpp"
 #include "support/line_texts.hpp"

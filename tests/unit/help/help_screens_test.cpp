@@ -3,7 +3,7 @@
 #include "editor/editor.hpp"
 #include "fonts/console_font_ctrl.hpp"
 #include "fonts/font_ctrl.hpp"
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 #include "support/editor_on_screen.hpp"
 #include "support/font_fakes.hpp"
 

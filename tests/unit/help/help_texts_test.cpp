@@ -6,7 +6,7 @@
 #include "help/tutorial_text.hpp"
 
 #include "core/utf8.hpp"
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 #include "render/key_names.hpp"
 
 #include <gtest/gtest.h>

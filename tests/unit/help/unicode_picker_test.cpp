@@ -3,7 +3,7 @@
 
 #include "core/color_pairs.hpp"
 #include "core/utf8.hpp"
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 #include "support/checked_screen.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The main loop's routing of single keys, driven without a terminal.
 #include "../editor/document_fixture.hpp"
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 
 #include <gtest/gtest.h>
 

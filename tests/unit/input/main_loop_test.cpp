@@ -1,6 +1,6 @@
 // The main loop over input that has already arrived: the frames wait for the keys, and the
 // keys do what they do one at a time.
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 #include "support/document_setup.hpp"
 #include "support/editor_on_screen.hpp"
 

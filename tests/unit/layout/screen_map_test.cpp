@@ -1,4 +1,4 @@
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 #include "layout/chapters.hpp"
 #include "support/document_setup.hpp"
 #include "layout_fixture.hpp"

@@ -4,7 +4,7 @@
 
 #include "editor/editor.hpp"
 #include "fonts/font_ctrl.hpp"
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 #include "support/checked_screen.hpp"
 #include "support/document_setup.hpp"
 #include "support/temp_dir.hpp"

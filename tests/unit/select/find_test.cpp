@@ -1,6 +1,6 @@
 #include "select_fixture.hpp"
 
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 
 namespace quorbel::test {
 namespace {

@@ -1,6 +1,6 @@
 #include "core/color_pairs.hpp"
 #include "editor/editor.hpp"
-#include "input/key_codes.hpp"
+#include "core/key_codes.hpp"
 #include "support/editor_on_screen.hpp"
 #include "ui/word_wrap.hpp"
 

@@ -5,7 +5,7 @@
 
 #include "core/gap_vector.hpp"
 #include "core/index_iterator.hpp"
-#include "editor/format_span.hpp"
+#include "document/format_span.hpp"
 
 #include <cstddef>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "editor/line_store.hpp"
+#include "document/line_store.hpp"
 
 #include <algorithm>
 

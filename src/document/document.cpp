@@ -1,4 +1,4 @@
-#include "editor/document.hpp"
+#include "document/document.hpp"
 
 #include "core/document_limit.hpp"
 

@@ -1,4 +1,4 @@
-#include "editor/text_segment.hpp"
+#include "document/text_segment.hpp"
 
 #include <new>
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "core/gap_vector.hpp"
-#include "editor/format_span.hpp"
-#include "editor/line_set.hpp"
-#include "editor/span_lists.hpp"
+#include "document/format_span.hpp"
+#include "document/line_set.hpp"
+#include "document/span_lists.hpp"
 
 #include <set>
 #include <span>

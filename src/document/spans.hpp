@@ -6,7 +6,7 @@
 // (a character's format is the OR of the spans that cover it), which every reader accepts.
 #pragma once
 
-#include "editor/format_span.hpp"
+#include "document/format_span.hpp"
 
 #include <utility>
 

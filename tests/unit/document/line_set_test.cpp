@@ -1,5 +1,5 @@
-#include "editor/document.hpp"
-#include "editor/line_set.hpp"
+#include "document/document.hpp"
+#include "document/line_set.hpp"
 
 #include <gtest/gtest.h>
 

@@ -15,8 +15,8 @@
 
 #include "core/gap_vector.hpp"
 #include "core/index_iterator.hpp"
-#include "editor/line.hpp"
-#include "editor/text_segment.hpp"
+#include "document/line.hpp"
+#include "document/text_segment.hpp"
 
 namespace quorbel {
 

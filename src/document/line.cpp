@@ -1,4 +1,4 @@
-#include "editor/line.hpp"
+#include "document/line.hpp"
 
 #include "core/utf8.hpp"
 

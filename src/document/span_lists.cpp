@@ -1,4 +1,4 @@
-#include "editor/span_lists.hpp"
+#include "document/span_lists.hpp"
 
 #include <algorithm>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "editor/spans.hpp"
+#include "document/spans.hpp"
 
 #include <algorithm>
 #include <tuple>

@@ -2,7 +2,7 @@
 // lines held as handles, changed anywhere, within a chunk and across several.
 #include <gtest/gtest.h>
 
-#include "editor/line_store.hpp"
+#include "document/line_store.hpp"
 
 #include <cstring>
 #include <random>

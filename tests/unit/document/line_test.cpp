@@ -1,5 +1,5 @@
-#include "editor/format_span.hpp"
-#include "editor/text_segment.hpp"
+#include "document/format_span.hpp"
+#include "document/text_segment.hpp"
 
 #include <gtest/gtest.h>
 

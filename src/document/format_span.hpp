@@ -5,9 +5,9 @@
 #include <set>
 #include <vector>
 
-#include "editor/line.hpp"
-#include "editor/line_store.hpp"
-#include "editor/shared.hpp"
+#include "document/line.hpp"
+#include "document/line_store.hpp"
+#include "document/shared.hpp"
 
 namespace quorbel {
 

@@ -19,7 +19,7 @@
 #include <utility>
 
 #include "core/index_iterator.hpp"
-#include "editor/text_segment.hpp"
+#include "document/text_segment.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
