@@ -77,13 +77,17 @@ void BM_FindNearEndBaseline(benchmark::State& state) {
     Novel novel;
     const Editor& ed = *novel.ed;
     const std::u32string_view term = ed.search_term;
-    const std::string narrow_term(term.begin(), term.end());  // its code points all lie below U+0100
+    // Its code points all lie below U+0100.
+    const std::string narrow_term(term.begin(), term.end());
+    const std::u16string half_term(term.begin(), term.end());
     for (auto _ : state) {
         long long found = -1;
         for (std::size_t r = 0; r < ed.lines.size() && found < 0; ++r)
             ed.lines[r].for_each_stored_piece(r == 0 ? 1 : 0, std::u32string_view::npos, [&](auto piece) {
                 if constexpr (std::is_same_v<decltype(piece), std::string_view>) {
                     if (holds(piece, std::string_view(narrow_term))) found = static_cast<long long>(r);
+                } else if constexpr (std::is_same_v<decltype(piece), std::u16string_view>) {
+                    if (holds(piece, std::u16string_view(half_term))) found = static_cast<long long>(r);
                 } else {
                     if (holds(piece, term)) found = static_cast<long long>(r);
                 }

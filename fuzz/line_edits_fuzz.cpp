@@ -40,8 +40,9 @@ private:
 std::u32string text_of(Input& in, std::size_t n) {
     static constexpr char32_t wide[] = {U'a', U'b', U' ', U'\u00E9', U'\u4E2D', U'\U0001F600', U'\t', U'\u0100'};
     static constexpr char32_t narrow[] = {U'a', U'b', U' ', U'\u00E9', U'\u00FF', U'\u0080', U'\t', U'z'};
+    static constexpr char32_t prose[] = {U'a', U'b', U' ', U'\u2019', U'\u201C', U'\u2014', U'\t', U'\u00E9'};
     const std::size_t seed = in.byte();
-    const char32_t* alphabet = seed & 0x80 ? narrow : wide;
+    const char32_t* alphabet = seed & 0x80 ? narrow : seed & 0x40 ? prose : wide;
     std::u32string text(n, U'a');
     for (std::size_t i = 0; i < n; ++i) text[i] = alphabet[(seed + i * (seed | 1) + i / 7) % std::size(wide)];
     return text;
@@ -52,17 +53,19 @@ void check(const Line& line, const std::u32string& model) {
     std::u32string walked;
     line.for_each_piece(0, line.size(), [&](std::u32string_view piece) { walked += piece; });
     if (walked != model) std::abort();
-    // Stored pieces: one byte a code point exactly when every code point of the piece allows it.
+    // Stored pieces: in the narrowest of one, two and four bytes a code point that holds every
+    // code point of the piece.
     std::size_t at = 0;
     line.for_each_stored_piece(0, line.size(), [&](auto piece) {
-        const bool narrow = std::is_same_v<decltype(piece), std::string_view>;
-        bool fits = true;
+        constexpr std::size_t width = sizeof(piece[0]);
+        std::size_t needed = 1;
         for (std::size_t i = 0; i < piece.size(); ++i) {
-            const char32_t c = narrow ? static_cast<unsigned char>(piece[i]) : static_cast<char32_t>(piece[i]);
+            const char32_t c = static_cast<std::make_unsigned_t<std::remove_cvref_t<decltype(piece[0])>>>(piece[i]);
             if (c != model[at + i]) std::abort();
-            fits = fits && model[at + i] < 0x100;
+            const char32_t m = model[at + i];
+            needed = std::max(needed, m < 0x100 ? std::size_t{1} : m < 0x10000 && (m < 0xD800 || m > 0xDFFF) ? std::size_t{2} : std::size_t{4});
         }
-        if (narrow != fits) std::abort();
+        if (width != needed) std::abort();
         at += piece.size();
     });
     if (at != model.size()) std::abort();

@@ -120,6 +120,11 @@ std::string temporary_name_prefix(std::string_view name) {
 }
 
 void write_file_atomic(const std::string& path, std::string_view data, std::optional<FileStamp>* written) {
+    write_file_atomic(path, [&](const WriteBlock& write) { write(data); }, written);
+}
+
+void write_file_atomic(const std::string& path, const std::function<void(const WriteBlock&)>& fill,
+                       std::optional<FileStamp>* written) {
     const std::string target = resolve_links(path);
     const std::string dir = dir_of(target);
     const std::string base = target.substr(target.rfind('/') + 1);  // npos + 1 is 0
@@ -139,13 +144,21 @@ void write_file_atomic(const std::string& path, std::string_view data, std::opti
     if (old) keep_owner(fd, *old);
     int err = 0;
     if (::fchmod(fd, mode) != 0) err = errno;
-    for (size_t done = 0; err == 0 && done < data.size();) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno != EINTR) err = errno;
-        } else {
-            done += static_cast<size_t>(n);
-        }
+    try {
+        if (err == 0)
+            fill([fd](std::string_view data) {
+                for (size_t done = 0; done < data.size();) {
+                    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+                    if (n >= 0)
+                        done += static_cast<size_t>(n);
+                    else if (errno != EINTR)
+                        fail(errno);
+                }
+            });
+    } catch (...) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        throw;
     }
     if (err == 0 && ::fsync(fd) != 0) err = errno;
     struct stat st;

@@ -2,6 +2,7 @@
 // content goes to a temporary file beside the destination, which is then renamed over it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,14 @@ namespace quorbel {
 // `written`, when given, receives the stamp of the file as written (which the rename does
 // not change), if known.
 void write_file_atomic(const std::string& path, std::string_view data,
+                       std::optional<FileStamp>* written = nullptr);
+
+// Hands the next block of a file's content to the writer.
+using WriteBlock = std::function<void(std::string_view)>;
+// The same, with the content made while it is written, so that it is never held whole:
+// fill(write) calls write with each block in turn. A throw from fill, or from write on a failed
+// write, ends the write as any failure does, the old file intact, and goes on to the caller.
+void write_file_atomic(const std::string& path, const std::function<void(const WriteBlock&)>& fill,
                        std::optional<FileStamp>* written = nullptr);
 
 // The start of every temporary file name used for a destination named `name` (its last

@@ -32,6 +32,12 @@ int cells_of(std::u32string_view text) {
     return n;
 }
 
+int cells_of(std::u16string_view text) {
+    int n = 0;
+    for (char16_t ch : text) n += cell_width(ch);
+    return n;
+}
+
 int cells_of_latin1(std::string_view codes) {
     int n = 0;
     for (const char c : codes) {

@@ -29,9 +29,11 @@ namespace detail {
 // every line it meets, and a long line is then tested at about the speed of reading it.
 template <class C>
 bool all_ascii(std::basic_string_view<C> text) {
-    static_assert(sizeof(C) == 1 || sizeof(C) == 4);
+    static_assert(sizeof(C) == 1 || sizeof(C) == 2 || sizeof(C) == 4);
     // The bits from 0x80 up of every element in a load.
-    constexpr std::uint64_t HIGH = sizeof(C) == 1 ? 0x8080808080808080u : 0xFFFFFF80FFFFFF80u;
+    constexpr std::uint64_t HIGH = sizeof(C) == 1   ? 0x8080808080808080u
+                                   : sizeof(C) == 2 ? 0xFF80FF80FF80FF80u
+                                                    : 0xFFFFFF80FFFFFF80u;
     constexpr std::size_t PER_LOAD = sizeof(std::uint64_t) / sizeof(C);
     std::uint64_t bits = 0;
     std::size_t i = 0;
@@ -53,11 +55,16 @@ inline bool all_ascii(std::u32string_view text) { return detail::all_ascii(text)
 inline bool all_ascii(std::string_view bytes) { return detail::all_ascii(bytes); }
 
 int cells_of(std::u32string_view text);
+// The same for code points below U+10000, two bytes each, as a line stores them.
+int cells_of(std::u16string_view text);
 // The same for bytes that are code points below U+0100, as a line stores them one a byte.
 int cells_of_latin1(std::string_view codes);
 // The cells of a piece of a line in the width it is stored in, ASCII counted without a lookup.
 inline std::size_t cells_of_piece(std::u32string_view piece) {
     return all_ascii(piece) ? piece.size() : static_cast<std::size_t>(cells_of(piece));
+}
+inline std::size_t cells_of_piece(std::u16string_view piece) {
+    return detail::all_ascii(piece) ? piece.size() : static_cast<std::size_t>(cells_of(piece));
 }
 inline std::size_t cells_of_piece(std::string_view piece) {
     return all_ascii(piece) ? piece.size() : static_cast<std::size_t>(cells_of_latin1(piece));

@@ -1,5 +1,11 @@
 #include "core/utf8.hpp"
 
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quorbel {
 
 int utf8_sequence_length(unsigned char lead) {
@@ -25,36 +31,96 @@ bool second_byte_ok(unsigned char lead, unsigned char b) {
 
 }  // namespace
 
+namespace {
+
+// Decodes the sequence at bytes[i], which is not ASCII: its code point, or U+FFFD for its maximal
+// invalid subpart (lead plus the continuation bytes that fitted), and where the next begins.
+inline char32_t decode_sequence(std::string_view bytes, std::size_t& i) {
+    const std::size_t n = bytes.size();
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    const int len = utf8_sequence_length(lead);
+    if (len == 0) {
+        ++i;
+        return REPLACEMENT_CHAR;
+    }
+    char32_t cp = lead & (0xFF >> (len + 1));
+    std::size_t j = i + 1;
+    bool ok = true;
+    for (int m = 1; m < len; ++m, ++j) {
+        if (j >= n) { ok = false; break; }
+        const auto b = static_cast<unsigned char>(bytes[j]);
+        const bool fits = (m == 1) ? second_byte_ok(lead, b) : (b >= 0x80 && b <= 0xBF);
+        if (!fits) { ok = false; break; }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    i = j;
+    return ok ? cp : REPLACEMENT_CHAR;
+}
+
+// Copies the ASCII bytes from bytes[i] on, sixteen at a time, as code points at out[k]; stops
+// before the sixteen that hold another byte.
+template <class C>
+inline void copy_ascii_run(std::string_view bytes, std::size_t& i, C* out, std::size_t& k) {
+#if defined(__SSE2__)
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= bytes.size()) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        if (_mm_movemask_epi8(v) != 0) return;
+        const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+        if constexpr (sizeof(C) == 2) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), lo);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 8), hi);
+        } else {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi16(lo, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 4), _mm_unpackhi_epi16(lo, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 8), _mm_unpacklo_epi16(hi, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 12), _mm_unpackhi_epi16(hi, zero));
+        }
+        i += 16;
+        k += 16;
+    }
+#else
+    (void)bytes, (void)i, (void)out, (void)k;
+#endif
+}
+
+}  // namespace
+
 std::size_t utf8_decode_to(char32_t* out, std::string_view bytes) {
     const std::size_t n = bytes.size();
     std::size_t k = 0;
     std::size_t i = 0;
     while (i < n) {
+        copy_ascii_run(bytes, i, out, k);
+        if (i == n) break;
         const auto lead = static_cast<unsigned char>(bytes[i]);
-        const int len = utf8_sequence_length(lead);
-        if (len == 1) {
+        if (lead < 0x80) {
             out[k++] = lead;
             ++i;
             continue;
         }
-        if (len == 0) {
-            out[k++] = REPLACEMENT_CHAR;
+        out[k++] = decode_sequence(bytes, i);
+    }
+    return k;
+}
+
+std::optional<std::size_t> utf8_decode_ucs2_to(char16_t* out, std::string_view bytes) {
+    const std::size_t n = bytes.size();
+    std::size_t k = 0;
+    std::size_t i = 0;
+    while (i < n) {
+        copy_ascii_run(bytes, i, out, k);
+        if (i == n) break;
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            out[k++] = lead;
             ++i;
             continue;
         }
-        char32_t cp = lead & (0xFF >> (len + 1));
-        std::size_t j = i + 1;
-        bool ok = true;
-        for (int m = 1; m < len; ++m, ++j) {
-            if (j >= n) { ok = false; break; }
-            const auto b = static_cast<unsigned char>(bytes[j]);
-            const bool fits = (m == 1) ? second_byte_ok(lead, b) : (b >= 0x80 && b <= 0xBF);
-            if (!fits) { ok = false; break; }
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        // The maximal invalid subpart (lead plus the continuation bytes that fitted) is one U+FFFD.
-        out[k++] = ok ? cp : REPLACEMENT_CHAR;
-        i = j;
+        const char32_t cp = decode_sequence(bytes, i);
+        if (cp >= 0x10000) return std::nullopt;
+        out[k++] = static_cast<char16_t>(cp);
     }
     return k;
 }
@@ -121,6 +187,107 @@ void utf8_append(std::string& out, std::u32string_view text) {
         else
             utf8_append(out, cp);
     }
+}
+
+void utf8_append(std::string& out, std::u16string_view ucs2) {
+    for (const char16_t c : ucs2) {
+        if (c < 0x80)
+            out.push_back(static_cast<char>(c));
+        else
+            utf8_append(out, static_cast<char32_t>(c));
+    }
+}
+
+namespace {
+
+// One code point's bytes at out; the end of them.
+char* put_utf8(char* out, char32_t cp) {
+    if (cp < 0x80) {
+        *out++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (cp >> 6));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (cp >> 12));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (cp >> 18));
+        *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+}  // namespace
+
+char* utf8_encode_to(char* out, std::u32string_view text) {
+    const char32_t* p = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        const __m128i high = _mm_set1_epi32(~0x7F), zero = _mm_setzero_si128();
+        while (i + 8 <= n) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 4));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(_mm_or_si128(a, b), high), zero)) != 0xFFFF) break;
+            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), zero);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+            out += 8;
+            i += 8;
+        }
+        if (i == n) break;
+#endif
+        char32_t cp = p[i++];
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = REPLACEMENT_CHAR;
+        out = put_utf8(out, cp);
+    }
+    return out;
+}
+
+char* utf8_encode_to(char* out, std::u16string_view ucs2) {
+    const char16_t* p = ucs2.data();
+    const std::size_t n = ucs2.size();
+    std::size_t i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80)), zero = _mm_setzero_si128();
+        while (i + 8 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero)) != 0xFFFF) break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, zero));
+            out += 8;
+            i += 8;
+        }
+        if (i == n) break;
+#endif
+        char32_t cp = p[i++];
+        if (cp >= 0xD800 && cp <= 0xDFFF) cp = REPLACEMENT_CHAR;
+        out = put_utf8(out, cp);
+    }
+    return out;
+}
+
+char* utf8_encode_latin1_to(char* out, std::string_view latin1) {
+    const auto* p = reinterpret_cast<const unsigned char*>(latin1.data());
+    const std::size_t n = latin1.size();
+    std::size_t i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        while (i + 16 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            if (_mm_movemask_epi8(v) != 0) break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+            out += 16;
+            i += 16;
+        }
+        if (i == n) break;
+#endif
+        out = put_utf8(out, p[i++]);
+    }
+    return out;
 }
 
 std::string utf8_encode(std::u32string_view text) {

@@ -94,73 +94,118 @@ SmallBlocks& small_blocks() {
     return *blocks;
 }
 
-// The longest line a block header can count: its top bit marks a narrow block.
-constexpr std::size_t LONGEST = std::numeric_limits<std::uint32_t>::max() >> 1;
+// The longest line a block header can count: its top two bits mark the narrow widths.
+constexpr std::size_t LONGEST = std::numeric_limits<std::uint32_t>::max() >> 2;
 
 inline char32_t code(char c) { return static_cast<unsigned char>(c); }
 inline char32_t code(unsigned char c) { return c; }
+inline char32_t code(char16_t c) { return c; }
 inline char32_t code(char32_t c) { return c; }
 
-// Whether every code point of text lies below U+0100, so that it fits one byte a code point.
-// Told a stretch at a time, so that wide text is told early.
-bool all_narrow(std::u32string_view text) {
+// The width from the bits any code point of a text has: all fit one byte below U+0100, two
+// below U+10000. A surrogate code point never reaches two bytes, where it would read as half
+// a pair.
+unsigned width_from(char32_t any, bool surrogate) {
+    if (any < 0x100) return 1;
+    return any < 0x10000 && !surrogate ? 2 : 4;
+}
+
+bool is_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+// The narrowest width, in bytes a code point, that holds every code point of text. Told a
+// stretch at a time, so that text that needs four is told early.
+unsigned width_of(std::u32string_view text) {
     const char32_t* p = text.data();
     const std::size_t n = text.size();
     std::size_t i = 0;
+    char32_t any = 0;
+    bool surrogate = false;
 #if defined(__SSE2__)
-    if (n < 16) {
-        char32_t any = 0;
-        for (; i < n; ++i) any |= p[i];
-        return any < 0x100;
-    }
-    const __m128i high = _mm_set1_epi32(~0xFF), zero = _mm_setzero_si128();
-    while (i + 4 <= n) {
-        __m128i any = zero;
-        for (const std::size_t stop = std::min(n - n % 4, i + 64); i < stop; i += 4)
-            any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(any, high), zero)) != 0xFFFF) return false;
+    if (n >= 16) {
+        const __m128i beyond = _mm_set1_epi32(~0xFFFF), zero = _mm_setzero_si128();
+        const __m128i surrogate_low = _mm_set1_epi32(0xD800 - 1), surrogate_high = _mm_set1_epi32(0xDFFF + 1);
+        __m128i all = zero, surrogates = zero;
+        while (i + 4 <= n) {
+            for (const std::size_t stop = std::min(n - n % 4, i + 64); i < stop; i += 4) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                all = _mm_or_si128(all, v);
+                // Code points lie below 2^31, so the signed compares order them right.
+                surrogates = _mm_or_si128(surrogates, _mm_and_si128(_mm_cmpgt_epi32(v, surrogate_low), _mm_cmplt_epi32(v, surrogate_high)));
+            }
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, beyond), zero)) != 0xFFFF ||
+                _mm_movemask_epi8(surrogates) != 0)
+                return 4;
+        }
+        alignas(16) char32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), all);
+        any = lanes[0] | lanes[1] | lanes[2] | lanes[3];
     }
 #endif
-    char32_t rest = 0;
-    for (; i < n; ++i) rest |= p[i];
-    return rest < 0x100;
+    for (; i < n; ++i) {
+        any |= p[i];
+        surrogate = surrogate || is_surrogate(p[i]);
+    }
+    return width_from(any, surrogate);
 }
-bool all_narrow(std::string_view) { return true; }
+unsigned width_of(std::u16string_view text) {
+    char16_t any = 0;
+    for (const char16_t c : text) any |= c;
+    return any < 0x100 ? 1 : 2;
+}
+unsigned width_of(std::string_view) { return 1; }
 
-// Copies n code points below U+0100 from four bytes each to one byte each.
-void narrow(const char32_t* from, std::size_t n, unsigned char* to) {
-    std::size_t i = 0;
+// Copies n code points from one width to another that holds them all.
+template <class From, class To>
+void convert(const From* from, std::size_t n, To* to) {
+    if constexpr (sizeof(From) == sizeof(To)) {
+        if (n > 0) std::memcpy(to, from, n * sizeof(To));
+    } else if constexpr (sizeof(To) == 4) {
+        detail::widen(from, n, to);
+    } else {
+        std::size_t i = 0;
 #if defined(__SSE2__)
-    const auto load = [&](std::size_t k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k)); };
-    for (; i + 16 <= n; i += 16) {
-        // Every value fits, so neither saturating pack changes one.
-        const __m128i lo = _mm_packs_epi32(load(i), load(i + 4)), hi = _mm_packs_epi32(load(i + 8), load(i + 12));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(lo, hi));
-    }
+        const auto load = [&](std::size_t k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k)); };
+        const auto store = [&](std::size_t k, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), v); };
+        const __m128i zero = _mm_setzero_si128();
+        if constexpr (sizeof(From) == 1) {
+            for (; i + 16 <= n; i += 16) {
+                const __m128i b = load(i);
+                store(i, _mm_unpacklo_epi8(b, zero));
+                store(i + 8, _mm_unpackhi_epi8(b, zero));
+            }
+        } else if constexpr (sizeof(From) == 2) {
+            // Every value fits one byte, so the saturating pack changes none.
+            for (; i + 16 <= n; i += 16) store(i, _mm_packus_epi16(load(i), load(i + 8)));
+        } else if constexpr (sizeof(To) == 1) {
+            for (; i + 16 <= n; i += 16) {
+                const __m128i lo = _mm_packs_epi32(load(i), load(i + 4)), hi = _mm_packs_epi32(load(i + 8), load(i + 12));
+                store(i, _mm_packus_epi16(lo, hi));
+            }
+        } else {
+            // Four bytes to two: the signed pack keeps values below U+10000 once they are moved
+            // into its range, and moved back after.
+            const __m128i half = _mm_set1_epi32(0x8000), back = _mm_set1_epi16(static_cast<short>(0x8000));
+            for (; i + 8 <= n; i += 8) {
+                const __m128i packed = _mm_packs_epi32(_mm_sub_epi32(load(i), half), _mm_sub_epi32(load(i + 4), half));
+                store(i, _mm_add_epi16(packed, back));
+            }
+        }
 #endif
-    for (; i < n; ++i) to[i] = static_cast<unsigned char>(from[i]);
+        for (; i < n; ++i) to[i] = static_cast<To>(from[i]);
+    }
 }
 
-// Writes a piece's code points at out, one byte or four each as out points, and returns the
-// end of what it wrote. A piece written one byte each holds only code points below U+0100.
-template <class Out>
-Out* put(Out* out, std::u32string_view piece) {
-    if constexpr (std::is_same_v<Out, char32_t>) {
-        return std::copy(piece.begin(), piece.end(), out);
-    } else {
-        narrow(piece.data(), piece.size(), out);
-        return out + piece.size();
-    }
-}
-template <class Out>
-Out* put(Out* out, std::string_view piece) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
-    if constexpr (std::is_same_v<Out, char32_t>) {
-        detail::widen(bytes, piece.size(), out);
-        return out + piece.size();
-    } else {
-        return std::copy(bytes, bytes + piece.size(), out);
-    }
+// The typed code points of a stored piece.
+const unsigned char* codes_of(std::string_view piece) { return reinterpret_cast<const unsigned char*>(piece.data()); }
+const char16_t* codes_of(std::u16string_view piece) { return piece.data(); }
+const char32_t* codes_of(std::u32string_view piece) { return piece.data(); }
+
+// Writes a piece's code points at out, in the width out points at, which holds them all, and
+// returns the end of what it wrote.
+template <class Out, class View>
+Out* put(Out* out, View piece) {
+    convert(codes_of(piece), piece.size(), out);
+    return out + piece.size();
 }
 
 template <class View>
@@ -170,11 +215,14 @@ void append(std::u32string& s, View piece) {
     put(s.data() + at, piece);
 }
 
-// Whether [pos, pos + n) of a line fits one byte a code point.
-bool all_narrow(const Line& line, std::size_t pos, std::size_t n) {
-    bool narrow = true;
-    line.for_each_stored_piece(pos, n, [&](auto piece) { return narrow = all_narrow(piece); });
-    return narrow;
+// The narrowest width that holds [pos, pos + n) of a line.
+unsigned width_of(const Line& line, std::size_t pos, std::size_t n) {
+    unsigned width = 1;
+    line.for_each_stored_piece(pos, n, [&](auto piece) {
+        width = std::max(width, width_of(piece));
+        return width < 4;
+    });
+    return width;
 }
 
 // The length of the common start of a[0, m) and b[0, m).
@@ -200,12 +248,14 @@ std::size_t common_end(const A* ea, const B* eb, std::size_t m) {
 }  // namespace
 
 template <class Fill>
-Line::Rep* Line::new_flat(std::size_t size, bool narrow, Fill&& fill) {
-    const std::size_t bytes = sizeof(Line::Rep) + size * (narrow ? 1 : sizeof(char32_t));
+Line::Rep* Line::new_flat(std::size_t size, unsigned width, Fill&& fill) {
+    const std::size_t bytes = sizeof(Line::Rep) + size * width;
     void* block = SmallBlocks::fits(bytes) ? small_blocks().take(bytes) : ::operator new(bytes);
-    Line::Rep* const rep = ::new (block) Line::Rep{1, static_cast<std::uint32_t>(size) | (narrow ? NARROW : 0)};
-    if (narrow)
+    Line::Rep* const rep = ::new (block) Line::Rep{1, static_cast<std::uint32_t>(size) | width_flag(width)};
+    if (width == 1)
         fill(reinterpret_cast<unsigned char*>(rep + 1));
+    else if (width == 2)
+        fill(reinterpret_cast<char16_t*>(rep + 1));
     else
         fill(reinterpret_cast<char32_t*>(rep + 1));
     return rep;
@@ -253,7 +303,7 @@ public:
             append(pending_, text.substr(0, take));
             text.remove_prefix(take);
             if (pending_.size() == CHUNK_MAX && !text.empty()) {
-                chunks_.push_back(flat(pending_));
+                chunks_.push_back(flat(std::u32string_view(pending_)));
                 pending_.clear();
             }
         }
@@ -262,7 +312,7 @@ public:
     Line finish() {
         if (!pending_.empty()) {
             if (pending_.size() >= CHUNK_MIN || chunks_.empty()) {
-                chunks_.push_back(flat(pending_));
+                chunks_.push_back(flat(std::u32string_view(pending_)));
             } else {
                 std::u32string merged = chunks_.back().copy();
                 chunks_.pop_back();
@@ -274,8 +324,9 @@ public:
         if (chunks_.empty()) return Line();
         if (chunks_.size() == 1) return std::move(chunks_.front());
         if (size_ <= MAX_FLAT) {
-            const bool narrow = std::all_of(chunks_.begin(), chunks_.end(), [](const Line& c) { return c.flat_block().narrow; });
-            return Line(Handle(new_flat(size_, narrow, [&](auto* out) {
+            unsigned width = 1;
+            for (const Line& c : chunks_) width = std::max(width, c.flat_block().width);
+            return Line(Handle(new_flat(size_, width, [&](auto* out) {
                 for (const Line& c : chunks_) c.for_each_stored_piece(0, c.size(), [&](auto piece) { out = put(out, piece); });
             })));
         }
@@ -292,11 +343,9 @@ public:
     }
 
     // A flat line of 1..MAX_FLAT code points, in the narrowest width that holds them.
-    static Line flat(std::u32string_view text) {
-        return Line(Handle(new_flat(text.size(), all_narrow(text), [&](auto* out) { put(out, text); })));
-    }
-    static Line flat(std::string_view bytes) {
-        return Line(Handle(new_flat(bytes.size(), true, [&](auto* out) { put(out, bytes); })));
+    template <class View>
+    static Line flat(View text) {
+        return Line(Handle(new_flat(text.size(), width_of(text), [&](auto* out) { put(out, text); })));
     }
 
 private:
@@ -304,7 +353,7 @@ private:
         if (pending_.empty()) {
             chunks_.push_back(chunk);
         } else if (pending_.size() >= CHUNK_MIN) {
-            chunks_.push_back(flat(pending_));
+            chunks_.push_back(flat(std::u32string_view(pending_)));
             chunks_.push_back(chunk);
         } else {
             chunk.for_each_stored_piece(0, chunk.size(), [&](auto piece) { append(pending_, piece); });
@@ -333,7 +382,7 @@ Line::Line(std::u32string_view text) {
     if (text.empty()) return;
     if (text.size() > LONGEST) throw std::length_error("line too long");
     if (text.size() <= MAX_FLAT) {
-        rep_ = Handle(new_flat(text.size(), all_narrow(text), [&](auto* out) { put(out, text); }));
+        rep_ = Handle(new_flat(text.size(), width_of(text), [&](auto* out) { put(out, text); }));
         return;
     }
     Builder b;
@@ -350,15 +399,24 @@ Line Line::from_latin1(std::string_view latin1) {
     return b.finish();
 }
 
+Line Line::from_ucs2(std::u16string_view ucs2) {
+    if (ucs2.empty()) return Line();
+    if (ucs2.size() > LONGEST) throw std::length_error("line too long");
+    if (ucs2.size() <= MAX_FLAT) return Builder::flat(ucs2);
+    Builder b;
+    b.add_text(ucs2);
+    return b.finish();
+}
+
 void Line::release(Rep* rep) noexcept {
-    const std::size_t size = rep->size & ~NARROW;
+    const std::size_t size = rep->size & SIZE_BITS;
     if (size > MAX_FLAT) {
         auto* const c = reinterpret_cast<ChunkedRep*>(rep);
         for (Entry *e = c->entries(), *last = e + c->count; e != last; ++e) e->~Entry();
         ::operator delete(c);
         return;
     }
-    const std::size_t bytes = sizeof(Rep) + size * ((rep->size & NARROW) ? 1 : sizeof(char32_t));
+    const std::size_t bytes = sizeof(Rep) + size * width_of_flags(rep->size);
     if (SmallBlocks::fits(bytes))
         small_blocks().give(rep, bytes);
     else
@@ -376,7 +434,7 @@ std::u32string Line::copy(std::size_t pos, std::size_t n) const {
 std::u32string_view Line::contiguous(std::u32string& buffer) const {
     if (!chunked()) {
         const Block b = flat_block();
-        if (!b.narrow) return {static_cast<const char32_t*>(b.data), b.size};
+        if (b.width == 4) return {static_cast<const char32_t*>(b.data), b.size};
     }
     buffer.resize(size());
     copy_into(buffer.data(), 0, size());
@@ -403,8 +461,9 @@ Line Line::replaced(std::size_t pos, std::size_t n, std::u32string_view text) co
     if (total > LONGEST) throw std::length_error("line too long");
     if (total == 0) return Line();
     if (total <= MAX_FLAT) {
-        const bool narrow = all_narrow(text) && all_narrow(*this, 0, pos) && all_narrow(*this, pos + n, len);
-        return Line(Handle(new_flat(total, narrow, [&](auto* out) {
+        unsigned width = width_of(text);
+        if (width < 4) width = std::max({width, width_of(*this, 0, pos), width_of(*this, pos + n, len)});
+        return Line(Handle(new_flat(total, width, [&](auto* out) {
             const auto keep = [&](auto piece) { out = put(out, piece); };
             for_each_stored_piece(0, pos, keep);
             out = put(out, text);
@@ -424,7 +483,7 @@ Line Line::slice(std::size_t pos, std::size_t n) const {
     n = std::min(n, len - pos);
     if (n == len) return *this;
     if (n <= MAX_FLAT)
-        return Line(Handle(new_flat(n, all_narrow(*this, pos, n), [&](auto* out) {
+        return Line(Handle(new_flat(n, width_of(*this, pos, n), [&](auto* out) {
             for_each_stored_piece(pos, n, [&](auto piece) { out = put(out, piece); });
         })));
     Builder b;
@@ -439,8 +498,8 @@ Line concat(const Line& a, const Line& b) {
     if (total > LONGEST) throw std::length_error("line too long");
     if (total <= Line::MAX_FLAT) {
         // Both are flat blocks, each in the narrowest width that holds it.
-        const bool narrow = a.flat_block().narrow && b.flat_block().narrow;
-        return Line(Line::Handle(Line::new_flat(total, narrow, [&](auto* out) {
+        const unsigned width = std::max(a.flat_block().width, b.flat_block().width);
+        return Line(Line::Handle(Line::new_flat(total, width, [&](auto* out) {
             const auto keep = [&](auto piece) { out = put(out, piece); };
             a.for_each_stored_piece(0, a.size(), keep);
             b.for_each_stored_piece(0, b.size(), keep);

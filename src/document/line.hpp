@@ -2,9 +2,12 @@
 // holders share, so an undo snapshot or a clipboard copies a pointer, never characters. A line
 // of up to MAX_FLAT code points is one allocation of its exact size (holder count, length, code
 // points), or a view of bytes in a text segment that a reader filled; a longer one is a list of
-// shared chunks, so that an edit copies only the chunks it touches. A block whose code points
-// all lie below U+0100 stores them one byte each, any other block four; the chunks of one line
-// may differ. A view is such a block of one byte each. The empty line allocates nothing.
+// shared chunks, so that an edit copies only the chunks it touches. Each block is stored in the
+// narrowest width that holds its widest code point: one byte each when all lie below U+0100,
+// two (UCS-2) when all lie below U+10000, as real prose with its quotes and dashes does, four
+// otherwise; every operation that makes a block chooses its width again, so a block is never
+// wider than it must be. The chunks of one line may differ. A view is a block of one byte each.
+// The empty line allocates nothing. Readers see code points whatever the width.
 #pragma once
 
 #include <algorithm>
@@ -44,14 +47,32 @@ inline void widen(const unsigned char* from, std::size_t n, char32_t* to) noexce
 #endif
     for (; i < n; ++i) to[i] = from[i];
 }
+
+// Copies n code points stored two bytes each to four bytes each, eight at a time.
+inline void widen(const char16_t* from, std::size_t n, char32_t* to) noexcept {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi16(h, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 4), _mm_unpackhi_epi16(h, zero));
+    }
+#endif
+    for (; i < n; ++i) to[i] = from[i];
+}
 }  // namespace detail
 
 class Line {
     struct Rep {
         std::uint32_t holders;
-        std::uint32_t size;  // with NARROW set on a flat block of one byte a code point
+        std::uint32_t size;  // with ONE_BYTE or TWO_BYTES set on a flat block of that width
     };
-    static constexpr std::uint32_t NARROW = std::uint32_t{1} << 31;
+    static constexpr std::uint32_t ONE_BYTE = std::uint32_t{1} << 31;
+    static constexpr std::uint32_t TWO_BYTES = std::uint32_t{1} << 30;
+    static constexpr std::uint32_t SIZE_BITS = TWO_BYTES - 1;
+    static constexpr std::uint32_t width_flag(unsigned width) { return width == 1 ? ONE_BYTE : width == 2 ? TWO_BYTES : 0; }
+    static constexpr unsigned width_of_flags(std::uint32_t size) { return (size & ONE_BYTE) ? 1 : (size & TWO_BYTES) ? 2 : 4; }
     static void release(Rep* rep) noexcept;
     class Handle;
 
@@ -73,6 +94,9 @@ public:
     // The line whose code points are the bytes of `latin1`, each below U+0100: for a reader
     // that has ASCII text in hand, which it need not widen first.
     static Line from_latin1(std::string_view latin1);
+    // The line whose code points are the elements of `ucs2`, each below U+10000 and no
+    // surrogate: for a reader that decoded text two bytes a code point.
+    static Line from_ucs2(std::u16string_view ucs2);
     // The line whose code points are the n bytes at `bytes` in `segment` (1..MAX_FLAT, each
     // below U+0100: ASCII as read, or a line that a reader rewrote one byte a code point), read
     // in place: the line holds the segment as well.
@@ -95,8 +119,9 @@ public:
     template <class F>
     void for_each_piece(std::size_t pos, std::size_t n, F&& f) const;
     // The same, but each piece as it is stored: f(std::string_view) for a piece whose bytes are
-    // its code points (all below U+0100), f(std::u32string_view) for any other. For readers that
-    // gain from one byte a character, such as an encoder; the views live as long as the line.
+    // its code points (all below U+0100), f(std::u16string_view) for one of two bytes a code
+    // point (all below U+10000, no surrogates), f(std::u32string_view) for any other. For readers
+    // that gain from the narrow widths, such as an encoder; the views live as long as the line.
     template <class F>
     void for_each_stored_piece(std::size_t pos, std::size_t n, F&& f) const;
     // The whole line as its stored bytes, when it is one block of one byte a code point, as most
@@ -104,7 +129,7 @@ public:
     std::optional<std::string_view> narrow_text() const noexcept {
         if (chunked()) return std::nullopt;
         const Block b = flat_block();
-        if (!b.narrow && b.size > 0) return std::nullopt;
+        if (b.width != 1 && b.size > 0) return std::nullopt;
         return std::string_view(static_cast<const char*>(b.data), b.size);
     }
     // The code points of [pos, pos + n), clipped to the line, as a string of their own.
@@ -148,27 +173,32 @@ private:
     friend class Builder;
     class Blocks;
 
-    // The code points of one stored block, one byte or four each.
+    // The code points of one stored block, one, two or four bytes each.
     struct Block {
         const void* data = nullptr;
         std::size_t size = 0;
-        bool narrow = false;
+        unsigned width = 4;
 
         char32_t operator[](std::size_t i) const noexcept {
-            return narrow ? static_cast<const unsigned char*>(data)[i] : static_cast<const char32_t*>(data)[i];
+            if (width == 1) return static_cast<const unsigned char*>(data)[i];
+            if (width == 2) return static_cast<const char16_t*>(data)[i];
+            return static_cast<const char32_t*>(data)[i];
         }
-        // Calls f with a typed pointer to the code points: const unsigned char* or const char32_t*.
+        // Calls f with a typed pointer to the code points: const unsigned char*, const char16_t*
+        // or const char32_t*.
         template <class F>
         decltype(auto) visit(F&& f) const {
-            return narrow ? f(static_cast<const unsigned char*>(data)) : f(static_cast<const char32_t*>(data));
+            if (width == 1) return f(static_cast<const unsigned char*>(data));
+            if (width == 2) return f(static_cast<const char16_t*>(data));
+            return f(static_cast<const char32_t*>(data));
         }
     };
 
     explicit Line(Handle rep) noexcept;
-    // A flat block of `size` code points (1..MAX_FLAT), one byte each when `narrow`, that
-    // fill(out) writes through out, an unsigned char* or a char32_t*.
+    // A flat block of `size` code points (1..MAX_FLAT), `width` bytes each (1, 2 or 4), that
+    // fill(out) writes through out, an unsigned char*, a char16_t* or a char32_t*.
     template <class Fill>
-    static Rep* new_flat(std::size_t size, bool narrow, Fill&& fill);
+    static Rep* new_flat(std::size_t size, unsigned width, Fill&& fill);
     bool chunked() const noexcept { return size() > MAX_FLAT; }
     // The block of a flat line; empty for the empty line.
     Block flat_block() const noexcept;
@@ -252,7 +282,7 @@ inline Line::Line(Handle rep) noexcept : rep_(std::move(rep)) {}
 
 inline std::size_t Line::size() const noexcept {
     if (rep_.is_view()) return rep_.view_size();
-    return rep_.null() ? 0 : rep_.rep()->size & ~NARROW;
+    return rep_.null() ? 0 : rep_.rep()->size & SIZE_BITS;
 }
 
 inline bool Line::empty() const noexcept { return rep_.null(); }
@@ -266,9 +296,9 @@ inline Line Line::view(const TextSegment&, const char* bytes, std::size_t n) {
 }
 
 inline Line::Block Line::flat_block() const noexcept {
-    if (rep_.is_view()) return Block{rep_.view_bytes(), rep_.view_size(), true};
+    if (rep_.is_view()) return Block{rep_.view_bytes(), rep_.view_size(), 1};
     const Rep* rep = rep_.rep();
-    return rep ? Block{rep + 1, rep->size & ~NARROW, (rep->size & NARROW) != 0} : Block{};
+    return rep ? Block{rep + 1, rep->size & SIZE_BITS, width_of_flags(rep->size)} : Block{};
 }
 
 inline Line::ChunkedRep* Line::chunked_rep() const noexcept { return reinterpret_cast<ChunkedRep*>(rep_.rep()); }
@@ -372,7 +402,8 @@ void Line::for_each_stored_piece(std::size_t pos, std::size_t n, F&& f) const {
             return f(piece), true;
     };
     for_each_block(pos, n, [&](const Block& b, std::size_t from, std::size_t to) {
-        if (b.narrow) return call(std::string_view(static_cast<const char*>(b.data) + from, to - from));
+        if (b.width == 1) return call(std::string_view(static_cast<const char*>(b.data) + from, to - from));
+        if (b.width == 2) return call(std::u16string_view(static_cast<const char16_t*>(b.data) + from, to - from));
         return call(std::u32string_view(static_cast<const char32_t*>(b.data) + from, to - from));
     });
 }
@@ -386,14 +417,15 @@ void Line::for_each_piece(std::size_t pos, std::size_t n, F&& f) const {
             return f(piece), true;
     };
     for_each_block(pos, n, [&](const Block& b, std::size_t from, std::size_t to) {
-        if (!b.narrow) return call(std::u32string_view(static_cast<const char32_t*>(b.data) + from, to - from));
-        // A narrow block is handed over widened, a stretch at a time.
+        if (b.width == 4) return call(std::u32string_view(static_cast<const char32_t*>(b.data) + from, to - from));
+        // A narrower block is handed over widened, a stretch at a time.
         constexpr std::size_t STRETCH = 256;
         char32_t wide[STRETCH];
-        const auto* bytes = static_cast<const unsigned char*>(b.data);
         while (from < to) {
             const std::size_t k = std::min(STRETCH, to - from);
-            detail::widen(bytes + from, k, wide);
+            b.visit([&](const auto* codes) {
+                if constexpr (sizeof(*codes) < 4) detail::widen(codes + from, k, wide);
+            });
             if (!call(std::u32string_view(wide, k))) return false;
             from += k;
         }
@@ -404,10 +436,12 @@ void Line::for_each_piece(std::size_t pos, std::size_t n, F&& f) const {
 inline std::size_t Line::copy_into(char32_t* out, std::size_t pos, std::size_t n) const noexcept {
     char32_t* at = out;
     for_each_block(pos, n, [&](const Block& b, std::size_t from, std::size_t to) {
-        if (b.narrow)
-            detail::widen(static_cast<const unsigned char*>(b.data) + from, to - from, at);
-        else
-            std::copy(static_cast<const char32_t*>(b.data) + from, static_cast<const char32_t*>(b.data) + to, at);
+        b.visit([&](const auto* codes) {
+            if constexpr (sizeof(*codes) < 4)
+                detail::widen(codes + from, to - from, at);
+            else
+                std::copy(codes + from, codes + to, at);
+        });
         at += to - from;
         return true;
     });

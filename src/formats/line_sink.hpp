@@ -34,6 +34,11 @@ public:
         count_line(text.size());
         doc_.lines.emplace_back(text);
     }
+    // The same for code points below U+10000 held two bytes each.
+    void add_line(std::u16string_view ucs2) {
+        count_line(ucs2.size());
+        doc_.lines.push_back(Line::from_ucs2(ucs2));
+    }
     // Lines i < n of a text segment's bytes, back to back from offset `first` to ends[i], each
     // a code point below U+0100, at one call; unlike add_line, this charges their characters.
     void add_lines(const TextSegment& segment, std::size_t first, const std::uint16_t* ends, std::size_t n) {

@@ -99,7 +99,9 @@ std::size_t incomplete_tail(std::string_view bytes) {
 // character that the next read completes is carried over.
 class TextLineReader {
 public:
-    explicit TextLineReader(LineSink& sink) : sink_(sink), buffer_(new unsigned char[BUFFER + SLACK]()) {}
+    explicit TextLineReader(LineSink& sink)
+        : sink_(sink), buffer_(new unsigned char[BUFFER + SLACK]()), halves_(new char16_t[Line::MAX_FLAT]),
+          wide_(new char32_t[Line::MAX_FLAT]) {}
 
     // Where the next bytes go.
     std::span<char> room() {
@@ -340,11 +342,18 @@ private:
     [[gnu::noinline]] void end_line(const unsigned char* start, std::size_t n, bool ascii, unsigned char brk) {
         store();
         const char* const bytes = reinterpret_cast<const char*>(start);
-        if (line_.empty() && n > 0 && n <= SHORT) {
-            char32_t text[SHORT];
-            const std::size_t k = utf8_decode_to(text, std::string_view(bytes, n));
-            sink_.charge(k);
-            sink_.add_line(std::u32string_view(text, k));
+        if (line_.empty() && n > 0 && n <= Line::MAX_FLAT) {
+            // Most such lines hold code points below U+10000 alone, as prose with its quotes and
+            // dashes does: they are decoded two bytes a code point, as the line keeps them.
+            const std::string_view text(bytes, n);
+            if (const std::optional<std::size_t> k = utf8_decode_ucs2_to(halves_.get(), text)) {
+                sink_.charge(*k);
+                sink_.add_line(std::u16string_view(halves_.get(), *k));
+            } else {
+                const std::size_t w = utf8_decode_to(wide_.get(), text);
+                sink_.charge(w);
+                sink_.add_line(std::u32string_view(wide_.get(), w));
+            }
         } else {
             append(start, n, ascii);
             // Nothing since a CR: this is the LF of a CR LF pair, which ends no line of its own.
@@ -373,7 +382,6 @@ private:
         sink_.charge(k);
     }
 
-    static constexpr std::size_t SHORT = 256;
     static constexpr std::size_t BUFFER = TEXT_BLOCK;
     // Bytes past the buffer's end that a short line's copy may read, and past a segment's
     // room that it may write.
@@ -382,6 +390,9 @@ private:
 
     LineSink& sink_;
     std::unique_ptr<unsigned char[]> buffer_;
+    // Where a whole line that is no view is decoded, two bytes a code point or else four.
+    std::unique_ptr<char16_t[]> halves_;
+    std::unique_ptr<char32_t[]> wide_;
     std::size_t begin_ = 0;   // where in the buffer the unfinished line's bytes not yet decoded start
     std::size_t filled_ = 0;  // how much of the buffer holds bytes
     std::u32string line_;     // the unfinished line decoded so far
@@ -393,39 +404,59 @@ private:
     std::size_t run_ = 0;
 };
 
-std::size_t utf8_size(std::u32string_view text) {
-    std::size_t bytes = 0;
-    for (const char32_t c : text) bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-    return bytes;
-}
-// Code points below U+0100, one byte each: those from U+0080 take two bytes.
-std::size_t utf8_size(std::string_view latin1) {
-    std::size_t bytes = latin1.size();
-    for (const char c : latin1) bytes += static_cast<unsigned char>(c) >> 7;
-    return bytes;
-}
+// The UTF-8 of pieces of lines in blocks of a bounded size, each handed to the writer as it
+// fills, so that a save holds no copy of the document.
+class Utf8Blocks {
+public:
+    explicit Utf8Blocks(const WriteBlock& write) : write_(write), buffer_(new char[SIZE]) {}
 
-// Calls f on the pieces of line i, each in the width it is held in.
-template <class F>
-void for_each_piece_of(const LineSource& lines, std::size_t i, F&& f) {
-    if (const std::optional<Line> line = lines.stored(i)) line->for_each_stored_piece(0, line->size(), f);
-    else f(lines.text(i));
-}
-
-// Sized once: the encoding of a novel is one pass with no reallocation.
-std::string encode_text_lines(const LineSource& lines) {
-    std::size_t bytes = lines.size() > 0 ? lines.size() - 1 : 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) for_each_piece_of(lines, i, [&](auto piece) { bytes += utf8_size(piece); });
-    std::string out;
-    out.reserve(bytes);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) out.push_back('\n');
-        if (const std::optional<Line> line = lines.stored(i))
-            append_utf8(out, *line);
-        else
-            utf8_append(out, lines.text(i));
+    template <class View>
+    void put(View piece) {
+        constexpr std::size_t most = UTF8_MOST<View>;
+        while (!piece.empty()) {
+            const std::size_t fits = (SIZE - used_) / most;
+            if (fits == 0) {
+                flush();
+                continue;
+            }
+            const View part = piece.substr(0, fits);
+            char* const at = buffer_.get() + used_;
+            char* end;
+            if constexpr (std::is_same_v<View, std::string_view>)
+                end = utf8_encode_latin1_to(at, part);
+            else
+                end = utf8_encode_to(at, part);
+            used_ += static_cast<std::size_t>(end - at);
+            piece.remove_prefix(part.size());
+        }
     }
-    return out;
+    void put_line_feed() {
+        if (used_ == SIZE) flush();
+        buffer_[used_++] = '\n';
+    }
+    void flush() {
+        if (used_ > 0) write_(std::string_view(buffer_.get(), used_));
+        used_ = 0;
+    }
+
+private:
+    static constexpr std::size_t SIZE = std::size_t{1} << 18;
+    const WriteBlock& write_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+};
+
+// The lines joined by line feeds, each piece read in the width it is held in.
+void encode_text_lines(const LineSource& lines, const WriteBlock& write) {
+    Utf8Blocks out(write);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) out.put_line_feed();
+        if (const std::optional<Line> line = lines.stored(i))
+            line->for_each_stored_piece(0, line->size(), [&](auto piece) { out.put(piece); });
+        else
+            out.put(lines.text(i));
+    }
+    out.flush();
 }
 
 }  // namespace
@@ -460,9 +491,8 @@ void write_text_file(const std::vector<std::u32string>& lines, const std::string
 void write_text_file(const LineSource& lines, const std::string& dest_path, std::optional<FileStamp>* written) {
     // What could not be opened again is not written.
     if (lines.length() > DOCUMENT_MAX_CHARS) throw_document_too_large();
-    const std::string bytes = encode_text_lines(lines);
     try {
-        write_file_atomic(dest_path, bytes, written);
+        write_file_atomic(dest_path, [&](const WriteBlock& write) { encode_text_lines(lines, write); }, written);
     } catch (const std::runtime_error& e) {
         throw FormatError(e.what());
     }

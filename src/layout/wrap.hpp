@@ -189,17 +189,24 @@ void for_each_chunk_from(const Line& line, int width, int from, OnChunk on_chunk
     const bool item = is_list_item(line);
     const std::size_t start = static_cast<std::size_t>(std::max(0, from));
     if (start == 0) {
-        // A line stored in one piece is cut where it lies.
-        bool done = false;
-        line.for_each_piece(0, line.size(), [&](std::u32string_view piece) {
-            if (piece.size() == line.size()) {
-                wrap_detail::WholeText whole(piece);
-                wrap_detail::cut_chunks(whole, item, width, 0, on_chunk);
-                done = true;
+        // A line stored in one block is cut where it lies, or, stored one or two bytes a code
+        // point and short as most paragraphs are, from one copy of it widened on the stack.
+        constexpr std::size_t SHORT = 1024;
+        char32_t widened[SHORT];
+        std::u32string_view whole_text;
+        line.for_each_stored_piece(0, line.size(), [&](auto piece) {
+            if constexpr (std::is_same_v<decltype(piece), std::u32string_view>) {
+                if (piece.size() == line.size()) whole_text = piece;
+            } else if (piece.size() == line.size() && piece.size() <= SHORT) {
+                whole_text = std::u32string_view(widened, line.copy_into(widened, 0, piece.size()));
             }
             return false;
         });
-        if (done) return;
+        if (!whole_text.empty()) {
+            wrap_detail::WholeText whole(whole_text);
+            wrap_detail::cut_chunks(whole, item, width, 0, on_chunk);
+            return;
+        }
     }
     wrap_detail::LineWindow window(line);
     wrap_detail::cut_chunks(window, item, width, start, on_chunk);

@@ -11,27 +11,28 @@ namespace quorbel {
 
 namespace {
 
-// The words that begin in `text`, given whether the text before it ended inside a word; leaves
-// that told of `text` in `in_word`.
-int word_starts(std::u32string_view text, bool& in_word) {
-    int words = 0;
-    for (const char32_t c : text) {
-        const bool space = is_white_space(c);
-        if (!space && !in_word) ++words;
-        in_word = !space;
-    }
-    return words;
-}
-
-// The same for bytes that are code points below U+0100, looked up in a table and counted
-// without a branch: where words are short, a branch on each one would be mispredicted often.
-// The table is ICU's answer for each byte, asked once.
+// ICU's answer for each code point below U+0100, asked once.
 const std::array<unsigned char, 256> WHITE_SPACE_BYTE = [] {
     std::array<unsigned char, 256> t{};
     for (char32_t c = 0; c < 256; ++c) t[c] = is_white_space(c) ? 1 : 0;
     return t;
 }();
 
+// The words that begin in `text`, given whether the text before it ended inside a word; leaves
+// that told of `text` in `in_word`. Code points of two or four bytes each.
+template <class C>
+int word_starts(std::basic_string_view<C> text, bool& in_word) {
+    int words = 0;
+    for (const C c : text) {
+        const bool space = c < 0x100 ? WHITE_SPACE_BYTE[c] != 0 : is_white_space(c);
+        if (!space && !in_word) ++words;
+        in_word = !space;
+    }
+    return words;
+}
+
+// The same for bytes that are code points below U+0100, looked up in the table and counted
+// without a branch: where words are short, a branch on each one would be mispredicted often.
 inline int word_starts(std::string_view codes, bool& in_word) {
     const auto& space = WHITE_SPACE_BYTE;
     int words = 0;

@@ -16,14 +16,19 @@ constexpr std::size_t npos = std::u32string_view::npos;
 
 // Candidates are tested sixteen bytes of columns at a time against the term's first and last
 // characters, which rules out nearly every column of prose at once; only the few columns left
-// are compared in full. Text of four bytes a code point and of one byte a code point (a line
-// stored narrow) take the same road with lanes of their own width.
+// are compared in full. Text of four, two and one bytes a code point (as a line stores its
+// blocks) takes the same road with lanes of its own width.
 template <class T>
 struct Lanes;
 template <>
 struct Lanes<char32_t> {
     using type = std::int32_t __attribute__((vector_size(16)));
     using lane = std::int32_t;
+};
+template <>
+struct Lanes<char16_t> {
+    using type = std::uint16_t __attribute__((vector_size(16)));
+    using lane = std::uint16_t;
 };
 template <>
 struct Lanes<unsigned char> {
@@ -100,27 +105,42 @@ std::size_t rfind_in(const T* p, std::size_t n, const T* term, std::size_t m, st
     return npos;
 }
 
-// A term as both widths search it: its code points, and one byte each when all lie below
-// U+0100 (a term with any other code point never lies whole in a narrow piece).
+// The term's code points in one of the narrow widths, when all fit it (a term with a wider
+// code point never lies whole in a piece of that width).
+template <class T>
+class NarrowTerm {
+public:
+    NarrowTerm(std::u32string_view term, char32_t below) {
+        fits_ = std::all_of(term.begin(), term.end(), [&](char32_t c) { return c < below; });
+        if (!fits_) return;
+        if (term.size() > small_.size()) large_.resize(term.size());
+        T* out = term.size() > small_.size() ? large_.data() : small_.data();
+        for (const char32_t c : term) *out++ = static_cast<T>(c);
+        large_used_ = term.size() > small_.size();
+    }
+    bool fits() const { return fits_; }
+    const T* data() const { return large_used_ ? large_.data() : small_.data(); }
+
+private:
+    bool fits_ = false;
+    bool large_used_ = false;
+    std::array<T, 64> small_;
+    std::vector<T> large_;
+};
+
+// A term as every width searches it.
 class Term {
 public:
-    explicit Term(std::u32string_view term) : wide_(term) {
-        narrow_ = std::all_of(term.begin(), term.end(), [](char32_t c) { return c < 0x100; });
-        if (!narrow_) return;
-        if (term.size() > small_.size()) large_.resize(term.size());
-        unsigned char* out = term.size() > small_.size() ? large_.data() : small_.data();
-        for (const char32_t c : term) *out++ = static_cast<unsigned char>(c);
-    }
+    explicit Term(std::u32string_view term) : wide_(term), bytes_(term, 0x100), halves_(term, 0x10000) {}
     std::size_t size() const { return wide_.size(); }
     std::u32string_view wide() const { return wide_; }
-    bool narrow() const { return narrow_; }
-    const unsigned char* bytes() const { return wide_.size() > small_.size() ? large_.data() : small_.data(); }
+    const NarrowTerm<unsigned char>& bytes() const { return bytes_; }
+    const NarrowTerm<char16_t>& halves() const { return halves_; }
 
 private:
     std::u32string_view wide_;
-    bool narrow_ = false;
-    std::array<unsigned char, 64> small_;
-    std::vector<unsigned char> large_;
+    NarrowTerm<unsigned char> bytes_;
+    NarrowTerm<char16_t> halves_;
 };
 
 // One stored piece of a line, in its own width, and where it starts in the line.
@@ -128,19 +148,23 @@ struct Piece {
     std::size_t offset = 0;
     std::size_t size = 0;
     const unsigned char* bytes = nullptr;  // when stored one byte a code point
+    const char16_t* halves = nullptr;      // when stored two
     const char32_t* wide = nullptr;        // else
 
     std::size_t find(const Term& t, std::size_t from = 0) const {
-        if (bytes) return t.narrow() ? find_in(bytes, size, t.bytes(), t.size(), from) : npos;
+        if (bytes) return t.bytes().fits() ? find_in(bytes, size, t.bytes().data(), t.size(), from) : npos;
+        if (halves) return t.halves().fits() ? find_in(halves, size, t.halves().data(), t.size(), from) : npos;
         return find_in(wide, size, t.wide().data(), t.size(), from);
     }
     std::size_t rfind(const Term& t, std::size_t at_most) const {
-        if (bytes) return t.narrow() ? rfind_in(bytes, size, t.bytes(), t.size(), at_most) : npos;
+        if (bytes) return t.bytes().fits() ? rfind_in(bytes, size, t.bytes().data(), t.size(), at_most) : npos;
+        if (halves) return t.halves().fits() ? rfind_in(halves, size, t.halves().data(), t.size(), at_most) : npos;
         return rfind_in(wide, size, t.wide().data(), t.size(), at_most);
     }
     // Appends code points [from, size) to out.
     void append_to(std::u32string& out, std::size_t from) const {
         if (bytes) out.append(bytes + from, bytes + size);
+        else if (halves) out.append(halves + from, halves + size);
         else out.append(wide + from, size - from);
     }
 };
@@ -150,6 +174,8 @@ Piece piece_of(std::size_t offset, View p) {
     Piece piece{offset, p.size()};
     if constexpr (std::is_same_v<View, std::string_view>)
         piece.bytes = reinterpret_cast<const unsigned char*>(p.data());
+    else if constexpr (std::is_same_v<View, std::u16string_view>)
+        piece.halves = p.data();
     else
         piece.wide = p.data();
     return piece;

@@ -102,8 +102,8 @@ std::u32string walked(const Line& line, std::size_t pos, std::size_t n) {
     return out;
 }
 
-// A stored block as the line holds it: where its code points lie, how many, and whether one
-// byte each ('n') or four ('w').
+// A stored block as the line holds it: where its code points lie, how many, and in how many
+// bytes each ('1', '2' or '4').
 struct Stored {
     const void* data;
     std::size_t size;
@@ -113,7 +113,7 @@ struct Stored {
 std::vector<Stored> stored_of(const Line& line) {
     std::vector<Stored> out;
     line.for_each_stored_piece(0, line.size(), [&](auto p) {
-        out.push_back({p.data(), p.size(), std::is_same_v<decltype(p), std::string_view> ? 'n' : 'w'});
+        out.push_back({p.data(), p.size(), static_cast<char>('0' + sizeof(p[0]))});
     });
     return out;
 }
@@ -125,16 +125,20 @@ std::string widths_of(const Line& line) {
 }
 
 // A line within the flat bound is one block; a longer one is chunks of bounded size, never
-// more of them than its length allows. A block is stored one byte a code point exactly when
-// every code point in it lies below U+0100.
+// more of them than its length allows. A block is stored in the narrowest width that holds
+// every code point in it: one byte below U+0100, two below U+10000 but for surrogates, else four.
 void expect_well_formed(const Line& line) {
     const std::vector<Stored> pieces = stored_of(line);
     ASSERT_EQ(pieces.size(), line.piece_count());
     std::size_t at = 0;
     for (const Stored& p : pieces) {
-        bool wide = false;
-        for (std::size_t i = at; i < at + p.size; ++i) wide = wide || line[i] >= 0x100;
-        ASSERT_EQ(p.width, wide ? 'w' : 'n') << "block at " << at;
+        char width = '1';
+        for (std::size_t i = at; i < at + p.size; ++i) {
+            const char32_t c = line[i];
+            if (c >= 0x10000 || (c >= 0xD800 && c <= 0xDFFF)) width = '4';
+            else if (c >= 0x100 && width == '1') width = '2';
+        }
+        ASSERT_EQ(p.width, width) << "block at " << at;
         at += p.size;
     }
     if (line.size() <= Line::MAX_FLAT) {
@@ -162,10 +166,11 @@ std::size_t naive_suffix(std::u32string_view a, std::u32string_view b, std::size
 TEST(Line, AgreesWithAPlainStringThroughRandomEdits) {
     std::mt19937 rng(11);
     const auto below = [&](std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(rng() % n); };
-    // Text of one byte a code point as often as not, so that blocks of both widths meet.
+    // Text of each width as often as the others, so that blocks of every width meet.
     const auto random_text = [&](std::size_t max_len) {
         std::u32string t(below(max_len + 1), U'a');
-        const char32_t* alphabet = below(2) == 0 ? U"ab\u00E9 \u00FF" : U"ab\u00E9 \U0001F600\u0100";
+        const char32_t* alphabets[] = {U"ab\u00E9 \u00FF", U"ab\u00E9 \U0001F600\u0100", U"ab\u2019 \u201C"};
+        const char32_t* alphabet = alphabets[below(3)];
         for (char32_t& c : t) c = alphabet[below(5)];
         return t;
     };
@@ -234,23 +239,32 @@ TEST(Line, AgreesWithAPlainStringThroughRandomEdits) {
 }
 
 // Each block is stored in the narrowest width that holds it: one byte a code point when all
-// lie below U+0100, four otherwise; the chunks of one long line each choose their own.
+// lie below U+0100, two when all lie below U+10000, four otherwise; the chunks of one long line
+// each choose their own.
 TEST(Line, StoresEachBlockInTheNarrowestWidth) {
     const std::size_t K = Line::CHUNK_MAX;
-    const std::u32string a(K, U'a'), wide(K, U'\u4E2D'), latin(K, U'\u00FF');
+    const std::u32string a(K, U'a'), cjk(K, U'\u4E2D'), latin(K, U'\u00FF'), emoji(K, U'\U0001F600');
     struct Case {
         std::u32string text;
         std::string widths;
     };
     const Case cases[] = {
         {U"", ""},
-        {U"plain text", "n"},
-        {U"caf\u00E9 \u00FF", "n"},
-        {U"\u0100", "w"},
-        {U"na\u00EFve \u4E16", "w"},
-        {a + wide + latin, "nwn"},
-        {std::u32string(K - 1, U'a') + U"\u0100" + std::u32string(K, U'b'), "wn"},
-        {a + U"\u0100" + std::u32string(K - 1, U'b'), "nw"},
+        {U"plain text", "1"},
+        {U"caf\u00E9 \u00FF", "1"},
+        {U"\u0100", "2"},
+        {U"\u201Cquoted\u201D \u2014 and an apostrophe\u2019s", "2"},
+        {U"na\u00EFve \u4E16", "2"},
+        {U"\uFFFF", "2"},
+        {U"\U00010000", "4"},
+        {U"a \u4E16 \U0001F600", "4"},
+        {std::u32string(1, char32_t{0xD800}) + U" a lone surrogate", "4"},
+        {std::u32string(20, U'x') + char32_t{0xDFFF} + std::u32string(20, U'y'), "4"},
+        {a + cjk + latin, "121"},
+        {a + emoji + cjk, "142"},
+        {std::u32string(K - 1, U'a') + U"\u0100" + std::u32string(K, U'b'), "21"},
+        {a + U"\u0100" + std::u32string(K - 1, U'b'), "12"},
+        {a + U"\U0001F600" + std::u32string(K - 1, U'\u4E2D'), "14"},
     };
     for (const Case& c : cases) {
         const Line line(c.text);
@@ -260,14 +274,14 @@ TEST(Line, StoresEachBlockInTheNarrowestWidth) {
     }
 }
 
-// An edit that brings in a code point from U+0100 on widens the block it lands in; one that
-// takes the last such code point out narrows it again, also at the edges of chunks.
+// An edit that brings in a wider code point widens the block it lands in; one that takes the
+// last such code point out narrows it again, also at the edges of chunks.
 TEST(Line, EditsWidenAndNarrowTheBlocksTheyMake) {
     const std::size_t K = Line::CHUNK_MAX;
-    const Line mixed(std::u32string(K, U'a') + std::u32string(K, U'\u4E2D') + std::u32string(K, U'b'));  // n w n
+    const Line mixed(std::u32string(K, U'a') + std::u32string(K, U'\u4E2D') + std::u32string(K, U'b'));  // 1 2 1
     std::u32string one_wide(3 * K, U'a');
     one_wide[K + 7] = U'\u0100';
-    const Line edge(std::u32string(K, U'\u00FF') + std::u32string(K, U'\u0100'));  // n w
+    const Line edge(std::u32string(K, U'\u00FF') + std::u32string(K, U'\u0100'));  // 1 2
     struct Case {
         const char* what;
         Line made;
@@ -275,24 +289,28 @@ TEST(Line, EditsWidenAndNarrowTheBlocksTheyMake) {
         std::string widths;
     };
     const Case cases[] = {
-        {"a wide character typed", Line(U"abc").replaced(1, 0, U"\u0100"), U"a\u0100bc", "w"},
-        {"U+00FF typed", Line(U"abc").replaced(3, 0, U"\u00FF"), U"abc\u00FF", "n"},
-        {"the wide character deleted", Line(U"a\u0100bc").replaced(1, 1, U""), U"abc", "n"},
-        {"the wide character replaced", Line(U"a\u0100bc").replaced(1, 1, U"\u00E9"), U"a\u00E9bc", "n"},
-        {"a slice without it", Line(U"a\u0100bc").slice(2), U"bc", "n"},
-        {"a slice with it", Line(U"a\u0100bc").slice(1, 2), U"\u0100b", "w"},
-        {"narrow joined to narrow", concat(Line(U"ab"), Line(U"\u00FF")), U"ab\u00FF", "n"},
-        {"narrow joined to wide", concat(Line(U"ab"), Line(U"\u0100")), U"ab\u0100", "w"},
-        {"a long line's wide chunk written over in Latin", mixed.replaced(K, K, std::u32string(K, U'c')),
-         std::u32string(K, U'a') + std::u32string(K, U'c') + std::u32string(K, U'b'), "nnn"},
-        {"a long line's only wide character deleted", Line(one_wide).replaced(K + 7, 1, U""), std::u32string(3 * K - 1, U'a'), "nnn"},
-        {"a wide character typed into a long line's narrow chunk", mixed.replaced(2 * K + 5, 0, U"\u0100"),
-         std::u32string(K, U'a') + std::u32string(K, U'\u4E2D') + U"bbbbb\u0100" + std::u32string(K - 5, U'b'), "nwwn"},
-        {"U+00FF and U+0100 either side of a chunk edge", edge.slice(K - 2, 4), U"\u00FF\u00FF\u0100\u0100", "w"},
-        {"U+00FF before a chunk edge", edge.slice(K - 2, 2), U"\u00FF\u00FF", "n"},
-        {"U+0100 after a chunk edge", edge.slice(K, 2), U"\u0100\u0100", "w"},
+        {"a BMP character typed", Line(U"abc").replaced(1, 0, U"\u0100"), U"a\u0100bc", "2"},
+        {"U+00FF typed", Line(U"abc").replaced(3, 0, U"\u00FF"), U"abc\u00FF", "1"},
+        {"an emoji typed into BMP text", Line(U"a\u2019b").replaced(1, 0, U"\U0001F600"), U"a\U0001F600\u2019b", "4"},
+        {"the emoji deleted", Line(U"a\U0001F600\u2019b").replaced(1, 1, U""), U"a\u2019b", "2"},
+        {"the BMP character deleted", Line(U"a\u0100bc").replaced(1, 1, U""), U"abc", "1"},
+        {"the BMP character replaced", Line(U"a\u0100bc").replaced(1, 1, U"\u00E9"), U"a\u00E9bc", "1"},
+        {"a slice without it", Line(U"a\u0100bc").slice(2), U"bc", "1"},
+        {"a slice with it", Line(U"a\u0100bc").slice(1, 2), U"\u0100b", "2"},
+        {"a slice without the emoji", Line(U"\u201Cx\U0001F600").slice(0, 2), U"\u201Cx", "2"},
+        {"narrow joined to narrow", concat(Line(U"ab"), Line(U"\u00FF")), U"ab\u00FF", "1"},
+        {"narrow joined to BMP", concat(Line(U"ab"), Line(U"\u0100")), U"ab\u0100", "2"},
+        {"BMP joined to an emoji", concat(Line(U"\u2014"), Line(U"\U0001F600")), U"\u2014\U0001F600", "4"},
+        {"a long line's CJK chunk written over in Latin", mixed.replaced(K, K, std::u32string(K, U'c')),
+         std::u32string(K, U'a') + std::u32string(K, U'c') + std::u32string(K, U'b'), "111"},
+        {"a long line's only BMP character deleted", Line(one_wide).replaced(K + 7, 1, U""), std::u32string(3 * K - 1, U'a'), "111"},
+        {"a BMP character typed into a long line's narrow chunk", mixed.replaced(2 * K + 5, 0, U"\u0100"),
+         std::u32string(K, U'a') + std::u32string(K, U'\u4E2D') + U"bbbbb\u0100" + std::u32string(K - 5, U'b'), "1221"},
+        {"U+00FF and U+0100 either side of a chunk edge", edge.slice(K - 2, 4), U"\u00FF\u00FF\u0100\u0100", "2"},
+        {"U+00FF before a chunk edge", edge.slice(K - 2, 2), U"\u00FF\u00FF", "1"},
+        {"U+0100 after a chunk edge", edge.slice(K, 2), U"\u0100\u0100", "2"},
         {"a long line rejoined at a chunk edge", concat(edge.slice(0, K), edge.slice(K)),
-         std::u32string(K, U'\u00FF') + std::u32string(K, U'\u0100'), "nw"},
+         std::u32string(K, U'\u00FF') + std::u32string(K, U'\u0100'), "12"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.made.copy(), c.text) << c.what;
@@ -301,19 +319,20 @@ TEST(Line, EditsWidenAndNarrowTheBlocksTheyMake) {
     }
 }
 
-// Reading, stepping and comparing cross from a block of one width into one of the other as if
+// Reading, stepping and comparing cross from a block of one width into one of another as if
 // there were no edge.
-TEST(Line, ReadsAndComparesAcrossBlocksOfBothWidths) {
+TEST(Line, ReadsAndComparesAcrossBlocksOfEveryWidth) {
     const std::size_t K = Line::CHUNK_MAX;
-    std::u32string text = std::u32string(K, U'\u00FF') + std::u32string(K, U'\u0100') + std::u32string(K, U'z');
+    std::u32string text = std::u32string(K, U'\u00FF') + std::u32string(K, U'\u0100') + std::u32string(K, U'\U0001F600') +
+                          std::u32string(K, U'\u2019') + std::u32string(K, U'z');
     for (std::size_t i = 0; i < text.size(); i += 101) text[i] = static_cast<char32_t>(U'a' + i % 26);
     const Line line(text);
-    ASSERT_EQ(widths_of(line), "nwn");
+    ASSERT_EQ(widths_of(line), "12421");
     EXPECT_EQ(std::u32string(line.begin(), line.end()), text);
     std::u32string backwards;
     for (auto it = line.end(); it != line.begin();) backwards.push_back(*--it);
     EXPECT_EQ(std::u32string(backwards.rbegin(), backwards.rend()), text);
-    for (const std::size_t at : {K - 1, K, 2 * K - 1, 2 * K}) {
+    for (const std::size_t at : {K - 1, K, 2 * K - 1, 2 * K, 3 * K - 1, 3 * K, 4 * K}) {
         EXPECT_EQ(line[at], text[at]) << at;
         EXPECT_EQ(line.begin()[static_cast<std::ptrdiff_t>(at)], text[at]) << at;
         EXPECT_EQ((line.end() - static_cast<std::ptrdiff_t>(text.size() - at))[0], text[at]) << at;
@@ -330,7 +349,9 @@ TEST(Line, ReadsAndComparesAcrossBlocksOfBothWidths) {
     };
     const std::u32string changed_end = text.substr(0, text.size() - 1) + U"\u4E2D";
     const Pair pairs[] = {
-        {"narrow and wide flat lines", Line(U"abc\u00FF"), Line(U"abc\u0100"), U"abc\u00FF", U"abc\u0100"},
+        {"one- and two-byte flat lines", Line(U"abc\u00FF"), Line(U"abc\u0100"), U"abc\u00FF", U"abc\u0100"},
+        {"two- and four-byte flat lines", Line(U"\u2019bc\u00FF"), Line(U"\u2019bc\U0001F600"), U"\u2019bc\u00FF", U"\u2019bc\U0001F600"},
+        {"a common end across widths", Line(U"\U0001F600x\u2014"), Line(U"\u4E16x\u2014"), U"\U0001F600x\u2014", U"\u4E16x\u2014"},
         {"a common end", Line(U"x\u00E9"), Line(U"\u4E16x\u00E9"), U"x\u00E9", U"\u4E16x\u00E9"},
         {"the same text cut at other places", line, concat(Line(text.substr(0, K + 3)), Line(text.substr(K + 3))), text, text},
         {"a long line and a flat one", line, Line(text.substr(0, 5)), text, text.substr(0, 5)},
@@ -422,7 +443,7 @@ TEST(Line, ViewsReadAsTheirBytesThroughEveryOperation) {
         // Read in place: the stored piece is the bytes the view was made of.
         const std::vector<Stored> pieces = stored_of(v);
         ASSERT_EQ(pieces.size(), 1u) << what;
-        EXPECT_EQ(pieces[0].width, 'n') << what;
+        EXPECT_EQ(pieces[0].width, '1') << what;
         ASSERT_TRUE(v.narrow_text().has_value()) << what;
         EXPECT_EQ(*v.narrow_text(), bytes) << what;
         EXPECT_EQ(pieces[0].data, v.narrow_text()->data()) << what;

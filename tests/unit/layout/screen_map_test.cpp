@@ -33,10 +33,10 @@ TEST_F(ScreenMap, BuildsRowsLineStartsAndSeparatorCounts) {
 }
 
 // A row is numbers only; what it shows is read from the line itself, never copied, where the
-// line stores four bytes a code point (a line of one byte a code point is widened for the row),
-// while a folded header's display text is made when it is asked for.
+// line stores four bytes a code point (a line of one or two bytes a code point is widened for
+// the row), while a folded header's display text is made when it is asked for.
 TEST_F(ScreenMap, RowTextIsReadFromTheLine) {
-    set_doc({U"abcd efgh ijk\u0142", U"- item with more word\u015B", U"# Folded", U"body"});
+    set_doc({U"abcd efgh ijk\U0001D400", U"- item with more word\U0001D42C", U"# Folded", U"body"});
     ed._folded_chapters = {2};
     const ScreenRows& rows = map();
     ASSERT_EQ(rows.size(), 7u);
