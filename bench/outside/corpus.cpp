@@ -188,6 +188,31 @@ Novel make_novel(std::size_t words) {
     return novel;
 }
 
+Novel make_cjk_novel(std::size_t chars) {
+    Novel novel;
+    Writer writer(20240612);
+    Dice& dice = writer.dice();
+    std::size_t written = 0, chapter = 0, next_chapter = 0;
+    while (written < chars) {
+        if (written >= next_chapter) {
+            if (chapter > 0) novel.breaks.insert(static_cast<int>(novel.lines.size()));
+            novel.lines.push_back(U"# Chapter " + to_u32(std::to_string(++chapter)));
+            novel.spans.emplace_back();
+            next_chapter = written + 6000 + dice.below(6000);
+        }
+        novel.lines.push_back(writer.cjk(40 + dice.below(260)));
+        novel.spans.emplace_back();
+        written += novel.lines.back().size();
+    }
+    return novel;
+}
+
+std::size_t utf8_bytes(const Novel& novel) {
+    std::size_t n = 0;
+    for (const std::u32string& line : novel.lines) n += utf8_encode(line).size() + 1;
+    return n;
+}
+
 std::u32string novel_opening(const Novel& novel) {
     const std::u32string& first = novel.lines.at(1);
     std::size_t end = 0;

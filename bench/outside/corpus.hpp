@@ -21,11 +21,18 @@ struct Novel {
 };
 Novel make_novel(std::size_t words);
 
+// A novel of about `chars` characters of Chinese and Japanese prose, a paragraph a line, each
+// chapter behind a page break with its heading.
+Novel make_cjk_novel(std::size_t chars);
+
 // The first words of the novel's first paragraph, which every program shows on its first screen.
 std::u32string novel_opening(const Novel& novel);
 
 // A paragraph of `chars` Chinese and Japanese characters and their punctuation, without spaces.
 std::u32string cjk_paragraph(std::size_t chars);
+
+// The UTF-8 bytes of the novel's text, a line break after each line.
+std::size_t utf8_bytes(const Novel& novel);
 
 // Ten lines of short prose.
 std::vector<std::u32string> ten_lines();

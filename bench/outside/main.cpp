@@ -136,18 +136,29 @@ void peer(Report& report, const std::string& key, Column column, const std::func
 
 // The texts of a run, written to its scratch folder, and what shows each is open.
 struct Texts {
-    Novel novel;
-    Document novel_txt, novel_odt, ten;
+    Novel novel, cjk_novel;
+    Document novel_txt, novel_odt, ten, empty, cjk_novel_txt, cjk_novel_odt;
     std::vector<std::pair<std::string, Document>> cjk;  // by their row in the report
     std::string paste;                                  // as the terminal sends it
     std::string txt_bytes, odt_bytes, content_xml;      // for the floors
+    double novel_text_bytes = 0, cjk_text_bytes = 0;    // the novels' text as UTF-8
 
-    Texts(const Settings& settings, const Scratch& scratch) : novel(make_novel(settings.novel_words)) {
+    Texts(const Settings& settings, const Scratch& scratch)
+        : novel(make_novel(settings.novel_words)), cjk_novel(make_cjk_novel(2 * settings.novel_words)) {
         const std::u32string opening = novel_opening(novel), chapter = novel.lines[0];
         novel_txt = {scratch.path("novel.txt"), opening, chapter};
         novel_odt = {scratch.path("novel.odt"), opening, chapter};
         write_text_file(novel_txt.path, novel.lines);
         write_odt_file(novel_odt.path, novel);
+        const std::u32string cjk_opening = cjk_novel.lines.at(1).substr(0, 6);
+        cjk_novel_txt = {scratch.path("cjk_novel.txt"), cjk_opening, cjk_novel.lines[0]};
+        cjk_novel_odt = {scratch.path("cjk_novel.odt"), cjk_opening, cjk_novel.lines[0]};
+        write_text_file(cjk_novel_txt.path, cjk_novel.lines);
+        write_odt_file(cjk_novel_odt.path, cjk_novel);
+        novel_text_bytes = static_cast<double>(utf8_bytes(novel));
+        cjk_text_bytes = static_cast<double>(utf8_bytes(cjk_novel));
+        empty = {scratch.path("empty.txt"), U"empty.txt", U""};
+        write_text_file(empty.path, {});
         const std::vector<std::u32string> lines = ten_lines();
         ten = {scratch.path("ten.txt"), first_words(lines[0], 3), first_words(lines[0], 3)};
         write_text_file(ten.path, lines);
@@ -203,7 +214,8 @@ public:
             << texts_.txt_bytes.size() / 1024 << " KiB as .txt, " << texts_.odt_bytes.size() / 1024
             << " KiB as .odt); Chinese/Japanese paragraphs of";
         for (const std::size_t chars : settings_.cjk_chars) out << " " << grouped(chars);
-        out << " characters; a paste of " << grouped(settings_.paste_chars) << " characters.\n";
+        out << " characters; a Chinese/Japanese novel of " << grouped(settings_.novel_words * 2) << " characters ("
+            << static_cast<std::size_t>(texts_.cjk_text_bytes) / 1024 << " KiB as UTF-8); a paste of " << grouped(settings_.paste_chars) << " characters.\n";
         out << "Load average (1, 5, 15 min): " << load_before_ << " before, " << load_average() << " after; "
             << ::sysconf(_SC_NPROCESSORS_ONLN) << " processors.\n\n";
         report_.print(out);
@@ -234,6 +246,11 @@ private:
         report_.declare("resave_txt", ".txt re-save after a key", Unit::ms, "write + fsync of the same bytes");
         report_.declare("save_odt", ".odt save of the " + words + "-word novel", Unit::ms, "deflate + write + fsync");
         report_.declare("resave_odt", ".odt re-save after a key", Unit::ms, "deflate + write + fsync");
+        report_.declare("memory_txt", "memory after opening the " + words + "-word .txt, over an empty editor's, per byte of its UTF-8 text",
+                        Unit::times);
+        report_.declare("memory_odt", "the same after opening the .odt", Unit::times);
+        report_.declare("memory_cjk_txt", "the same for the Chinese/Japanese novel as .txt", Unit::times);
+        report_.declare("memory_cjk_odt", "the same for the Chinese/Japanese novel as .odt", Unit::times);
         report_.declare("peak_txt", "peak memory during the .txt save, over the memory before it", Unit::times);
         report_.declare("peak_retxt", "peak memory during the .txt re-save, over the memory before it", Unit::times);
         report_.declare("peak_odt", "peak memory during the .odt save, over the memory before it", Unit::times);
@@ -266,6 +283,15 @@ private:
         report_.add("paste", Column::floor, bench_.echo_paste_ms(texts_.paste, PASTE_END));
         each_program("paste",
                      [&](Column c, const Program& p) { report_.add("paste", c, bench_.paste_ms(p, texts_.ten, texts_.paste, PASTE_END)); });
+
+        const double empty = bench_.resident_after_open(ours_, texts_.empty);
+        const auto memory = [&](const std::string& key, const Document& doc, double text_bytes) {
+            report_.add(key, Column::ours, (bench_.resident_after_open(ours_, doc) - empty) / text_bytes);
+        };
+        memory("memory_txt", texts_.novel_txt, texts_.novel_text_bytes);
+        memory("memory_odt", texts_.novel_odt, texts_.novel_text_bytes);
+        memory("memory_cjk_txt", texts_.cjk_novel_txt, texts_.cjk_text_bytes);
+        memory("memory_cjk_odt", texts_.cjk_novel_odt, texts_.cjk_text_bytes);
 
         // Each save starts from a fresh copy of the novel, which no program has written.
         const double txt_floor = write_and_fsync_ms(scratch_.path("floor.txt"), texts_.txt_bytes);

@@ -96,6 +96,15 @@ double Bench::open_and_quit_ms(const Program& program, const Document& doc) cons
     return ms(expect(session.wait_exit(limit_), session, "the end after the quit key") - session.started());
 }
 
+double Bench::resident_after_open(const Program& program, const Document& doc) const {
+    PtySession session(launch(program, doc));
+    await(session, doc.opening, "the first screen");
+    session.settle(AFTER_STEP, limit_);
+    const double resident = status_bytes(session.pid(), "VmRSS");
+    quit(session, program.quit);
+    return resident;
+}
+
 std::vector<double> Bench::keys_ms(const Program& program, const Document& doc, int keys) const {
     PtySession session(launch(program, doc));
     open_for_typing(session, program, doc);

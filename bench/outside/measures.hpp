@@ -42,6 +42,8 @@ public:
     // The bytes arriving at once at the start of the first line, until the screen has settled
     // showing the end of them; in milliseconds.
     double paste_ms(const Program& program, const Document& doc, const std::string& bytes, std::u32string_view end) const;
+    // The resident memory of the program once its first screen shows the document, in bytes.
+    double resident_after_open(const Program& program, const Document& doc) const;
     // Saving the document just opened, then again after a key.
     SaveFigures save_and_resave(const Program& program, const Document& doc) const;
 
