@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything (installing what is missing) and runs every test:
 # unit and end-to-end tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# after a short benchmark pass on the optimised build; then every fuzz target for a few seconds.
+# after a short benchmark pass on the optimised build; the unit tests again without the vector
+# primitives; then every fuzz target for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./deps.sh
@@ -25,5 +26,11 @@ fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-test && ctest --output-on-failure -j"$jobs")
+
+# The unit tests once more with the plain loops in place of the vector primitives.
+cmake -S . -B build-nosimd -DCMAKE_BUILD_TYPE=Debug -DQUORBEL_SIMD=OFF -DQUORBEL_SMALL_STORAGE=ON -DQUORBEL_BENCH=OFF >/dev/null
+cmake --build build-nosimd -j"$jobs" --target quorbel_tests
+build-nosimd/quorbel_tests --gtest_brief=1 >build-nosimd/tests.txt 2>&1 || { cat build-nosimd/tests.txt; exit 1; }
+echo "unit tests without the vector primitives: ok"
 
 FUZZ_BUILD_JOBS=$jobs fuzz/run.sh 5

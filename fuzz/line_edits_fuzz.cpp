@@ -75,10 +75,12 @@ void check(const Line& line, const std::u32string& model) {
             if (line[i] != model[i] || line.copy(i, 5) != model.substr(i, 5)) std::abort();
         if (line.back() != model.back()) std::abort();
     }
-    // One block when short; otherwise pieces of 1,024 to 4,096 code points, so that edits never
-    // leave a long line in thousands of slivers.
+    // One block when short; otherwise pieces of CHUNK_MIN to CHUNK_MAX code points, so that
+    // edits never leave a long line in thousands of slivers.
     const std::size_t pieces = line.piece_count();
-    if (model.size() <= 4096 ? pieces > 1 : pieces * 1024 > model.size() || pieces * 4096 < model.size()) std::abort();
+    if (model.size() <= Line::MAX_FLAT ? pieces > 1
+                                       : pieces * Line::CHUNK_MIN > model.size() || pieces * Line::CHUNK_MAX < model.size())
+        std::abort();
 }
 
 // Bytes laid one after another in text segments, as a reader lays a file's bytes.

@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "core/simd.hpp"
 
 namespace quorbel {
 
@@ -61,28 +59,13 @@ inline char32_t decode_sequence(std::string_view bytes, std::size_t& i) {
 // before the sixteen that hold another byte.
 template <class C>
 inline void copy_ascii_run(std::string_view bytes, std::size_t& i, C* out, std::size_t& k) {
-#if defined(__SSE2__)
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const __m128i zero = _mm_setzero_si128();
     while (i + 16 <= bytes.size()) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        if (_mm_movemask_epi8(v) != 0) return;
-        const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
-        if constexpr (sizeof(C) == 2) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), lo);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 8), hi);
-        } else {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi16(lo, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 4), _mm_unpackhi_epi16(lo, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 8), _mm_unpacklo_epi16(hi, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 12), _mm_unpackhi_epi16(hi, zero));
-        }
+        if (simd::Bytes16(p + i).high() != 0) return;
+        simd::convert(p + i, 16, out + k);
         i += 16;
         k += 16;
     }
-#else
-    (void)bytes, (void)i, (void)out, (void)k;
-#endif
 }
 
 }  // namespace
@@ -227,19 +210,12 @@ char* utf8_encode_to(char* out, std::u32string_view text) {
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n) {
-#if defined(__SSE2__)
-        const __m128i high = _mm_set1_epi32(~0x7F), zero = _mm_setzero_si128();
-        while (i + 8 <= n) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 4));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(_mm_or_si128(a, b), high), zero)) != 0xFFFF) break;
-            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), zero);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+        while (i + 8 <= n && simd::all_below(p + i, 8, 0x80)) {
+            simd::convert(p + i, 8, reinterpret_cast<unsigned char*>(out));
             out += 8;
             i += 8;
         }
         if (i == n) break;
-#endif
         char32_t cp = p[i++];
         if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = REPLACEMENT_CHAR;
         out = put_utf8(out, cp);
@@ -252,17 +228,12 @@ char* utf8_encode_to(char* out, std::u16string_view ucs2) {
     const std::size_t n = ucs2.size();
     std::size_t i = 0;
     while (i < n) {
-#if defined(__SSE2__)
-        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80)), zero = _mm_setzero_si128();
-        while (i + 8 <= n) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero)) != 0xFFFF) break;
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, zero));
+        while (i + 8 <= n && simd::all_below(p + i, 8, 0x80)) {
+            simd::convert(p + i, 8, reinterpret_cast<unsigned char*>(out));
             out += 8;
             i += 8;
         }
         if (i == n) break;
-#endif
         char32_t cp = p[i++];
         if (cp >= 0xD800 && cp <= 0xDFFF) cp = REPLACEMENT_CHAR;
         out = put_utf8(out, cp);
@@ -275,16 +246,12 @@ char* utf8_encode_latin1_to(char* out, std::string_view latin1) {
     const std::size_t n = latin1.size();
     std::size_t i = 0;
     while (i < n) {
-#if defined(__SSE2__)
-        while (i + 16 <= n) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            if (_mm_movemask_epi8(v) != 0) break;
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+        while (i + 16 <= n && simd::Bytes16(p + i).high() == 0) {
+            std::memcpy(out, p + i, 16);
             out += 16;
             i += 16;
         }
         if (i == n) break;
-#endif
         out = put_utf8(out, p[i++]);
     }
     return out;

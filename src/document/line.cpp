@@ -1,5 +1,6 @@
 #include "document/line.hpp"
 
+#include "core/simd.hpp"
 #include "core/utf8.hpp"
 
 #include <algorithm>
@@ -43,6 +44,7 @@ class SmallBlocks {
 public:
     static constexpr std::size_t STEP = 8;
     static constexpr std::size_t LARGEST = 128;
+    static_assert(storage_sizes::SLAB >= LARGEST);
 
     static bool fits(std::size_t bytes) { return bytes <= LARGEST; }
 
@@ -76,7 +78,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t SLAB = 64 * 1024;
+    static constexpr std::size_t SLAB = storage_sizes::SLAB;
     struct Free {
         Free* next;
     };
@@ -102,98 +104,14 @@ inline char32_t code(unsigned char c) { return c; }
 inline char32_t code(char16_t c) { return c; }
 inline char32_t code(char32_t c) { return c; }
 
-// The width from the bits any code point of a text has: all fit one byte below U+0100, two
-// below U+10000. A surrogate code point never reaches two bytes, where it would read as half
-// a pair.
-unsigned width_from(char32_t any, bool surrogate) {
-    if (any < 0x100) return 1;
-    return any < 0x10000 && !surrogate ? 2 : 4;
-}
-
-bool is_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
-
-// The narrowest width, in bytes a code point, that holds every code point of text. Told a
-// stretch at a time, so that text that needs four is told early.
-unsigned width_of(std::u32string_view text) {
-    const char32_t* p = text.data();
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    char32_t any = 0;
-    bool surrogate = false;
-#if defined(__SSE2__)
-    if (n >= 16) {
-        const __m128i beyond = _mm_set1_epi32(~0xFFFF), zero = _mm_setzero_si128();
-        const __m128i surrogate_low = _mm_set1_epi32(0xD800 - 1), surrogate_high = _mm_set1_epi32(0xDFFF + 1);
-        __m128i all = zero, surrogates = zero;
-        while (i + 4 <= n) {
-            for (const std::size_t stop = std::min(n - n % 4, i + 64); i < stop; i += 4) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-                all = _mm_or_si128(all, v);
-                // Code points lie below 2^31, so the signed compares order them right.
-                surrogates = _mm_or_si128(surrogates, _mm_and_si128(_mm_cmpgt_epi32(v, surrogate_low), _mm_cmplt_epi32(v, surrogate_high)));
-            }
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, beyond), zero)) != 0xFFFF ||
-                _mm_movemask_epi8(surrogates) != 0)
-                return 4;
-        }
-        alignas(16) char32_t lanes[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), all);
-        any = lanes[0] | lanes[1] | lanes[2] | lanes[3];
-    }
-#endif
-    for (; i < n; ++i) {
-        any |= p[i];
-        surrogate = surrogate || is_surrogate(p[i]);
-    }
-    return width_from(any, surrogate);
-}
+// The narrowest width, in bytes a code point, that holds every code point of text.
+unsigned width_of(std::u32string_view text) { return simd::code_width(text.data(), text.size()); }
 unsigned width_of(std::u16string_view text) {
     char16_t any = 0;
     for (const char16_t c : text) any |= c;
     return any < 0x100 ? 1 : 2;
 }
 unsigned width_of(std::string_view) { return 1; }
-
-// Copies n code points from one width to another that holds them all.
-template <class From, class To>
-void convert(const From* from, std::size_t n, To* to) {
-    if constexpr (sizeof(From) == sizeof(To)) {
-        if (n > 0) std::memcpy(to, from, n * sizeof(To));
-    } else if constexpr (sizeof(To) == 4) {
-        detail::widen(from, n, to);
-    } else {
-        std::size_t i = 0;
-#if defined(__SSE2__)
-        const auto load = [&](std::size_t k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k)); };
-        const auto store = [&](std::size_t k, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), v); };
-        const __m128i zero = _mm_setzero_si128();
-        if constexpr (sizeof(From) == 1) {
-            for (; i + 16 <= n; i += 16) {
-                const __m128i b = load(i);
-                store(i, _mm_unpacklo_epi8(b, zero));
-                store(i + 8, _mm_unpackhi_epi8(b, zero));
-            }
-        } else if constexpr (sizeof(From) == 2) {
-            // Every value fits one byte, so the saturating pack changes none.
-            for (; i + 16 <= n; i += 16) store(i, _mm_packus_epi16(load(i), load(i + 8)));
-        } else if constexpr (sizeof(To) == 1) {
-            for (; i + 16 <= n; i += 16) {
-                const __m128i lo = _mm_packs_epi32(load(i), load(i + 4)), hi = _mm_packs_epi32(load(i + 8), load(i + 12));
-                store(i, _mm_packus_epi16(lo, hi));
-            }
-        } else {
-            // Four bytes to two: the signed pack keeps values below U+10000 once they are moved
-            // into its range, and moved back after.
-            const __m128i half = _mm_set1_epi32(0x8000), back = _mm_set1_epi16(static_cast<short>(0x8000));
-            for (; i + 8 <= n; i += 8) {
-                const __m128i packed = _mm_packs_epi32(_mm_sub_epi32(load(i), half), _mm_sub_epi32(load(i + 4), half));
-                store(i, _mm_add_epi16(packed, back));
-            }
-        }
-#endif
-        for (; i < n; ++i) to[i] = static_cast<To>(from[i]);
-    }
-}
 
 // The typed code points of a stored piece.
 const unsigned char* codes_of(std::string_view piece) { return reinterpret_cast<const unsigned char*>(piece.data()); }
@@ -204,7 +122,7 @@ const char32_t* codes_of(std::u32string_view piece) { return piece.data(); }
 // returns the end of what it wrote.
 template <class Out, class View>
 Out* put(Out* out, View piece) {
-    convert(codes_of(piece), piece.size(), out);
+    simd::convert(codes_of(piece), piece.size(), out);
     return out + piece.size();
 }
 
@@ -249,6 +167,8 @@ std::size_t common_end(const A* ea, const B* eb, std::size_t m) {
 
 template <class Fill>
 Line::Rep* Line::new_flat(std::size_t size, unsigned width, Fill&& fill) {
+    QUORBEL_CHECK(size >= 1 && size <= MAX_FLAT, "a flat block holds 1..MAX_FLAT code points");
+    QUORBEL_CHECK(width == 1 || width == 2 || width == 4, "a block is one, two or four bytes a code point");
     const std::size_t bytes = sizeof(Line::Rep) + size * width;
     void* block = SmallBlocks::fits(bytes) ? small_blocks().take(bytes) : ::operator new(bytes);
     Line::Rep* const rep = ::new (block) Line::Rep{1, static_cast<std::uint32_t>(size) | width_flag(width)};
@@ -479,7 +399,7 @@ Line Line::replaced(std::size_t pos, std::size_t n, std::u32string_view text) co
 
 Line Line::slice(std::size_t pos, std::size_t n) const {
     const std::size_t len = size();
-    if (pos >= len) return Line();
+    if (pos >= len || n == 0) return Line();
     n = std::min(n, len - pos);
     if (n == len) return *this;
     if (n <= MAX_FLAT)

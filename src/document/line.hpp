@@ -1,13 +1,22 @@
 // One line of the document, never containing a line break: immutable code points that many
-// holders share, so an undo snapshot or a clipboard copies a pointer, never characters. A line
-// of up to MAX_FLAT code points is one allocation of its exact size (holder count, length, code
-// points), or a view of bytes in a text segment that a reader filled; a longer one is a list of
-// shared chunks, so that an edit copies only the chunks it touches. Each block is stored in the
-// narrowest width that holds its widest code point: one byte each when all lie below U+0100,
-// two (UCS-2) when all lie below U+10000, as real prose with its quotes and dashes does, four
-// otherwise; every operation that makes a block chooses its width again, so a block is never
-// wider than it must be. The chunks of one line may differ. A view is a block of one byte each.
-// The empty line allocates nothing. Readers see code points whatever the width.
+// holders share, so an undo snapshot or a clipboard copies a pointer, never characters. Readers
+// see code points whatever the shape; the sizes named here come from storage_sizes.hpp.
+//
+// The shapes of a line, all behind one word (the handle):
+//   empty    no allocation; the only shape of size 0.
+//   flat     one counted block of its exact size (holder count, length and width, code points),
+//            1..MAX_FLAT code points; what every edit of a short line makes.
+//   view     1..MAX_FLAT bytes in a text segment that the text reader filled, one byte a code
+//            point; the handle holds the address and length, and a count on the segment.
+//   chunked  a counted list of flat chunks of CHUNK_MIN..CHUNK_MAX code points each (a line
+//            with fewer chunks than it could have may hold one shorter), for lines past
+//            MAX_FLAT, so that an edit copies only the chunks it cuts and shares the rest.
+// What holds between them: a line is chunked exactly when it is longer than MAX_FLAT; every
+// block (flat line, chunk) is held in the narrowest of one, two or four bytes a code point that
+// holds its widest code point (one below U+0100, two below U+10000 but for surrogates), chosen
+// again by every operation that makes a block; a view holds only code points below U+0100. The
+// preconditions whose breach would corrupt memory (block and view sizes, a view inside its
+// segment, the handle's tag bit) are checked in every build.
 #pragma once
 
 #include <algorithm>
@@ -21,47 +30,13 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/check.hpp"
 #include "core/index_iterator.hpp"
+#include "core/simd.hpp"
+#include "document/storage_sizes.hpp"
 #include "document/text_segment.hpp"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace quorbel {
-
-namespace detail {
-// Copies n code points stored one byte each to four bytes each, sixteen at a time.
-inline void widen(const unsigned char* from, std::size_t n, char32_t* to) noexcept {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        const __m128i lo = _mm_unpacklo_epi8(b, zero), hi = _mm_unpackhi_epi8(b, zero);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi16(lo, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 4), _mm_unpackhi_epi16(lo, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpacklo_epi16(hi, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 12), _mm_unpackhi_epi16(hi, zero));
-    }
-#endif
-    for (; i < n; ++i) to[i] = from[i];
-}
-
-// Copies n code points stored two bytes each to four bytes each, eight at a time.
-inline void widen(const char16_t* from, std::size_t n, char32_t* to) noexcept {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 8 <= n; i += 8) {
-        const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi16(h, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 4), _mm_unpackhi_epi16(h, zero));
-    }
-#endif
-    for (; i < n; ++i) to[i] = from[i];
-}
-}  // namespace detail
 
 class Line {
     struct Rep {
@@ -79,7 +54,7 @@ class Line {
 public:
     // The longest line kept as one block; a chunk of a longer line holds between
     // CHUNK_MIN and CHUNK_MAX code points.
-    static constexpr std::size_t MAX_FLAT = 4096;
+    static constexpr std::size_t MAX_FLAT = storage_sizes::FLAT_LINE;
     static constexpr std::size_t CHUNK_MAX = MAX_FLAT;
     static constexpr std::size_t CHUNK_MIN = CHUNK_MAX / 4;
 
@@ -124,14 +99,12 @@ public:
     // that gain from the narrow widths, such as an encoder; the views live as long as the line.
     template <class F>
     void for_each_stored_piece(std::size_t pos, std::size_t n, F&& f) const;
-    // The whole line as its stored bytes, when it is one block of one byte a code point, as most
-    // short lines are: for a pass over every line that wants no call a piece.
-    std::optional<std::string_view> narrow_text() const noexcept {
-        if (chunked()) return std::nullopt;
-        const Block b = flat_block();
-        if (b.width != 1 && b.size > 0) return std::nullopt;
-        return std::string_view(static_cast<const char*>(b.data), b.size);
-    }
+    // The code points of [pos, pos + n), clipped to the line, read in place when they lie in one
+    // block of four bytes a code point; otherwise nullopt, and the caller reads them another way.
+    std::optional<std::u32string_view> wide_view(std::size_t pos, std::size_t n) const noexcept;
+    // The whole line as code points when it is one block: read in place at four bytes a code
+    // point, else widened into `scratch` if it has `room` for them; otherwise nullopt.
+    std::optional<std::u32string_view> whole_text(char32_t* scratch, std::size_t room) const noexcept;
     // The code points of [pos, pos + n), clipped to the line, as a string of their own.
     std::u32string copy(std::size_t pos = 0, std::size_t n = std::u32string_view::npos) const;
     // The same written at `out`, which has room for them; returns how many were written.
@@ -222,10 +195,12 @@ private:
         // Takes over a block whose count already stands at one.
         explicit Handle(Rep* rep) noexcept : bits_(reinterpret_cast<std::uintptr_t>(rep)) {
             static_assert(alignof(Rep) > 1, "a block's address leaves the low bit clear");
+            QUORBEL_CHECK((bits_ & 1) == 0, "a counted block's handle has its low bit clear");
         }
         // A view of n bytes (1..MAX_FLAT) at `bytes`, taking over one holder of their segment;
         // nullopt where the address does not fit the word.
         static std::optional<Handle> view(const char* bytes, std::size_t n) noexcept {
+            QUORBEL_CHECK(n >= 1 && n <= MAX_FLAT, "a view holds 1..MAX_FLAT bytes");
             const auto address = reinterpret_cast<std::uintptr_t>(bytes);
             if (address >> (ADDRESS_BITS) != 0) return std::nullopt;
             Handle h;
@@ -287,7 +262,9 @@ inline std::size_t Line::size() const noexcept {
 
 inline bool Line::empty() const noexcept { return rep_.null(); }
 
-inline Line Line::view(const TextSegment&, const char* bytes, std::size_t n) {
+inline Line Line::view(const TextSegment& segment, const char* bytes, std::size_t n) {
+    QUORBEL_CHECK(bytes >= segment.bytes() && n <= TextSegment::ROOM && bytes + n <= segment.bytes() + TextSegment::ROOM,
+                  "a view lies inside its segment");
     if (std::optional<Handle> h = Handle::view(bytes, n)) [[likely]] {
         TextSegment::hold(bytes);
         return Line(std::move(*h));
@@ -423,9 +400,7 @@ void Line::for_each_piece(std::size_t pos, std::size_t n, F&& f) const {
         char32_t wide[STRETCH];
         while (from < to) {
             const std::size_t k = std::min(STRETCH, to - from);
-            b.visit([&](const auto* codes) {
-                if constexpr (sizeof(*codes) < 4) detail::widen(codes + from, k, wide);
-            });
+            b.visit([&](const auto* codes) { simd::convert(codes + from, k, wide); });
             if (!call(std::u32string_view(wide, k))) return false;
             from += k;
         }
@@ -436,16 +411,28 @@ void Line::for_each_piece(std::size_t pos, std::size_t n, F&& f) const {
 inline std::size_t Line::copy_into(char32_t* out, std::size_t pos, std::size_t n) const noexcept {
     char32_t* at = out;
     for_each_block(pos, n, [&](const Block& b, std::size_t from, std::size_t to) {
-        b.visit([&](const auto* codes) {
-            if constexpr (sizeof(*codes) < 4)
-                detail::widen(codes + from, to - from, at);
-            else
-                std::copy(codes + from, codes + to, at);
-        });
+        b.visit([&](const auto* codes) { simd::convert(codes + from, to - from, at); });
         at += to - from;
         return true;
     });
     return static_cast<std::size_t>(at - out);
+}
+
+inline std::optional<std::u32string_view> Line::wide_view(std::size_t pos, std::size_t n) const noexcept {
+    if (pos >= size() || n == 0) return std::u32string_view();
+    n = std::min(n, size() - pos);
+    std::size_t start = 0;
+    const Block b = block_at(pos, start);
+    if (b.width != 4 || pos + n > start + b.size) return std::nullopt;
+    return std::u32string_view(static_cast<const char32_t*>(b.data) + (pos - start), n);
+}
+
+inline std::optional<std::u32string_view> Line::whole_text(char32_t* scratch, std::size_t room) const noexcept {
+    if (chunked()) return std::nullopt;
+    const Block b = flat_block();
+    if (b.width == 4) return std::u32string_view(static_cast<const char32_t*>(b.data), b.size);
+    if (b.size > room) return std::nullopt;
+    return std::u32string_view(scratch, copy_into(scratch, 0, b.size));
 }
 
 inline Line::const_iterator Line::begin() const noexcept { return {this, 0}; }

@@ -1,5 +1,7 @@
 #include "document/line_store.hpp"
 
+#include "core/check.hpp"
+
 #include <algorithm>
 
 namespace quorbel {
@@ -32,7 +34,6 @@ LineStore::Chunk& LineStore::new_chunk(bool compact) {
     first_.push_back(static_cast<int>(size_));
     Chunk& c = chunks_.emplace_back();
     c.compact = compact;
-    if (compact) c.ends.reserve(CHUNK);
     return c;
 }
 
@@ -53,20 +54,24 @@ void LineStore::push_back(Line line) {
 }
 
 void LineStore::push_back_views(const TextSegment& segment, std::size_t first, const std::uint16_t* ends, std::size_t n) {
+    QUORBEL_CHECK(first <= TextSegment::ROOM, "a run of views starts inside its segment");
     for (std::size_t i = 0; i < n;) {
         Chunk* c = chunks_.empty() ? nullptr : &chunks_.back();
         // A reader adds most lines right after the last line it added, in the same chunk.
         if (!c || !c->compact || c->ends.size() >= CHUNK || !(c->segment == segment) || c->next_start() != first) {
+            // A chunk a reader is done with keeps no room for more ends.
+            if (c && c->compact) c->ends.shrink_to_fit();
             c = &new_chunk(true);
             c->segment = segment;
             c->first = static_cast<std::uint16_t>(first);
         }
-        // The chunk's room was taken when it was made, so the ends go in without moving it.
         const std::size_t old = c->ends.size(), count = std::min(n - i, CHUNK - old);
         std::size_t longest = c->longest;
         c->ends.resize(old + count);
         std::uint16_t* const out = c->ends.data() + old;
         for (std::size_t j = 0; j < count; ++j, ++i) {
+            QUORBEL_CHECK(ends[i] >= first && ends[i] <= TextSegment::ROOM && ends[i] - first <= Line::MAX_FLAT,
+                          "a view lies inside its segment and holds at most MAX_FLAT bytes");
             out[j] = ends[i];
             longest = std::max(longest, static_cast<std::size_t>(ends[i]) - first);
             first = ends[i];

@@ -16,6 +16,7 @@
 #include "core/gap_vector.hpp"
 #include "core/index_iterator.hpp"
 #include "document/line.hpp"
+#include "document/storage_sizes.hpp"
 #include "document/text_segment.hpp"
 
 namespace quorbel {
@@ -33,7 +34,7 @@ public:
     using iterator = const_iterator;
 
     // The most lines a chunk holds; a change that leaves more splits it.
-    static constexpr std::size_t CHUNK = 4096;
+    static constexpr std::size_t CHUNK = storage_sizes::STORE_CHUNK;
 
     LineStore() = default;
     LineStore(std::initializer_list<Line> lines) : LineStore(std::vector<Line>(lines)) {}

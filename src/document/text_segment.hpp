@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "document/storage_sizes.hpp"
+
 namespace quorbel {
 
 // A segment lives while anything holds it: the reader filling it, or any line that views it,
@@ -16,7 +18,7 @@ namespace quorbel {
 // lines keep hold no more than the file's own bytes, and a view-length line more each.
 class TextSegment {
 public:
-    static constexpr std::size_t SIZE = std::size_t{1} << 16;
+    static constexpr std::size_t SIZE = storage_sizes::SEGMENT;
     // Room for bytes after the holder count.
     static constexpr std::size_t ROOM = SIZE - sizeof(std::size_t);
 

@@ -1,9 +1,5 @@
 #include "formats/odt_content_frame.hpp"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -11,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/simd.hpp"
 #include "formats/expat_parser.hpp"
 #include "formats/odt_templates.hpp"
 #include "formats/xml_writer.hpp"
@@ -31,20 +28,14 @@ constexpr std::array<bool, 256> PLAIN = [] {
     return plain;
 }();
 
-#ifdef __SSE2__
-// Where among the next sixteen bytes the first one that is not PLAIN (or a tab or line end)
+// Where among the next sixteen bytes the first one that is not printable ASCII but for markup
 // stands, or 16.
 int first_unplain(const unsigned char* s) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-    const auto is = [&](char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
-    // Compared as signed bytes, those from 0x80 up are negative.
-    const __m128i printable =
-        _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(0x1F)), _mm_cmplt_epi8(x, _mm_set1_epi8(0x7F)));
-    const __m128i markup = _mm_or_si128(is('<'), _mm_or_si128(is('&'), is('>')));
-    const int plain = _mm_movemask_epi8(_mm_andnot_si128(markup, printable));
-    return std::countr_one(static_cast<unsigned>(plain));
+    const simd::Bytes16 x(s);
+    const unsigned printable = x.above(0x1F) & x.below(0x7F);
+    const unsigned markup = x.equal('<') | x.equal('&') | x.equal('>');
+    return std::countr_one(printable & ~markup);
 }
-#endif
 
 std::size_t utf8_length(unsigned char lead) {
     if (lead >= 0xC2 && lead <= 0xDF) return 2;
@@ -154,13 +145,11 @@ std::size_t WrittenBodyScan::scan(std::string_view data) {
         return i;
     };
     while (i < n) {
-#ifdef __SSE2__
         if (n - i >= 16) {
             const int plain = first_unplain(s + i);
             i += static_cast<std::size_t>(plain);
             if (plain == 16) continue;
         }
-#endif
         const unsigned char c = s[i];
         if (PLAIN[c]) {
             ++i;

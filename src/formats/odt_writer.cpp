@@ -3,18 +3,18 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "core/atomic_write.hpp"
+#include "core/simd.hpp"
 #include "core/utf8.hpp"
 #include "formats/format_error.hpp"
 #include "formats/line_sink.hpp"
@@ -283,26 +283,17 @@ private:
                 *out++ = static_cast<char>(c);
                 bool after_plain = true;
                 ++k;
-#ifdef __SSE2__
                 // Four characters at a time, short of the line's last character.
                 for (const std::size_t end = std::min(text.size(), last); k + 4 <= end && out + 4 <= limit;) {
-                    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + k));
-                    const auto is = [&](char c) { return _mm_cmpeq_epi32(d, _mm_set1_epi32(c)); };
-                    const __m128i printable =
-                        _mm_and_si128(_mm_cmpgt_epi32(d, _mm_set1_epi32(' ')), _mm_cmplt_epi32(d, _mm_set1_epi32(0x7F)));
-                    const __m128i markup = _mm_or_si128(is('&'), _mm_or_si128(is('<'), is('>')));
-                    const int plain = _mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(markup, printable)));
-                    const int space = _mm_movemask_ps(_mm_castsi128_ps(is(' ')));
-                    const int literal = space & ((plain << 1) | (after_plain ? 1 : 0));
+                    const simd::Codes4 d(text.data() + k);
+                    const unsigned plain = d.above(' ') & d.below(0x7F) & ~(d.equal('&') | d.equal('<') | d.equal('>'));
+                    const unsigned literal = d.equal(' ') & ((plain << 1) | (after_plain ? 1u : 0u));
                     if ((plain | literal) != 0xF) break;
-                    const __m128i words = _mm_packs_epi32(d, d);
-                    const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
-                    std::memcpy(out, &bytes, 4);
+                    d.put_bytes(out);
                     out += 4;
                     k += 4;
                     after_plain = (plain & 0x8) != 0;
                 }
-#endif
                 for (; k < text.size() && out < limit; ++k) {
                     // Without branches on the kind of character, which would be mispredicted at
                     // every space.

@@ -12,11 +12,8 @@
 #include <string_view>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "core/atomic_write.hpp"
+#include "core/simd.hpp"
 #include "core/utf8.hpp"
 #include "document/text_segment.hpp"
 #include "formats/file_bytes.hpp"
@@ -135,9 +132,7 @@ private:
         std::size_t pairs = 0;
         unsigned char* wide = nullptr;
         for (;;) {
-#if defined(__SSE2__)
             if (narrow && pairs == 0 && line_.empty()) p = take_plain_blocks(p, end, start);
-#endif
             p = skip_printable_ascii(p, end);
             if (p == end) break;
             const unsigned char b = *p;
@@ -222,13 +217,11 @@ private:
         run_ = 0;
     }
 
-#if defined(__SSE2__)
     // Sixteen bytes at a time from p, while their only control bytes are line feeds, as in most
     // text: each line feed ends a line from `start`, whose bytes before p are ASCII. Returns
     // where the byte-wise cut takes over, with `start` at the line it is in: at the first byte
     // from 0x80 up of that line if it has any, so that the cut reads them again, else at p.
     unsigned char* take_plain_blocks(unsigned char* p, const unsigned char* end, unsigned char*& line_start) {
-        const __m128i below_space = _mm_set1_epi8(0x20), lf = _mm_set1_epi8('\n');
         // The line feed of a CR LF pair ends no line of its own.
         if (after_cr_ && p < end) {
             if (*p == '\n' && line_start == p) line_start = ++p;
@@ -263,11 +256,10 @@ private:
             run = run_;
         };
         while (end - p >= 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const simd::Bytes16 v(p);
             // A signed compare: bytes from 0x80 up count as below the space too.
-            const auto special = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, below_space)));
-            const auto highs = static_cast<unsigned>(_mm_movemask_epi8(v));
-            auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+            const unsigned special = v.below(0x20), highs = v.high();
+            unsigned feeds = v.equal('\n');
             if (special != (feeds | highs)) break;
             if (highs == 0 && !high) {
                 // ASCII alone, as most blocks are: every line is a view as it stands, unless the
@@ -335,7 +327,6 @@ private:
         narrow_in_place(high, to);
         return k;
     }
-#endif
 
     // The line break whose first byte is `brk` ends the line whose last n bytes are at `start`,
     // when that line is no view: a short one is decoded on the stack and stored from there.

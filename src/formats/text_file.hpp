@@ -9,6 +9,7 @@
 
 #include "core/file_stamp.hpp"
 #include "document/format_span.hpp"
+#include "document/storage_sizes.hpp"
 #include "formats/line_source.hpp"
 
 namespace quorbel {
@@ -21,7 +22,7 @@ DocumentContent read_text_file(const std::string& path);
 DocumentContent decode_text(std::string_view bytes);
 
 // The bytes the readers take at a time: the first block of a text ends here.
-inline constexpr std::size_t TEXT_BLOCK = std::size_t{1} << 16;
+inline constexpr std::size_t TEXT_BLOCK = storage_sizes::READ_BLOCK;
 
 // Lines joined by line feeds, no line feed after the last, written atomically.
 // Throws FormatError when the file cannot be written or the lines are past the document

@@ -2,12 +2,9 @@
 
 #include <unicode/uchar.h>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 
+#include "core/simd.hpp"
 #include "core/text.hpp"
 #include "core/utf8.hpp"
 #include "formats/format_error.hpp"
@@ -191,19 +188,12 @@ void ParagraphReader::characters(std::string_view utf8) {
                 return c < 0x80 && !is_odf_space(c);
             };
             std::size_t j = i + 1;
-#ifdef __SSE2__
             // Sixteen bytes at a time while each is printable ASCII, or a space before one.
             while (j + 17 <= n) {
-                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(utf8.data() + j));
-                const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(utf8.data() + j + 1));
-                // Compared as signed bytes, those from 0x80 up are negative.
-                const __m128i word = _mm_cmpgt_epi8(x, _mm_set1_epi8(' '));
-                const __m128i word_next = _mm_cmpgt_epi8(next, _mm_set1_epi8(' '));
-                const __m128i space = _mm_cmpeq_epi8(x, _mm_set1_epi8(' '));
-                if (_mm_movemask_epi8(_mm_or_si128(word, _mm_and_si128(space, word_next))) != 0xFFFF) break;
+                const simd::Bytes16 x(utf8.data() + j), next(utf8.data() + j + 1);
+                if ((x.above(' ') | (x.equal(' ') & next.above(' '))) != 0xFFFF) break;
                 j += 16;
             }
-#endif
             while (j < n) {
                 if (word_char(j)) ++j;
                 else if (utf8[j] == ' ' && j + 1 < n && word_char(j + 1)) j += 2;
@@ -233,19 +223,7 @@ void ParagraphReader::emit_ascii(std::string_view text, int fmt) {
     const int at = static_cast<int>(line_.size());
     line_.resize(line_.size() + text.size());
     char32_t* out = line_.data() + at;
-    std::size_t k = 0;
-#ifdef __SSE2__
-    for (const __m128i zero = _mm_setzero_si128(); k + 16 <= text.size(); k += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + k));
-        const __m128i lo = _mm_unpacklo_epi8(bytes, zero), hi = _mm_unpackhi_epi8(bytes, zero);
-        auto* to = reinterpret_cast<__m128i*>(out + k);
-        _mm_storeu_si128(to, _mm_unpacklo_epi16(lo, zero));
-        _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(lo, zero));
-        _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(hi, zero));
-        _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(hi, zero));
-    }
-#endif
-    for (; k < text.size(); ++k) out[k] = static_cast<unsigned char>(text[k]);
+    simd::convert(reinterpret_cast<const unsigned char*>(text.data()), text.size(), out);
     if (fmt == 0) return;
     const int end = at + static_cast<int>(text.size());
     if (!spans_.empty() && spans_.back().end == at && spans_.back().fmt == fmt) spans_.back().end = end;

@@ -424,12 +424,7 @@ RowText ScreenMap::row_text(const LineStore& lines, const ScreenRow& row) const 
     if (row.folded) return RowText(folded_text_of(line, wrap_width(cols_)));
     const std::size_t from = std::min(static_cast<std::size_t>(row.offset), line.size());
     const std::size_t length = std::min(static_cast<std::size_t>(row.length), line.size() - from);
-    std::u32string_view whole;
-    line.for_each_stored_piece(from, length, [&](auto piece) {
-        if constexpr (std::is_same_v<decltype(piece), std::u32string_view>)
-            if (piece.size() == length) whole = piece;
-    });
-    if (whole.size() == length) return RowText(whole);
+    if (const std::optional<std::u32string_view> whole = line.wide_view(from, length)) return RowText(*whole);
     return RowText(line, from, length);
 }
 

@@ -193,17 +193,9 @@ void for_each_chunk_from(const Line& line, int width, int from, OnChunk on_chunk
         // point and short as most paragraphs are, from one copy of it widened on the stack.
         constexpr std::size_t SHORT = 1024;
         char32_t widened[SHORT];
-        std::u32string_view whole_text;
-        line.for_each_stored_piece(0, line.size(), [&](auto piece) {
-            if constexpr (std::is_same_v<decltype(piece), std::u32string_view>) {
-                if (piece.size() == line.size()) whole_text = piece;
-            } else if (piece.size() == line.size() && piece.size() <= SHORT) {
-                whole_text = std::u32string_view(widened, line.copy_into(widened, 0, piece.size()));
-            }
-            return false;
-        });
-        if (!whole_text.empty()) {
-            wrap_detail::WholeText whole(whole_text);
+        const std::optional<std::u32string_view> text = line.whole_text(widened, SHORT);
+        if (text && !text->empty()) {
+            wrap_detail::WholeText whole(*text);
             wrap_detail::cut_chunks(whole, item, width, 0, on_chunk);
             return;
         }
@@ -234,7 +226,6 @@ bool fits_one_row(const L& line, int width) {
     // No character takes more than two cells: a line that short fits whatever it holds, and
     // its text is not read.
     if (2 * line.size() <= w) return true;
-    if (const std::optional<std::string_view> bytes = line.narrow_text()) return cells_of_piece(*bytes) <= w;
     std::size_t cells = 0;
     line.for_each_stored_piece(0, line.size(), [&](auto piece) { cells += cells_of_piece(piece); });
     return cells <= w;

@@ -50,7 +50,6 @@ inline int word_starts(std::string_view codes, bool& in_word) {
 // that counting every line of a long document costs no call per line beyond the walk.
 inline int words_of(const Line& line) {
     bool in_word = false;
-    if (const std::optional<std::string_view> bytes = line.narrow_text()) return word_starts(*bytes, in_word);
     int words = 0;
     line.for_each_stored_piece(0, line.size(), [&](auto piece) { words += word_starts(piece, in_word); });
     return words;

@@ -65,6 +65,16 @@ TEST(Line, EqualTextsCompareEqualWithoutBeingTheSameValue) {
 TEST(Line, EmptyLinesAndSpanListsAreOneSharedValue) {
     EXPECT_TRUE(Line(U"").same(Line()));
     EXPECT_TRUE(Line(std::u32string()).same(Line(std::u32string_view())));
+    // However a line comes to hold nothing: an empty stretch of a line of any shape, or all of
+    // it cut away.
+    const Line chunked(std::u32string(3 * Line::MAX_FLAT, U'\u2019'));
+    for (const Line& line : {Line(U"abc"), Line(U"caf\u00E9 \u201Cquoted\u201D"), chunked}) {
+        for (const std::size_t pos : {std::size_t{0}, std::size_t{1}, line.size() - 1, line.size()}) {
+            EXPECT_TRUE(line.slice(pos, 0).same(Line())) << pos;
+            EXPECT_TRUE(line.slice(pos, 0).empty()) << pos;
+        }
+        EXPECT_TRUE(line.replaced(0, line.size(), U"").same(Line()));
+    }
     EXPECT_TRUE(LineSpans(SpanList()).same(LineSpans()));
     EXPECT_TRUE(LineSpans().get().empty());
 
@@ -405,12 +415,16 @@ public:
         char* at = segment_.bytes() + used_;
         std::copy(bytes.begin(), bytes.end(), at);
         used_ += bytes.size();
+        last_ = at;
         return Line::view(segment_, at, bytes.size());
     }
+    // Where the bytes of the last view lie.
+    const char* last() const { return last_; }
 
 private:
     TextSegment segment_;
     std::size_t used_ = 0;
+    const char* last_ = nullptr;
 };
 
 std::u32string widened(std::string_view bytes) {
@@ -444,9 +458,8 @@ TEST(Line, ViewsReadAsTheirBytesThroughEveryOperation) {
         const std::vector<Stored> pieces = stored_of(v);
         ASSERT_EQ(pieces.size(), 1u) << what;
         EXPECT_EQ(pieces[0].width, '1') << what;
-        ASSERT_TRUE(v.narrow_text().has_value()) << what;
-        EXPECT_EQ(*v.narrow_text(), bytes) << what;
-        EXPECT_EQ(pieces[0].data, v.narrow_text()->data()) << what;
+        EXPECT_EQ(pieces[0].data, views.last()) << what;
+        EXPECT_EQ(std::string_view(static_cast<const char*>(pieces[0].data), pieces[0].size), bytes) << what;
         std::u32string buffer;
         EXPECT_EQ(v.contiguous(buffer), text) << what;
         std::string utf8;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <random>
 #include <string_view>
+#include <type_traits>
 
 #include "document/line.hpp"
 #include "document/text_segment.hpp"
@@ -152,15 +153,27 @@ TEST(TextFileRead, LinesBelowU0100ReadAsTheDecodedTextCutWhereverAnEdgeFalls) {
     for (const auto& c : cases) {
         ASSERT_EQ(testing::texts(decode_text(c.bytes).lines), testing::cut_after_decoding(c.bytes)) << c.what;
         // After short lines that end `into` bytes before the first block's end, or whose text
-        // ends `into` bytes before the first segment's.
-        const std::size_t step = std::max<std::size_t>(1, c.bytes.size() / 40);
-        for (std::size_t into = 1; into <= c.bytes.size(); into += step) {
+        // ends `into` bytes before the first segment's (the edges after those fall inside a
+        // case longer than a block as well).
+        const std::size_t reach = std::min({c.bytes.size(), TEXT_BLOCK - 1, TextSegment::ROOM - 1});
+        const std::size_t step = std::max<std::size_t>(1, reach / 40);
+        for (std::size_t into = 1; into <= reach; into += step) {
             for (const std::string& lead : {testing::short_lines_of_bytes(TEXT_BLOCK - into), testing::short_lines_of_text(TextSegment::ROOM - into)}) {
                 const std::string bytes = lead + c.bytes;
                 ASSERT_EQ(testing::texts(decode_text(bytes).lines), testing::cut_after_decoding(bytes)) << c.what << " at " << into;
             }
         }
     }
+}
+
+// The bytes a line is held in, when it is one block of one byte a code point.
+std::optional<std::string_view> held_bytes(const Line& line) {
+    std::optional<std::string_view> out;
+    if (line.piece_count() != 1) return out;
+    line.for_each_stored_piece(0, line.size(), [&](auto piece) {
+        if constexpr (std::is_same_v<decltype(piece), std::string_view>) out = piece;
+    });
+    return out;
 }
 
 // Lines of ASCII and of accented letters are held one byte a code point, back to back in the
@@ -170,15 +183,15 @@ TEST(TextFileRead, LinesBelowU0100AreHeldBackToBack) {
     write_file(dir / "t.txt", "caf\xC3\xA9\nplain\r\n\xC3\x9F\xC3\xA0\n\xE2\x82\xAC uro\nna\xC3\xAFve");
     const DocumentContent doc = read_text_file(dir / "t.txt");
     ASSERT_EQ(doc.lines.size(), 5u);
-    EXPECT_FALSE(doc.lines[3].narrow_text().has_value());
+    EXPECT_FALSE(held_bytes(doc.lines[3]).has_value());
     const struct {
         std::size_t line;
         std::string held;
     } cases[] = {{0, "caf\xE9"}, {1, "plain"}, {2, "\xDF\xE0"}, {4, "na\xEFve"}};
-    const char* const first = doc.lines[0].narrow_text()->data();
+    const char* const first = held_bytes(doc.lines[0])->data();
     std::ptrdiff_t after = 0;  // where the line before ends
     for (const auto& c : cases) {
-        const std::optional<std::string_view> held = doc.lines[c.line].narrow_text();
+        const std::optional<std::string_view> held = held_bytes(doc.lines[c.line]);
         ASSERT_TRUE(held.has_value()) << c.line;
         EXPECT_EQ(*held, c.held) << c.line;
         EXPECT_EQ(held->data() - first, after) << c.line;
