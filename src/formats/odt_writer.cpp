@@ -129,7 +129,9 @@ public:
     void take(std::string_view data) { run(data, Z_NO_FLUSH); }
     void finish() { run({}, Z_FINISH); }
 
-    std::string compressed;
+    // In blocks, so that its growth never holds two copies of a novel's compressed text.
+    std::vector<std::string> compressed;
+    std::size_t compressed_size = 0;
     unsigned long crc = crc32(0, nullptr, 0);
     std::size_t size = 0;
 
@@ -143,18 +145,30 @@ private:
         z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
         z_.avail_in = static_cast<uInt>(data.size());
         for (;;) {
-            const std::size_t at = compressed.size();
-            compressed.resize(at + 65536);
-            z_.next_out = reinterpret_cast<Bytef*>(compressed.data() + at);
-            z_.avail_out = 65536;
+            z_.next_out = reinterpret_cast<Bytef*>(out_.get());
+            z_.avail_out = OUT;
             const int rc = deflate(&z_, flush);
-            compressed.resize(at + 65536 - z_.avail_out);
             if (rc == Z_STREAM_ERROR) throw FormatError("compression failed");
+            keep(out_.get(), OUT - z_.avail_out);
             if (flush == Z_FINISH ? rc == Z_STREAM_END : z_.avail_in == 0 && z_.avail_out != 0) break;
         }
     }
 
+    void keep(const char* bytes, std::size_t n) {
+        while (n > 0) {
+            if (compressed.empty() || compressed.back().size() == BLOCK) compressed.emplace_back().reserve(BLOCK);
+            std::string& last = compressed.back();
+            const std::size_t k = std::min(n, BLOCK - last.size());
+            last.append(bytes, k);
+            bytes += k;
+            n -= k;
+            compressed_size += k;
+        }
+    }
+
+    static constexpr std::size_t OUT = 1 << 16, BLOCK = 1 << 18;
     z_stream z_{};
+    std::unique_ptr<char[]> out_{new char[OUT]};
 };
 
 // Characters written as themselves, needing neither escaping nor markup, by code point.
@@ -445,9 +459,10 @@ void write_content(DeflateStream& deflated, XmlDocument doc, const LineSource& l
     if (head && serializer.prefix(NS_TEXT) == "text") frame = WrittenFrame{{}, {}, {}, std::move(*head), std::move(out)};
 }
 
-// The package's bytes, and in `frame` what a later re-save may remember of its content.xml.
-std::string build_package(const LineSource& lines, const std::string& source_path,
-                          const std::set<int>* pagebreak_lines, bool afresh, std::optional<WrittenFrame>& frame) {
+// The package's bytes, handed to `write` a block at a time, and in `frame` what a later re-save
+// may remember of its content.xml.
+void build_package(const LineSource& lines, const std::string& source_path, const std::set<int>* pagebreak_lines,
+                   bool afresh, std::optional<WrittenFrame>& frame, const WriteBlock& write) {
     // A source that is no archive gives the template body; copying its members then fails.
     std::unique_ptr<ZipReader> source;
     std::optional<FormatError> unopened;
@@ -460,7 +475,7 @@ std::string build_package(const LineSource& lines, const std::string& source_pat
     }
     DeflateStream content;
     write_content(content, base_content(source, source_path, afresh), lines, pagebreak_lines, frame);
-    if (frame) frame->content = {content.crc, content.compressed.size(), content.size};
+    if (frame) frame->content = {content.crc, content.compressed_size, content.size};
 
     ZipWriter zip;
     zip.add(MIMETYPE_MEMBER, std::string(ODT_MIMETYPE), false);
@@ -477,7 +492,7 @@ std::string build_package(const LineSource& lines, const std::string& source_pat
     }
     zip.add_deflated(CONTENT_MEMBER, std::move(content.compressed), content.crc, content.size);
     zip.add(META_MEMBER, build_meta_xml(), true);
-    return zip.finish();
+    zip.finish(write);
 }
 
 }  // namespace
@@ -488,10 +503,16 @@ void write_odt(const LineSource& lines, const std::string& dest_path, const std:
     // What could not be opened again is not written.
     if (lines.length() > DOCUMENT_MAX_CHARS) throw_document_too_large();
     std::optional<WrittenFrame> frame;
-    const std::string package = build_package(lines, source_path, pagebreak_lines, replace_unreadable_source, frame);
     std::optional<FileStamp> stamp;
     try {
-        write_file_atomic(dest_path, package, &stamp);
+        write_file_atomic(
+            dest_path,
+            [&](const WriteBlock& write) {
+                build_package(lines, source_path, pagebreak_lines, replace_unreadable_source, frame, write);
+            },
+            &stamp);
+    } catch (const FormatError&) {
+        throw;
     } catch (const std::runtime_error& e) {
         throw FormatError(e.what());
     }

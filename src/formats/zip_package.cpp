@@ -239,12 +239,14 @@ namespace {
 
 // Hands libzip data that is compressed already, with what it unpacks to, so that the archive
 // takes it as it is instead of compressing it again.
+// Each block is let go once read: libzip reads a member once as it writes the archive.
 struct Precompressed {
-    const std::string* data;
+    std::vector<std::string*> blocks;
+    std::size_t comp_size;
     unsigned long crc;
     std::size_t size;
     std::time_t mtime;
-    std::size_t pos = 0;
+    std::size_t block = 0, pos = 0;  // where reading goes on: a block, and a place in it
     zip_error_t error;
 };
 
@@ -252,12 +254,26 @@ zip_int64_t precompressed_source(void* state, void* out, zip_uint64_t len, zip_s
     auto& p = *static_cast<Precompressed*>(state);
     switch (cmd) {
         case ZIP_SOURCE_OPEN:
-            p.pos = 0;
+            if (p.block > 0 || p.pos > 0) {
+                zip_error_set(&p.error, ZIP_ER_READ, 0);
+                return -1;
+            }
             return 0;
         case ZIP_SOURCE_READ: {
-            const std::size_t n = std::min<std::size_t>(len, p.data->size() - p.pos);
-            std::memcpy(out, p.data->data() + p.pos, n);
-            p.pos += n;
+            auto* to = static_cast<char*>(out);
+            std::size_t n = 0;
+            while (n < len && p.block < p.blocks.size()) {
+                std::string& b = *p.blocks[p.block];
+                const std::size_t k = std::min<std::size_t>(len - n, b.size() - p.pos);
+                std::memcpy(to + n, b.data() + p.pos, k);
+                n += k;
+                p.pos += k;
+                if (p.pos == b.size()) {
+                    std::string().swap(b);
+                    ++p.block;
+                    p.pos = 0;
+                }
+            }
             return static_cast<zip_int64_t>(n);
         }
         case ZIP_SOURCE_CLOSE:
@@ -266,7 +282,7 @@ zip_int64_t precompressed_source(void* state, void* out, zip_uint64_t len, zip_s
             auto* st = static_cast<zip_stat_t*>(out);
             zip_stat_init(st);
             st->size = p.size;
-            st->comp_size = p.data->size();
+            st->comp_size = p.comp_size;
             st->comp_method = ZIP_CM_DEFLATE;
             st->crc = static_cast<zip_uint32_t>(p.crc);
             st->mtime = p.mtime;
@@ -292,9 +308,12 @@ zip_int64_t precompressed_source(void* state, void* out, zip_uint64_t len, zip_s
 
 }  // namespace
 
-void ZipWriter::add_deflated(std::string_view name, std::string compressed, unsigned long crc, std::size_t size) {
-    const std::string& kept = data_.emplace_back(std::move(compressed));
-    auto* state = new Precompressed{&kept, crc, size, std::time(nullptr), 0, {}};
+void ZipWriter::add_deflated(std::string_view name, std::vector<std::string> compressed, unsigned long crc, std::size_t size) {
+    auto* state = new Precompressed{{}, 0, crc, size, std::time(nullptr), 0, 0, {}};
+    for (std::string& block : compressed) {
+        state->comp_size += block.size();
+        state->blocks.push_back(&data_.emplace_back(std::move(block)));
+    }
     zip_error_init(&state->error);
     zip_source_t* src = zip_source_function(archive_, precompressed_source, state);
     if (!src) {
@@ -358,29 +377,55 @@ void ZipWriter::copy_entry(const ZipReader& source, std::size_t index, std::opti
 }
 
 std::string ZipWriter::finish() {
+    std::string bytes;
+    finish([&](std::string_view block) { bytes += block; });
+    return bytes;
+}
+
+void ZipWriter::finish(const std::function<void(std::string_view)>& write) {
     if (zip_close(archive_) != 0) fail(zip_get_error(archive_));
     archive_ = nullptr;
+    // The members are in the archive now: their data goes before the archive is handed on.
+    data_.clear();
 
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_source_stat(buffer_, &st) != 0 || zip_source_open(buffer_) != 0) fail(zip_source_error(buffer_));
-    std::string bytes(static_cast<std::size_t>(st.size), '\0');
-    const zip_int64_t n = zip_source_read(buffer_, bytes.data(), bytes.size());
-    zip_source_close(buffer_);
-    if (n < 0 || static_cast<std::size_t>(n) != bytes.size()) fail(zip_source_error(buffer_));
+    const auto size = static_cast<std::size_t>(st.size);
+    struct Closer {
+        zip_source_t* source;
+        ~Closer() { zip_source_close(source); }
+    } closer{buffer_};
+    const auto read_at = [&](std::size_t at, std::size_t len) {
+        std::string b(len, '\0');
+        if (zip_source_seek(buffer_, static_cast<zip_int64_t>(at), SEEK_SET) != 0) fail(zip_source_error(buffer_));
+        const zip_int64_t n = zip_source_read(buffer_, b.data(), len);
+        if (n < 0 || static_cast<std::size_t>(n) != len) fail(zip_source_error(buffer_));
+        return b;
+    };
 
-    const auto places = flag_places(bytes.size(), [&](std::size_t at, std::size_t len) { return bytes.substr(at, len); });
+    // The flag bytes that differ from what libzip wrote, by their place in the archive.
+    std::vector<std::pair<std::size_t, char>> patches;
+    const auto places = flag_places(size, read_at);
     for (std::size_t i = 0; i < places.size() && i < utf8_flags_.size(); ++i) {
         if (!utf8_flags_[i]) continue;
         for (const std::size_t at : {places[i].central, places[i].local}) {
-            if (at + 2 > bytes.size()) continue;
-            const unsigned flags = get16(bytes, at);
+            if (at + 2 > size) continue;
+            const unsigned flags = get16(read_at(at, 2), 0);
             const unsigned want = *utf8_flags_[i] ? flags | 0x800 : flags & ~0x800u;
-            bytes[at] = static_cast<char>(want & 0xFF);
-            bytes[at + 1] = static_cast<char>(want >> 8);
+            patches.push_back({at, static_cast<char>(want & 0xFF)});
+            patches.push_back({at + 1, static_cast<char>(want >> 8)});
         }
     }
-    return bytes;
+    std::sort(patches.begin(), patches.end());
+
+    constexpr std::size_t BLOCK = 1 << 16;
+    auto patch = patches.begin();
+    for (std::size_t at = 0; at < size; at += BLOCK) {
+        std::string block = read_at(at, std::min(BLOCK, size - at));
+        for (; patch != patches.end() && patch->first < at + block.size(); ++patch) block[patch->first - at] = patch->second;
+        write(block);
+    }
 }
 
 }  // namespace quorbel

@@ -76,7 +76,7 @@ public:
     void add(std::string_view name, std::string data, bool compress);
     // A fresh entry whose data is already DEFLATE-compressed (raw, without a zlib header),
     // given with the checksum and size of what it unpacks to; it is written as it is.
-    void add_deflated(std::string_view name, std::string compressed, unsigned long crc, std::size_t size);
+    void add_deflated(std::string_view name, std::vector<std::string> compressed, unsigned long crc, std::size_t size);
     // Copies a member under its own entry record: name (with its UTF-8 mark), time, method,
     // attributes, comment and extra fields. Its data is checked (unpacked, bounded, checksum)
     // before it is taken, or replaced by `data` when given; the source must stay open until
@@ -84,6 +84,9 @@ public:
     void copy_entry(const ZipReader& source, std::size_t index, std::optional<std::string> data = std::nullopt);
     // Writes the central directory and returns the whole archive. Throws FormatError.
     std::string finish();
+    // The same, handing the archive to `write` a block at a time, so that no copy of it is
+    // made whole beside libzip's own.
+    void finish(const std::function<void(std::string_view)>& write);
 
 private:
     std::size_t add_source(std::string_view name, zip_source_t* src, zip_flags_t flags = ZIP_FL_ENC_GUESS);
