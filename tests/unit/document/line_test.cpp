@@ -184,7 +184,7 @@ TEST(Line, AgreesWithAPlainStringThroughRandomEdits) {
         for (char32_t& c : t) c = alphabet[below(5)];
         return t;
     };
-    const std::size_t lengths[] = {0, 3, Line::CHUNK_MIN, Line::MAX_FLAT, Line::MAX_FLAT + 1, 3 * Line::CHUNK_MAX + 7, 40'000};
+    const std::size_t lengths[] = {0, 3, Line::CHUNK_MIN, Line::MAX_FLAT, Line::MAX_FLAT + 1, 3 * Line::CHUNK_MAX + 7, 10 * Line::CHUNK_MAX};
     std::vector<std::pair<Line, std::u32string>> pool;
     for (const std::size_t n : lengths) {
         std::u32string t = random_text(0);
@@ -211,7 +211,7 @@ TEST(Line, AgreesWithAPlainStringThroughRandomEdits) {
             break;
         default: {
             const auto& [other, other_text] = pool[below(pool.size())];
-            if (text.size() + other_text.size() > 100'000) continue;
+            if (text.size() + other_text.size() > 25 * Line::CHUNK_MAX) continue;
             made = {concat(line, other), text + other_text};
             break;
         }
@@ -544,13 +544,14 @@ TEST(Line, ViewsKeepTheirSegmentAsLongAsAnyOfThemLives) {
     EXPECT_EQ(edited[Line::MAX_FLAT + 3], U'y');
 }
 
-// Thousands of one-character edits all over a long line leave it as many chunks as a freshly
-// built one might have, not a chunk per edit.
+// One-character edits all over a long line, one for every twenty characters, leave it as many
+// chunks as a freshly built one might have, not a chunk per edit.
 TEST(Line, ManySmallEditsKeepChunksLarge) {
     std::mt19937 rng(5);
-    std::u32string text(100'000, U'x');
+    std::u32string text(25 * Line::CHUNK_MAX, U'x');
     Line line(text);
-    for (int i = 0; i < 5'000; ++i) {
+    const std::size_t edits = text.size() / 20;
+    for (std::size_t i = 0; i < edits; ++i) {
         const std::size_t at = rng() % (text.size() + 1);
         if (rng() % 2 == 0 || at == text.size()) {
             text.insert(at, 1, U'y');
@@ -569,7 +570,7 @@ TEST(Line, ManySmallEditsKeepChunksLarge) {
 // start of a long paragraph copies a bounded piece of it.
 TEST(Line, EditsShareTheChunksTheyDoNotCut) {
     std::u32string text;
-    for (int i = 0; text.size() < 300'000; ++i) text += U"word" + std::u32string(1, static_cast<char32_t>(U'a' + i % 26)) + U' ';
+    for (int i = 0; text.size() < 75 * Line::CHUNK_MAX; ++i) text += U"word" + std::u32string(1, static_cast<char32_t>(U'a' + i % 26)) + U' ';
     const Line line(text);
     const auto shared = [](const Line& a, const Line& b) {
         std::set<const void*> starts;
