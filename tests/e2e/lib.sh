@@ -39,6 +39,13 @@ export LSAN_OPTIONS="suppressions=$E2E_TMP/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIO
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
+# A pause without a process of its own (a test polls the screen many times a second): a read
+# that times out on a FIFO nobody writes to, unlinked at once so that tests see no such file.
+mkfifo "$E2E_TMP/pause"
+exec {E2E_PAUSE_FD}<>"$E2E_TMP/pause"
+rm "$E2E_TMP/pause"
+e2e_pause() { read -r -t "$1" -u "$E2E_PAUSE_FD" _ || true; }
+
 # Ends the tmux server and makes sure the program it ran is gone too: a sanitizer's exit-time
 # leak check that the hang-up interrupts can stall for ever, and would keep a core busy.
 e2e_stop_server() {
@@ -49,7 +56,7 @@ e2e_stop_server() {
   local i
   for i in $(seq 1 60); do
     kill -0 "$pid" 2>/dev/null || return 0
-    sleep 0.05
+    e2e_pause 0.05
   done
   pkill -KILL -P "$pid" 2>/dev/null || true
   kill -KILL "$pid" 2>/dev/null || true
@@ -120,9 +127,16 @@ e2e_screen() { e2e_tmux capture-pane -p -t "$E2E_SESSION"; }
 
 e2e_cursor() { e2e_tmux display-message -p -t "$E2E_SESSION" '#{cursor_x} #{cursor_y}'; }
 
-e2e_row() { e2e_screen | sed -n "$(($1 + 1))p" | sed 's/[[:space:]]*$//'; }
+e2e_row() {
+  local screen row
+  local -a rows
+  screen=$(e2e_screen)
+  mapfile -t rows <<<"$screen"
+  row=${rows[$1]-}
+  printf '%s\n' "${row%"${row##*[![:space:]]}"}"
+}
 
-# Runs the command every 50 ms until it succeeds; fails the test with the message after the
+# Runs the command every 100 ms until it succeeds; fails the test with the message after the
 # given number of seconds.
 e2e_until() {
   local timeout=$1 message=$2
@@ -130,15 +144,15 @@ e2e_until() {
   local deadline=$((SECONDS + timeout))
   until "$@"; do
     [ $SECONDS -le $deadline ] || e2e_fail "$message"
-    sleep 0.05
+    e2e_pause 0.1
   done
 }
 
-# Reads the screen whole first: grep -q stopping early would fail the pipe.
+# Matched in the shell, as a test waiting for text polls this.
 e2e_screen_has() {
   local screen
   screen=$(e2e_screen)
-  grep -qF -- "$1" <<<"$screen"
+  [[ $screen == *"$1"* ]]
 }
 
 e2e_file_has_line() { [ -s "$1" ] && grep -qxF -- "$2" "$1"; }
