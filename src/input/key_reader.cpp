@@ -2,6 +2,7 @@
 // after an ESC into one key code.
 #include "editor/editor.hpp"
 #include "core/key_codes.hpp"
+#include "input/terminfo_keys.hpp"
 
 #include <algorithm>
 #include <iterator>
@@ -108,6 +109,7 @@ int Editor::_read_escape_seq() {
         for (unsigned char b : bytes) at = std::next(_pushed_back_bytes.insert(at, b));
     };
 
+    if (esc_map_completion_due()) _patch_esc_map_from_terminfo();
     std::string buf;
     const int first = next(ESC_FIRST_BYTE_WAIT_MS);
     if (first == NO_KEY) return 27;

@@ -4,6 +4,7 @@
 #include "input/cursor_shape.hpp"
 #include "core/key_codes.hpp"
 #include "input/terminal_session.hpp"
+#include "input/terminfo_keys.hpp"
 
 namespace quorbel {
 
@@ -15,7 +16,7 @@ void Editor::run() {
 }
 
 TerminalSession Editor::_start_terminal_session() {
-    _patch_esc_map_from_terminfo();
+    defer_esc_map_completion();
     return TerminalSession(stdscr, {&_sigwinch_pending, _on_console,
                                     _on_console ? console_cursor_value(_settings.values()) : _cursor_decscusr,
                                     [this] { _restore_startup_font(); }});

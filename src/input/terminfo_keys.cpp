@@ -11,6 +11,7 @@
 #include <optional>
 
 #include <pthread.h>
+#include <utility>
 
 namespace quorbel {
 
@@ -132,10 +133,14 @@ void patch_esc_map(EscMap& map, const std::map<std::string, std::string>& sequen
 
 namespace {
 
+// Never destroyed: a program that ends before a key needed the answer does not wait at exit
+// for the command, which then ends on its own.
 std::optional<std::future<std::map<std::string, std::string>>>& early_reading() {
-    static std::optional<std::future<std::map<std::string, std::string>>> reading;
-    return reading;
+    static auto* reading = new std::optional<std::future<std::map<std::string, std::string>>>;
+    return *reading;
 }
+
+bool g_completion_due = false;
 
 }  // namespace
 
@@ -155,5 +160,9 @@ std::map<std::string, std::string> Editor::_parse_terminfo_sequences() {
 }
 
 void Editor::_patch_esc_map_from_terminfo() { patch_esc_map(ESC_MAP_, _parse_terminfo_sequences()); }
+
+void defer_esc_map_completion() { g_completion_due = true; }
+
+bool esc_map_completion_due() { return std::exchange(g_completion_due, false); }
 
 }  // namespace quorbel

@@ -33,6 +33,12 @@ std::map<std::string, std::string> read_terminfo_sequences(ProcessRunner& runner
 // Call it once the environment no longer changes.
 void start_reading_terminfo();
 
+// The table is completed when the first escape sequence is decoded rather than when the main
+// loop starts, so that neither the first frame nor an exit before any such key waits for the
+// command. The first call of esc_map_completion_due after defer_esc_map_completion is true.
+void defer_esc_map_completion();
+bool esc_map_completion_due();
+
 // Adds the spellings of TERMINFO_KEY_CAPS that the table lacks; never replaces an entry.
 void patch_esc_map(EscMap& map, const std::map<std::string, std::string>& sequences);
 

@@ -191,6 +191,30 @@ printf 'xterm-fake|a fake terminal,\n\tkLFT=\\E[2D,\n\tkRIT6=\\E[A,\n\tkLFT5=\\E
     EXPECT_EQ(Editor::ESC_MAP_.at("[1;2D"), KEY_SHIFT_LEFT);
 }
 
+// The terminal session only marks the completion due; the command runs once, when the first
+// escape sequence is decoded, so that keys read before it and the first frame never wait for it.
+TEST_F(FakeInfocmp, RunsOnceWhenTheFirstEscapeSequenceIsDecoded) {
+    install(R"(echo ran >>"$(dirname "$0")/runs"
+printf '\tkRIT5=\\E[9;9C,\n'
+)");
+    test::MemoryScreen screen(24, 80);
+    Editor ed(screen, std::nullopt);
+    const auto runs = [&] {
+        std::ifstream in(dir / "runs");
+        int n = 0;
+        for (std::string line; std::getline(in, line);) ++n;
+        return n;
+    };
+    defer_esc_map_completion();
+    screen.type("a");
+    EXPECT_EQ(ed._read_key(), 'a');
+    EXPECT_EQ(runs(), 0);
+    screen.type("\x1b[9;9C\x1b[9;9C");
+    EXPECT_EQ(ed._read_key(), KEY_CTRL_RIGHT);
+    EXPECT_EQ(ed._read_key(), KEY_CTRL_RIGHT);
+    EXPECT_EQ(runs(), 1);
+}
+
 TEST_F(FakeInfocmp, AHangingOneIsStoppedAfterTwoSeconds) {
     install(R"(printf '\tkLFT=\\E[2D,\n'
 exec sleep 30
