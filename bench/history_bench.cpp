@@ -89,7 +89,7 @@ void two_hundred_pastes(benchmark::State& state, bool vary) {
         for (int i = 0; i < 200; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
             ed->do_paste();
-            benchmark::DoNotOptimize(ed->_build_screen_map().first.size());
+            benchmark::DoNotOptimize(ed->_build_screen_map().size());
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             if (i == 0) first = ms;
             last = ms;

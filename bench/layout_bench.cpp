@@ -39,7 +39,7 @@ void BM_FullBuild100k(benchmark::State& state) {
     Novel doc(100000);
     for (auto _ : state) {
         doc.ed._invalidate_map();
-        benchmark::DoNotOptimize(doc.ed._build_screen_map().first.size());
+        benchmark::DoNotOptimize(doc.ed._build_screen_map().size());
     }
 }
 BENCHMARK(BM_FullBuild100k)->Unit(benchmark::kMillisecond);
@@ -65,7 +65,7 @@ void type_in_the_middle(Novel& doc, benchmark::State& state) {
         std::u32string text = doc.ed.lines[y].str();
         text.insert(text.begin() + 10, U'x');
         doc.ed._apply_change(y, y + 1, {{quorbel::Line(std::move(text))}, {}, {}});
-        benchmark::DoNotOptimize(doc.ed._build_screen_map().first.size());
+        benchmark::DoNotOptimize(doc.ed._build_screen_map().size());
         if (doc.ed.lines[y].size() > 400) {
             doc.ed._apply_change(y, y + 1, {{original}, {}, {}});
         }
@@ -96,9 +96,9 @@ double split_and_join_us(Editor& ed, int y) {
     const auto t0 = std::chrono::steady_clock::now();
     const std::u32string text = ed.lines[y].str();
     ed._apply_change(y, y + 1, {{quorbel::Line(text.substr(0, 30)), quorbel::Line(text.substr(30))}, {}, {}});
-    benchmark::DoNotOptimize(ed._build_screen_map().first.size());
+    benchmark::DoNotOptimize(ed._build_screen_map().size());
     ed._apply_change(y, y + 2, {{quorbel::Line(text)}, {}, {}});
-    benchmark::DoNotOptimize(ed._build_screen_map().first.size());
+    benchmark::DoNotOptimize(ed._build_screen_map().size());
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -154,9 +154,9 @@ void BM_EnterAndBackspaceInALongChapterBelowAFold100k(benchmark::State& state) {
         ed.cx = 30;
         const auto t0 = std::chrono::steady_clock::now();
         ed.insert_newline();
-        benchmark::DoNotOptimize(ed._build_screen_map().first.size());
+        benchmark::DoNotOptimize(ed._build_screen_map().size());
         ed.backspace();
-        benchmark::DoNotOptimize(ed._build_screen_map().first.size());
+        benchmark::DoNotOptimize(ed._build_screen_map().size());
         return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
     });
 }
@@ -170,9 +170,9 @@ void BM_SplitJoinAndPatch100k(benchmark::State& state) {
     for (auto _ : state) {
         const std::u32string text = doc.ed.lines[y].str();
         doc.ed._apply_change(y, y + 1, {{quorbel::Line(text.substr(0, 30)), quorbel::Line(text.substr(30))}, {}, {}});
-        benchmark::DoNotOptimize(doc.ed._build_screen_map().first.size());
+        benchmark::DoNotOptimize(doc.ed._build_screen_map().size());
         doc.ed._apply_change(y, y + 2, {{quorbel::Line(text)}, {}, {}});
-        benchmark::DoNotOptimize(doc.ed._build_screen_map().first.size());
+        benchmark::DoNotOptimize(doc.ed._build_screen_map().size());
     }
 }
 BENCHMARK(BM_SplitJoinAndPatch100k)->Unit(benchmark::kMicrosecond);
@@ -196,7 +196,7 @@ void BM_MapAndWordCountBytesPerLine(benchmark::State& state) {
             return m.uordblks + m.hblkhd;
         };
         const auto before = in_use();
-        benchmark::DoNotOptimize(ed._build_screen_map().first.size());
+        benchmark::DoNotOptimize(ed._build_screen_map().size());
         benchmark::DoNotOptimize(ed._word_counts.total(ed.lines));
         const auto after = in_use();
         state.counters["bytes_per_line"] = (static_cast<double>(after) - static_cast<double>(before)) / n;

@@ -82,7 +82,7 @@ void measure(benchmark::State& state, Command command) {
     const bool with_frame = state.range(0) == 1;
     auto round = [&] {
         command(*doc.ed);
-        if (with_frame) benchmark::DoNotOptimize(doc.ed->_build_screen_map().first.size());
+        if (with_frame) benchmark::DoNotOptimize(doc.ed->_build_screen_map().size());
     };
     round();
     doc.reset();

@@ -102,7 +102,6 @@ public:
     SpanList _fmt_delete_char(int ly, int col) const { return erase_spans(fmt_lines[ly], col, col + 1); }
     std::pair<SpanList, SpanList> _fmt_split_line(int ly, int col) const { return split_spans(fmt_lines[ly], col); }
     SpanList _fmt_join_lines(int ly, int offset) const { return join_spans(fmt_lines[ly], fmt_lines[ly + 1], offset); }
-    static SpanList _merge_spans(const SpanList& spans) { return merge_spans(spans); }
 
     // Editing at the cursor; each change is one undo step.
     void insert_char(char32_t ch);
@@ -141,9 +140,7 @@ public:
     static std::vector<LineChunk> _chunks_for_line(std::u32string_view line, int width) { return chunks_for_line(line, width); }
 
     // The current map, patched for the changes since it was last asked for or rebuilt.
-    ScreenMapRef _build_screen_map() {
-        return {_map.update(lines, _folded_chapters, pagebreak_lines, cols()), NO_LOGICAL_TO_SCREEN};
-    }
+    const ScreenRows& _build_screen_map() { return _map.update(lines, _folded_chapters, pagebreak_lines, cols()); }
     // The map follows every change of lines; this one says that anything else that it shows
     // may have changed (folds, width, bars).
     void _invalidate_map() { _map.invalidate(); }

@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cstddef>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -50,18 +49,6 @@ private:
     bool is_made_ = false;
     std::size_t short_size_ = 0;
     std::array<char32_t, SHORT> short_;
-};
-
-// Kept for the shape of the map's result; nothing fills or reads it.
-using LogicalToScreen = std::map<int, int>;
-inline const LogicalToScreen NO_LOGICAL_TO_SCREEN;
-
-// What _build_screen_map answers: the map itself and the always-empty mapping. It binds
-// directly to a reference to the map, the part every caller uses.
-struct ScreenMapRef {
-    const ScreenRows& first;
-    const LogicalToScreen& second;
-    operator const ScreenRows&() const { return first; }
 };
 
 // The wrapped rows of the whole document with what looking them up needs: the first row of

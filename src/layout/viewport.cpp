@@ -21,7 +21,7 @@ int Editor::_first_row_at_display_line(const ScreenRows& sm, int t) const {
 }
 
 void Editor::_ensure_cursor_visible() {
-    const ScreenRows& sm = _build_screen_map().first;
+    const ScreenRows& sm = _build_screen_map();
     const int n = static_cast<int>(sm.size());
     const int c = _logical_to_screen_row(cy, cx, sm);
     const int p = c + _count_separators(sm, 0, c + 1);
@@ -42,7 +42,7 @@ void Editor::_ensure_cursor_visible() {
 }
 
 void Editor::_place_cursor() {
-    const ScreenRows& sm = _build_screen_map().first;
+    const ScreenRows& sm = _build_screen_map();
     const int n = static_cast<int>(sm.size());
     const int c = _logical_to_screen_row(cy, cx, sm);
     const int o = c < n ? sm[static_cast<std::size_t>(c)].offset : 0;

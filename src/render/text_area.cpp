@@ -37,7 +37,7 @@ struct RowSpan {
 }  // namespace
 
 void Editor::_draw_text() {
-    const ScreenRows& sm = _build_screen_map().first;
+    const ScreenRows& sm = _build_screen_map();
     const int n = static_cast<int>(sm.size());
     const int top = title_bar_shown(_bar_state) ? 1 : 0;
     const int limit = edit_rows();

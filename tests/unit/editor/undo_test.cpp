@@ -184,16 +184,16 @@ TEST_F(DocumentTest, UndoAndRedoLeaveTheScreenMapAsARebuildWouldMakeIt) {
     auto rebuilt = [&] {
         Editor fresh(screen, std::nullopt);
         fresh._doc = ed._doc;
-        return std::vector<ScreenRow>(fresh._build_screen_map().first);
+        return std::vector<ScreenRow>(fresh._build_screen_map());
     };
     at(0, 8);
     ed.insert_newline();
     ed._build_screen_map();
     ed.do_undo();
     EXPECT_FALSE(ed._map.stale());
-    EXPECT_EQ(std::vector<ScreenRow>(ed._build_screen_map().first), rebuilt());
+    EXPECT_EQ(std::vector<ScreenRow>(ed._build_screen_map()), rebuilt());
     ed.do_redo();
-    EXPECT_EQ(std::vector<ScreenRow>(ed._build_screen_map().first), rebuilt());
+    EXPECT_EQ(std::vector<ScreenRow>(ed._build_screen_map()), rebuilt());
     EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(1, 0));
 }
 
@@ -201,10 +201,10 @@ TEST_F(DocumentTest, UndoAndRedoLeaveTheScreenMapAsARebuildWouldMakeIt) {
 // a rebuild makes them.
 TEST_F(DocumentTest, UndoOfLongAndPageBreakChangesLeavesTheMapAsARebuildWouldMakeIt) {
     auto check = [&](const char* name) {
-        const std::vector<ScreenRow> patched(ed._build_screen_map().first);
+        const std::vector<ScreenRow> patched(ed._build_screen_map());
         const RowPositions seps = ed._map.separator_prefix();
         ed._invalidate_map();
-        EXPECT_EQ(ed._build_screen_map().first, patched) << name;
+        EXPECT_EQ(ed._build_screen_map(), patched) << name;
         EXPECT_EQ(seps, ed._map.separator_prefix()) << name;
     };
     set_doc({U"a", U"b"});
@@ -235,9 +235,9 @@ TEST_F(DocumentTest, EditsAfterAnUndoThatInvalidatedTheMapKeepItSound) {
         ed.delete_line();
         ed.do_undo();
     }
-    const std::vector<ScreenRow> patched(ed._build_screen_map().first);
+    const std::vector<ScreenRow> patched(ed._build_screen_map());
     ed._invalidate_map();
-    EXPECT_EQ(ed._build_screen_map().first, patched);
+    EXPECT_EQ(ed._build_screen_map(), patched);
     EXPECT_EQ(ed._map.line_count(), ed._doc.size());
 }
 

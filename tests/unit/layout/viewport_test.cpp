@@ -23,7 +23,7 @@ std::vector<std::u32string> numbered(int n) {
 // The text row (counted from the top of the text area) on which the cursor's row stands at the
 // scroll position; in typewriter mode blank rows above the document fill up to the typewriter row.
 int cursor_text_row(Editor& ed) {
-    const auto& sm = ed._build_screen_map().first;
+    const auto& sm = ed._build_screen_map();
     const int c = Editor::_logical_to_screen_row(ed.cy, ed.cx, sm);
     const int row = c - ed.scroll_y + ed._count_separators(sm, ed.scroll_y, c + 1);
     return ed._typewriter ? std::max(row, std::max(0, ed.edit_rows() - 2)) : row;
@@ -205,7 +205,7 @@ TEST(Viewport, TinyTerminalsKeepTheCursorInView) {
                     ed.cy = static_cast<int>(rng() % 30);
                     ed.cx = static_cast<int>(rng() % (ed.lines[static_cast<std::size_t>(ed.cy)].size() + 1));
                     ed._ensure_cursor_visible();
-                    const auto& sm = ed._build_screen_map().first;
+                    const auto& sm = ed._build_screen_map();
                     const int c = Editor::_logical_to_screen_row(ed.cy, ed.cx, sm);
                     ASSERT_GE(ed.scroll_y, 0);
                     ASSERT_LE(ed.scroll_y, c);

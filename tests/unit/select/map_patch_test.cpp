@@ -119,7 +119,7 @@ TEST_F(MapPatchTest, SelectionCommandsLeaveTheMapAFullBuildWouldGive) {
                 const std::vector<int> starts(ed._map.line_starts());
                 const RowPositions seps = ed._map.separator_prefix();
                 ed._invalidate_map();
-                ASSERT_EQ(ed._build_screen_map().first, map) << "seed " << seed << " step " << step;
+                ASSERT_EQ(ed._build_screen_map(), map) << "seed " << seed << " step " << step;
                 ASSERT_EQ(ed._map.line_starts(), starts) << "seed " << seed << " step " << step;
                 ASSERT_EQ(ed._map.separator_prefix(), seps) << "seed " << seed << " step " << step;
             }
