@@ -68,8 +68,23 @@ LineChange Document::replace(int lo, int hi, LineBlock with) {
 }
 
 bool Document::check_invariant() const {
-    return !lines_.empty() && lines_.check_invariant() && spans_.size() == lines_.size() && spans_.check_invariant() &&
-           length_ == joined_length(lines_) && (breaks_.empty() || (breaks_.front() >= 0 && breaks_.back() < size()));
+    return check_lines(0, size()) && lines_.check_invariant() && spans_.check_invariant() &&
+           length_ == joined_length(lines_);
+}
+
+bool Document::check_lines(int lo, int hi) const {
+    if (lines_.empty() || spans_.size() != lines_.size()) return false;
+    if (!breaks_.empty() && (breaks_.front() < 0 || breaks_.back() >= size())) return false;
+    if (!spans_.per_line()) return true;
+    for (int i = std::max(lo, 0); i < std::min(hi, size()); ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        int start = 0;
+        for (const FormatSpan& s : *spans_[k]) {
+            if (s.start < start || s.end < s.start || static_cast<std::size_t>(s.end) > lines_[k].size()) return false;
+            start = s.start;
+        }
+    }
+    return true;
 }
 
 }  // namespace quorbel

@@ -7,6 +7,7 @@
 #include "document/line_set.hpp"
 #include "document/span_lists.hpp"
 
+#include <optional>
 #include <set>
 #include <span>
 #include <vector>
@@ -42,6 +43,31 @@ struct LineReplacement {
 // before `first` and after `then`, with whatever lay between their ranges counted as changed.
 LineChange merged(const LineChange& first, const LineChange& then);
 
+// The lines changed since some moment, numbered as the document stands now: one stretch that
+// every change noted since is merged into, or everything. It starts as everything.
+class ChangedLines {
+public:
+    void note(const LineChange& change) {
+        if (!all_) stretch_ = stretch_ ? merged(*stretch_, change) : change;
+    }
+    void note_all() {
+        all_ = true;
+        stretch_.reset();
+    }
+    void clear() {
+        all_ = false;
+        stretch_.reset();
+    }
+    bool all() const { return all_; }
+    // The changed lines [lo, hi) of now; empty when only lines were removed, or nothing changed.
+    int lo() const { return stretch_ ? stretch_->lo : 0; }
+    int hi() const { return stretch_ ? stretch_->lo + stretch_->count : 0; }
+
+private:
+    std::optional<LineChange> stretch_;
+    bool all_ = true;
+};
+
 // At least one line, one span list per line, page breaks only before existing lines. Stored
 // lines and span lists are shared immutable values, so a copy of a range copies handles.
 class Document {
@@ -70,7 +96,12 @@ public:
     // (LineSet::follow). A block that would leave the document without lines brings one empty line.
     LineChange replace(int lo, int hi, LineBlock with);
 
+    // Everything below, the line store's own invariants and the kept length: costs the document.
     bool check_invariant() const;
+    // The shape of the whole (a span list per line, page breaks before existing lines) and the
+    // spans of lines [lo, hi), each within its line and sorted by start: costs those lines, so
+    // that a big document can be checked after every edit.
+    bool check_lines(int lo, int hi) const;
 
 private:
     LineStore lines_;

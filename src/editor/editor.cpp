@@ -63,7 +63,7 @@ Editor::~Editor() = default;
 
 void Editor::_take_document(DocumentContent doc) {
     _doc = Document(std::move(doc));
-    _map.invalidate();
+    _invalidate_map();
     _word_counts.invalidate();
 }
 

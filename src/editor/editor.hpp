@@ -90,6 +90,12 @@ public:
     // The folded header whose body holds line ly, if any.
     std::optional<int> _folded_header_above(int ly) const;
 
+    // The document's, its line store's, the folds' and the screen map's invariants, each for what
+    // changed since the last check (all of a small document); a breach ends the program with
+    // a message naming what broke. The main loop calls it after every key in the checking build.
+    void _check_invariants();
+    ChangedLines _unchecked;  // lines changed since _check_invariants last looked
+
     // Takes a document read from a file over as the editor's document.
     void _take_document(DocumentContent doc);
     // Reads the document named on the command line, or notes that it is new.
@@ -143,12 +149,16 @@ public:
     const ScreenRows& _build_screen_map() { return _map.update(lines, _folded_chapters, pagebreak_lines, cols()); }
     // The map follows every change of lines; this one says that anything else that it shows
     // may have changed (folds, width, bars).
-    void _invalidate_map() { _map.invalidate(); }
+    void _invalidate_map() {
+        _map.invalidate();
+        _unchecked.note_all();
+    }
     // Lines [lo, hi) were replaced by new_count lines, or laid out anew when folds changed
     // which of them show. `edit`, what changed in a line replaced by one line, lets the map
     // re-wrap only about the stretch that changed.
     void _update_map_lines(int lo, int hi, int new_count, const LineEdit* edit = nullptr) {
         _map.note({lo, hi, new_count}, edit);
+        _unchecked.note({lo, hi, new_count});
     }
     static int _logical_to_screen_row(int ly, int cx, const ScreenRows& screen_map) {
         return ScreenMap::row_of(screen_map, ly, cx);

@@ -56,6 +56,9 @@ void Editor::_main_iteration() {
     if (_frames.owed() && !_key_only_edits(key)) draw_frame();
     if (escaped) _route_escaped_key(key);
     else _route_key(key);
+#ifdef QUORBEL_CHECK_INVARIANTS
+    _check_invariants();
+#endif
 }
 
 bool Editor::_key_waiting() const {

@@ -82,12 +82,14 @@ const ScreenRows& ScreenMap::update(const LineStore& lines, const LineSet& folds
     if (!stale_ && cols_ == c && !rows_.empty()) {
         if (!pending_ && line_count() == static_cast<int>(lines.size())) return rows_;
         if (pending_ && ((edit_ && patch_line(lines, folds, pagebreaks)) || patch(lines, folds, pagebreaks))) {
+            unchecked_.note(*pending_);
             pending_.reset();
             edit_.reset();
             return rows_;
         }
     }
     rebuild(lines, folds, pagebreaks, c);
+    unchecked_.note_all();
     return rows_;
 }
 
@@ -428,10 +430,44 @@ RowText ScreenMap::row_text(const LineStore& lines, const ScreenRow& row) const 
     return RowText(line, from, length);
 }
 
-// The separator counts have one entry more than there are rows.
+// The separator counts have one entry more than there are rows, and only grow.
 bool ScreenMap::check_invariant() const {
-    if (!sep_prefix_.empty() && (sep_prefix_.size() != rows_.size() + 1 || sep_prefix_[0] != 0)) return false;
+    if (!sep_prefix_.empty()) {
+        if (sep_prefix_.size() != rows_.size() + 1 || sep_prefix_[0] != 0) return false;
+        for (std::size_t k = 1; k < sep_prefix_.size(); ++k)
+            if (sep_prefix_[k] < sep_prefix_[k - 1]) return false;
+    }
     return rows_.check_invariant();
+}
+
+bool ScreenMap::check_lines(const LineStore& lines, int lo, int hi) const {
+    if (line_count() != static_cast<int>(lines.size())) return false;
+    if (!sep_prefix_.empty() && (sep_prefix_.size() != rows_.size() + 1 || sep_prefix_[0] != 0)) return false;
+    for (int i = std::max(lo, 0); i < std::min(hi, line_count()); ++i) {
+        const ScreenRows::Range r = rows_.line_rows(i);
+        if (static_cast<int>(r.start()) != rows_.line_start(i) ||
+            static_cast<int>(r.start() + r.size()) != rows_.line_start(i + 1))
+            return false;
+        const std::size_t size = lines[static_cast<std::size_t>(i)].size();
+        int offset = -1;
+        for (const ScreenRow row : r) {
+            if (row.line_index != i || row.offset <= offset || row.length < 0) return false;
+            if (row.folded ? r.size() != 1 || row.offset != 0
+                           : static_cast<std::size_t>(row.offset) + static_cast<std::size_t>(row.length) > size)
+                return false;
+            offset = row.offset;
+        }
+    }
+    return true;
+}
+
+bool ScreenMap::check_laid_out(const LineStore& lines, bool whole) {
+    if (stale_ || pending_) return true;
+    const bool all = whole || unchecked_.all();
+    const bool ok = all ? check_invariant() && check_lines(lines, 0, line_count())
+                        : check_lines(lines, unchecked_.lo(), unchecked_.hi());
+    unchecked_.clear();
+    return ok;
 }
 
 }  // namespace quorbel

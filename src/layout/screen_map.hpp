@@ -88,7 +88,16 @@ public:
     // it, or the row above where a hidden line would stand.
     static int row_of(const ScreenRows& rows, int ly, int cx) { return rows.row_of(ly, cx); }
 
+    // The rows' own invariants and the separator counts' shape: costs the map.
     bool check_invariant() const;
+    // The rows of lines [lo, hi) against `lines`, the document the map was last brought up to
+    // date with: each line's rows stand where the next line's start says, within the line and in
+    // order, and as many lines as the document has. Costs those lines' rows.
+    bool check_lines(const LineStore& lines, int lo, int hi) const;
+    // The checks above for the lines laid out since the last such check (every line after a
+    // rebuild, or when `whole`), while the map is up to date; a map waiting for changes is
+    // checked once it has caught up.
+    bool check_laid_out(const LineStore& lines, bool whole);
     // How many times the map was built whole; a patched map does not count.
     int rebuilds() const { return rebuilds_; }
     // How many rows were laid out, built or patched, since the map was made; rows that a
@@ -120,6 +129,7 @@ private:
     long long laid_out_ = 0;
     bool stale_ = true;
     bool built_with_folds_ = false;  // hiding may reach past a change's lines up to the next header
+    ChangedLines unchecked_;  // laid out since check_laid_out last looked
 };
 
 // What a folded chapter header shows at the end of its row.

@@ -1,0 +1,40 @@
+// The invariants checked after every key in the checking build, so that a breach stops the
+// program at the key that caused it rather than corrupting what later keys read.
+#include "editor/editor.hpp"
+#include "layout/chapters.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace quorbel {
+
+namespace {
+
+// Documents up to this many characters are checked whole after every key; past it, a check
+// costs the lines that changed, so that keys on a novel stay quick.
+constexpr std::size_t WHOLE_CHECK_CHARS = std::size_t{1} << 16;
+
+[[noreturn]] void breach(const char* what) {
+    std::fprintf(stderr, "quorbel: broken invariant of the %s\n", what);
+    std::abort();
+}
+
+}  // namespace
+
+void Editor::_check_invariants() {
+    const bool whole = _unchecked.all() || _doc.length() <= WHOLE_CHECK_CHARS;
+    const int lo = whole ? 0 : _unchecked.lo();
+    const int hi = whole ? _doc.size() : _unchecked.hi();
+    if (whole && !lines.check_invariant()) breach("line store");
+    if (whole ? !_doc.check_invariant() : !_doc.check_lines(lo, hi)) breach("document");
+    // Folds stand on chapter headers within the document.
+    if (!_folded_chapters.empty() && (_folded_chapters.front() < 0 || _folded_chapters.back() >= _doc.size()))
+        breach("folds");
+    for (auto f = _folded_chapters.lower_bound(lo); f != _folded_chapters.end() && *f < hi; ++f)
+        if (!is_chapter_header(lines[static_cast<std::size_t>(*f)])) breach("folds");
+    if (cy < 0 || cy >= _doc.size() || cx < 0 || static_cast<std::size_t>(cx) > lines[static_cast<std::size_t>(cy)].size()) breach("cursor");
+    if (!_map.check_laid_out(lines, whole)) breach("screen map");
+    _unchecked.clear();
+}
+
+}  // namespace quorbel
