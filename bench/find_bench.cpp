@@ -1,5 +1,6 @@
 #include "bench_editor.hpp"
 #include "editor/editor.hpp"
+#include "support/document_setup.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -40,7 +41,7 @@ public:
         if (!line.empty()) text.lines.push_back(std::move(line));
         const std::size_t target = text.lines.size() - 5;
         text.lines.set(target, U"and the lighthouse keeper " + text.lines[target].str());
-        ed->_take_document(std::move(text));
+        quorbel::test::take_document(*ed, std::move(text));
         ed->search_term = U"lighthouse";
         ed->_invalidate_map();
         ed->_build_screen_map();

@@ -61,10 +61,23 @@ Editor::Editor(Screen& screen, std::optional<std::string> path) : stdscr(screen)
 
 Editor::~Editor() = default;
 
-void Editor::_take_document(DocumentContent doc) {
+void Editor::_take_document(DocumentContent doc, std::optional<std::string> path, std::optional<FileStamp> file) {
     _doc = Document(std::move(doc));
+    filepath = std::move(path);
+    cx = cy = 0;
+    _preferred_col.reset();
+    scroll_y = 0;
+    _sel_anchor.reset();
+    _folded_chapters.clear();
+    _undo_stack.clear();
+    _redo_stack.clear();
+    _edit_open = false;
+    modified = false;
+    _filepath_file = file;
+    _filepath_unread = false;
     _invalidate_map();
     _word_counts.invalidate();
+    _cur_fmt = 0;
 }
 
 void Editor::_load_startup_document() {
@@ -77,11 +90,11 @@ void Editor::_load_startup_document() {
     }
     try {
         FileStamp file;
-        _take_document(read_document(path, &file));
-        _filepath_file = file;
+        DocumentContent doc = read_document(path, &file);
+        _take_document(std::move(doc), filepath, file);
         message = U"Opened: " + utf8_decode(base_name(path));
     } catch (const std::exception& e) {
-        _take_document(DocumentContent());
+        _take_document(DocumentContent(), filepath, std::nullopt);
         _filepath_unread = true;
         message = U"Error opening file: " + utf8_decode(e.what());
     }

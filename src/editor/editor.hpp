@@ -96,8 +96,10 @@ public:
     void _check_invariants();
     ChangedLines _unchecked;  // lines changed since _check_invariants last looked
 
-    // Takes a document read from a file over as the editor's document.
-    void _take_document(DocumentContent doc);
+    // The one road by which a document comes in (start-up, open, tests): `doc` is taken over as
+    // the document of `path`, read from `file`, and what belonged to the one before goes (cursor,
+    // scroll, selection, folds, undo and redo, screen map, word count, modified).
+    void _take_document(DocumentContent doc, std::optional<std::string> path, std::optional<FileStamp> file);
     // Reads the document named on the command line, or notes that it is new.
     void _load_startup_document();
 

@@ -34,24 +34,14 @@ void Editor::do_open() {
         return;
     }
     FileStamp file;
+    DocumentContent doc;
     try {
-        _take_document(read_document(*path, &file));
+        doc = read_document(*path, &file);
     } catch (const std::exception& e) {
         _show_message(U"Open error: " + error_text(e));
         return;
     }
-    filepath = *path;
-    _filepath_unread = false;
-    _filepath_file = file;
-    scroll_y = 0;
-    modified = false;
-    _undo_stack.clear();
-    _redo_stack.clear();
-    _sel_anchor.reset();
-    _folded_chapters.clear();
-    _set_cursor(0, 0);
-    _preferred_col.reset();
-    _invalidate_map();
+    _take_document(std::move(doc), *path, file);
     _sync_cur_fmt();
     _show_message(U"Opened: " + utf8_decode(base_name(*path)));
 }

@@ -10,13 +10,13 @@
 
 namespace quorbel::test {
 
-// The whole document: folds cleared, cursor at the start, screen map and word count out of date.
+// A whole document taken in as an opened one is, under the name and file it had: cursor at
+// the start, nothing folded, selected or undoable.
+inline void take_document(Editor& ed, DocumentContent doc) { ed._take_document(std::move(doc), ed.filepath, ed._filepath_file); }
+
 inline void set_document(Editor& ed, const std::vector<std::u32string>& text, const std::vector<SpanList>& spans = {},
                          std::set<int> breaks = {}) {
-    ed._take_document(testing::content_of(text, spans, std::move(breaks)));
-    ed._folded_chapters.clear();
-    ed.cx = ed.cy = 0;
-    ed._invalidate_map();
+    take_document(ed, testing::content_of(text, spans, std::move(breaks)));
 }
 
 // The page breaks, with the lines as they are; folds, map and word count follow.

@@ -61,7 +61,7 @@ protected:
         first_tail_ = static_cast<int>(doc.lines.size());
         for (const std::u32string& line : tail) doc.lines.push_back(Line(line));
         doc.fmt_lines.assign(doc.lines.size(), LineSpans());
-        ed._take_document(std::move(doc));
+        take_document(ed, std::move(doc));
         ASSERT_EQ(ed._doc.length(), DOCUMENT_MAX_CHARS - room);
         at(first_tail_ + y, x);
         ed.modified = false;

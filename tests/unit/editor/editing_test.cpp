@@ -254,8 +254,8 @@ TEST_F(DocumentTest, DeleteLine) {
         EXPECT_EQ(ed.cy, c.cy);
         EXPECT_EQ(ed.cx, 0);
         EXPECT_EQ(ed.lines.size(), ed.fmt_lines.size());
+        EXPECT_EQ(ed._undo_stack.size(), 1u);
     }
-    EXPECT_EQ(ed._undo_stack.size(), 4u);
 }
 
 TEST_F(DocumentTest, LineInsertionsAndRemovalsAboveAFoldMoveIt) {
