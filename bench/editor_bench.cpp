@@ -1,5 +1,6 @@
 #include "bench_editor.hpp"
 #include "editor/editor.hpp"
+#include "support/editor_access.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -22,8 +23,8 @@ public:
                                 std::vector<quorbel::LineSpans>(static_cast<std::size_t>(n),
                                                                 quorbel::LineSpans(quorbel::SpanList{{9, 13, quorbel::FMT_BOLD}})),
                                 {}});
-        ed->cy = n / 2;
-        ed->cx = 10;
+        EditorAccess::cy(*ed) = n / 2;
+        EditorAccess::cx(*ed) = 10;
         ed->_build_screen_map();
     }
     quorbel::bench::SizedScreen screen{40, 100};
@@ -33,13 +34,13 @@ public:
 void BM_TypeCharacter(benchmark::State& state) {
     Novel novel(static_cast<int>(state.range(0)));
     Editor& ed = *novel.ed;
-    const quorbel::Line original = ed.lines[ed.cy];
-    const quorbel::LineSpans original_spans = ed.fmt_lines[ed.cy];
+    const quorbel::Line original = ed.lines()[ed.cy()];
+    const quorbel::LineSpans original_spans = ed.fmt_lines()[ed.cy()];
     for (auto _ : state) {
         ed.insert_char(U'x');
-        if (ed.cx > 40) {  // keep the line on one screen row
-            ed._apply_change(ed.cy, ed.cy + 1, {{original}, {original_spans}, {}});
-            ed.cx = 10;
+        if (ed.cx() > 40) {  // keep the line on one screen row
+            ed._apply_change(ed.cy(), ed.cy() + 1, {{original}, {original_spans}, {}});
+            EditorAccess::cx(ed) = 10;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "bench_editor.hpp"
 #include "editor/editor.hpp"
 #include "support/document_setup.hpp"
+#include "support/editor_access.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -55,11 +56,11 @@ void BM_FindNearEnd(benchmark::State& state) {
     Novel novel;
     Editor& ed = *novel.ed;
     for (auto _ : state) {
-        ed.cy = ed.cx = 0;
-        ed.scroll_y = 0;
-        ed._find_next(ed.cy, ed.cx + 1);
+        EditorAccess::cy(ed) = EditorAccess::cx(ed) = 0;
+        EditorAccess::scroll_y(ed) = 0;
+        ed._find_next(ed.cy(), ed.cx() + 1);
     }
-    if (ed.cy != static_cast<int>(ed.lines.size()) - 5) state.SkipWithError("the term was not found where it stands");
+    if (ed.cy() != static_cast<int>(ed.lines().size()) - 5) state.SkipWithError("the term was not found where it stands");
 }
 BENCHMARK(BM_FindNearEnd)->Unit(benchmark::kMillisecond);
 
@@ -83,8 +84,8 @@ void BM_FindNearEndBaseline(benchmark::State& state) {
     const std::u16string half_term(term.begin(), term.end());
     for (auto _ : state) {
         long long found = -1;
-        for (std::size_t r = 0; r < ed.lines.size() && found < 0; ++r)
-            ed.lines[r].for_each_stored_piece(r == 0 ? 1 : 0, std::u32string_view::npos, [&](auto piece) {
+        for (std::size_t r = 0; r < ed.lines().size() && found < 0; ++r)
+            ed.lines()[r].for_each_stored_piece(r == 0 ? 1 : 0, std::u32string_view::npos, [&](auto piece) {
                 if constexpr (std::is_same_v<decltype(piece), std::string_view>) {
                     if (holds(piece, std::string_view(narrow_term))) found = static_cast<long long>(r);
                 } else if constexpr (std::is_same_v<decltype(piece), std::u16string_view>) {

@@ -1,5 +1,6 @@
 #include "bench_editor.hpp"
 #include "editor/editor.hpp"
+#include "support/editor_access.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -60,13 +61,13 @@ BENCHMARK(BM_WrapParagraph)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // followed by the map that the next frame asks for.
 void type_in_the_middle(Novel& doc, benchmark::State& state) {
     const int y = 50002;  // a paragraph line
-    const quorbel::Line original = doc.ed.lines[y];
+    const quorbel::Line original = doc.ed.lines()[y];
     for (auto _ : state) {
-        std::u32string text = doc.ed.lines[y].str();
+        std::u32string text = doc.ed.lines()[y].str();
         text.insert(text.begin() + 10, U'x');
         doc.ed._apply_change(y, y + 1, {{quorbel::Line(std::move(text))}, {}, {}});
         benchmark::DoNotOptimize(doc.ed._build_screen_map().size());
-        if (doc.ed.lines[y].size() > 400) {
+        if (doc.ed.lines()[y].size() > 400) {
             doc.ed._apply_change(y, y + 1, {{original}, {}, {}});
         }
     }
@@ -94,7 +95,7 @@ BENCHMARK(BM_TypeWithFoldsAndPatch100k)->Unit(benchmark::kMicrosecond);
 // frame asks for: the time it takes, in microseconds.
 double split_and_join_us(Editor& ed, int y) {
     const auto t0 = std::chrono::steady_clock::now();
-    const std::u32string text = ed.lines[y].str();
+    const std::u32string text = ed.lines()[y].str();
     ed._apply_change(y, y + 1, {{quorbel::Line(text.substr(0, 30)), quorbel::Line(text.substr(30))}, {}, {}});
     benchmark::DoNotOptimize(ed._build_screen_map().size());
     ed._apply_change(y, y + 2, {{quorbel::Line(text)}, {}, {}});
@@ -150,8 +151,8 @@ void BM_EnterAndBackspaceInALongChapterBelowAFold100k(benchmark::State& state) {
     folded.ed.do_fold_chapter();  // the cursor is on the first header
     folded.ed._build_screen_map();
     beside_a_baseline(state, folded.ed, plain.ed, [](Editor& ed) {
-        ed.cy = 50000;
-        ed.cx = 30;
+        EditorAccess::cy(ed) = 50000;
+        EditorAccess::cx(ed) = 30;
         const auto t0 = std::chrono::steady_clock::now();
         ed.insert_newline();
         benchmark::DoNotOptimize(ed._build_screen_map().size());
@@ -168,7 +169,7 @@ void BM_SplitJoinAndPatch100k(benchmark::State& state) {
     Novel doc(100000);
     const int y = 50002;  // a paragraph line
     for (auto _ : state) {
-        const std::u32string text = doc.ed.lines[y].str();
+        const std::u32string text = doc.ed.lines()[y].str();
         doc.ed._apply_change(y, y + 1, {{quorbel::Line(text.substr(0, 30)), quorbel::Line(text.substr(30))}, {}, {}});
         benchmark::DoNotOptimize(doc.ed._build_screen_map().size());
         doc.ed._apply_change(y, y + 2, {{quorbel::Line(text)}, {}, {}});
@@ -197,7 +198,7 @@ void BM_MapAndWordCountBytesPerLine(benchmark::State& state) {
         };
         const auto before = in_use();
         benchmark::DoNotOptimize(ed._build_screen_map().size());
-        benchmark::DoNotOptimize(ed._word_counts.total(ed.lines));
+        benchmark::DoNotOptimize(ed._word_counts.total(ed.lines()));
         const auto after = in_use();
         state.counters["bytes_per_line"] = (static_cast<double>(after) - static_cast<double>(before)) / n;
     }
@@ -210,8 +211,8 @@ void BM_EnsureCursorVisible100k(benchmark::State& state) {
     Novel doc(100000);
     int y = 0;
     for (auto _ : state) {
-        doc.ed.cy = y;
-        doc.ed.cx = 0;
+        EditorAccess::cy(doc.ed) = y;
+        EditorAccess::cx(doc.ed) = 0;
         doc.ed._ensure_cursor_visible();
         y = (y + 7919) % 100000;
     }

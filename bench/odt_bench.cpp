@@ -11,6 +11,7 @@
 #include "core/utf8.hpp"
 #include "support/peak_memory.hpp"
 #include "unit/formats/odt_fixture.hpp"
+#include "support/editor_access.hpp"
 
 #include <benchmark/benchmark.h>
 #include <expat.h>
@@ -225,10 +226,10 @@ void odt_memory_probe(benchmark::State& state, const std::string& path) {
         ed.draw();
         const double opened = static_cast<double>(testing::peak_memory()) - start;
         const double before = static_cast<double>(testing::reset_peak_memory());
-        ed.filepath = path + ".saved.odt";
+        EditorAccess::filepath(ed) = path + ".saved.odt";
         ed.do_save();
         const double during = static_cast<double>(testing::peak_memory());
-        std::remove(ed.filepath->c_str());
+        std::remove(ed.filepath()->c_str());
         bench::report_to_parent({{"open_peak_MiB", opened / (1 << 20)},
                                  {"before_save_MiB", before / (1 << 20)},
                                  {"save_peak_vs_before", during / before}});

@@ -1,6 +1,7 @@
 #include "bench_editor.hpp"
 #include "editor/editor.hpp"
 #include "support/memory_screen.hpp"
+#include "support/editor_access.hpp"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -34,9 +35,9 @@ public:
                                 std::vector<quorbel::LineSpans>(static_cast<std::size_t>(n),
                                                                 quorbel::LineSpans(quorbel::SpanList{{9, 13, quorbel::FMT_BOLD}})),
                                 std::move(breaks)});
-        ed->cy = n / 2;
-        ed->cx = 10;
-        ed->_sel_anchor = std::pair{ed->cy > 0 ? ed->cy - 1 : 0, 20};
+        EditorAccess::cy(*ed) = n / 2;
+        EditorAccess::cx(*ed) = 10;
+        ed->_sel_anchor = std::pair{ed->cy() > 0 ? ed->cy() - 1 : 0, 20};
         ed->_invalidate_map();
         ed->_ensure_cursor_visible();
         ed->draw();
@@ -55,7 +56,7 @@ BENCHMARK(BM_DrawFrame)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
 // The word count alone, as a frame of an unchanged document asks for it.
 void BM_WordCountUnchanged(benchmark::State& state) {
     Document doc(static_cast<int>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(doc.ed->_word_counts.total(doc.ed->lines));
+    for (auto _ : state) benchmark::DoNotOptimize(doc.ed->_word_counts.total(doc.ed->lines()));
 }
 BENCHMARK(BM_WordCountUnchanged)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
@@ -64,16 +65,16 @@ void BM_TypeAndDraw(benchmark::State& state) {
     Document doc(static_cast<int>(state.range(0)));
     Editor& ed = *doc.ed;
     ed._sel_anchor.reset();
-    const quorbel::Line original = ed.lines[static_cast<std::size_t>(ed.cy)];
-    const quorbel::LineSpans original_spans = ed.fmt_lines[static_cast<std::size_t>(ed.cy)];
+    const quorbel::Line original = ed.lines()[static_cast<std::size_t>(ed.cy())];
+    const quorbel::LineSpans original_spans = ed.fmt_lines()[static_cast<std::size_t>(ed.cy())];
     for (auto _ : state) {
         ed.insert_char(U'x');
         ed._ensure_cursor_visible();
         ed.draw();
-        if (ed.cx > 60) {  // keep the line from growing without end
+        if (ed.cx() > 60) {  // keep the line from growing without end
             state.PauseTiming();
-            ed._apply_change(ed.cy, ed.cy + 1, {{original}, {original_spans}, ed._doc.block(ed.cy, ed.cy + 1).breaks});
-            ed.cx = 10;
+            ed._apply_change(ed.cy(), ed.cy() + 1, {{original}, {original_spans}, ed._doc.block(ed.cy(), ed.cy() + 1).breaks});
+            EditorAccess::cx(ed) = 10;
             ed._undo_stack.clear();
             state.ResumeTiming();
         }
@@ -148,7 +149,7 @@ public:
         ed._ensure_cursor_visible();
         ed.draw();
         const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-        if (ed.cx > 50) {  // keep the paragraph at its length
+        if (ed.cx() > 50) {  // keep the paragraph at its length
             restore();
             // The view catches up on the restored paragraph here, not in the next timed key.
             ed._ensure_cursor_visible();
@@ -160,8 +161,8 @@ public:
 private:
     void restore() {
         Editor& ed = *doc_.ed;
-        ed._apply_change(ed.cy, ed.cy + 1, {{original_}, {quorbel::LineSpans()}, ed._doc.block(ed.cy, ed.cy + 1).breaks});
-        ed.cx = 0;
+        ed._apply_change(ed.cy(), ed.cy() + 1, {{original_}, {quorbel::LineSpans()}, ed._doc.block(ed.cy(), ed.cy() + 1).breaks});
+        EditorAccess::cx(ed) = 0;
         ed._undo_stack.clear();
     }
 

@@ -1,5 +1,6 @@
 #include "bench_editor.hpp"
 #include "editor/editor.hpp"
+#include "support/editor_access.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -58,7 +59,7 @@ public:
     }
     void reset() {
         ed->_doc.replace(0, ed->_doc.size(), {lines, spans, {}});
-        ed->cy = ed->cx = 0;
+        EditorAccess::cy(*ed) = EditorAccess::cx(*ed) = 0;
         ed->_sel_anchor.reset();
         ed->_undo_stack.clear();
         ed->_redo_stack.clear();

@@ -20,14 +20,14 @@ bool starts_list_item(const Line& line) { return line == U"-" || line.starts_wit
 }  // namespace
 
 int Editor::_fmt_at(int ly, int col) const {
-    if (ly < 0 || ly >= static_cast<int>(fmt_lines.size())) return 0;
+    if (ly < 0 || ly >= static_cast<int>(fmt_lines().size())) return 0;
     int fmt = 0;
-    for (const FormatSpan& s : fmt_lines[ly].get())
+    for (const FormatSpan& s : fmt_lines()[ly].get())
         if (s.start <= col && col < s.end) fmt |= s.fmt;
     return fmt;
 }
 
-void Editor::_sync_cur_fmt() { _cur_fmt = _fmt_at(cy, std::max(0, cx - 1)); }
+void Editor::_sync_cur_fmt() { _cur_fmt = _fmt_at(cy_, std::max(0, cx_ - 1)); }
 
 bool Editor::_replace_lines(int lo, int hi, LineBlock with) {
     LineReplacement one{lo, hi, std::move(with)};
@@ -43,9 +43,9 @@ bool Editor::_replace_lines(std::span<LineReplacement> steps) {
     }
     UndoSnapshot record;
     record.lo = steps.front().lo;
-    record.before = {held(_doc.block(steps.front().lo, steps.front().hi)), cx, cy};
+    record.before = {held(_doc.block(steps.front().lo, steps.front().hi)), cx_, cy_};
     const LineChange change = _apply_change(steps.front().lo, steps.front().hi, std::move(steps.front().with));
-    record.after = {{{}, change.count}, cx, cy};
+    record.after = {{{}, change.count}, cx_, cy_};
     for (std::size_t i = 1; i < steps.size(); ++i) {
         LineReplacement& step = steps[i];
         UndoStretch stretch{step.lo, held(_doc.block(step.lo, step.hi)), {}};
@@ -55,7 +55,7 @@ bool Editor::_replace_lines(std::span<LineReplacement> steps) {
     _undo_stack.push(std::move(record));
     _redo_stack.clear();
     _edit_open = true;
-    modified = true;
+    modified_ = true;
     return true;
 }
 
@@ -63,16 +63,16 @@ LineChange Editor::_apply_change(int lo, int hi, LineBlock with) {
     // A line replaced by one line goes to the followers with what changed in it, found once,
     // so that they redo only that stretch.
     const bool one_line = hi - lo == 1 && with.lines.size() == 1 && lo >= 0 && hi <= _doc.size();
-    const Line was = one_line ? lines[static_cast<std::size_t>(lo)] : Line();
+    const Line was = one_line ? lines()[static_cast<std::size_t>(lo)] : Line();
     const LineChange change = _doc.replace(lo, hi, std::move(with));
     const std::optional<LineEdit> edit =
-        one_line ? std::optional(LineEdit::between(was, lines[static_cast<std::size_t>(lo)])) : std::nullopt;
+        one_line ? std::optional(LineEdit::between(was, lines()[static_cast<std::size_t>(lo)])) : std::nullopt;
     // A fold stays on a line of the range only where a chapter header still stands.
     const bool refold = !_folded_chapters.empty();
     std::vector<int> kept;
     if (refold)
         for (auto f = _folded_chapters.lower_bound(change.lo); f != _folded_chapters.end() && *f < change.hi; ++f)
-            if (*f < change.lo + change.count && is_chapter_header(lines[static_cast<std::size_t>(*f)])) kept.push_back(*f);
+            if (*f < change.lo + change.count && is_chapter_header(lines()[static_cast<std::size_t>(*f)])) kept.push_back(*f);
     _folded_chapters.follow(change.lo, change.hi, change.count);
     _folded_chapters.insert(kept.begin(), kept.end());
     _word_counts.replaced(change.lo, change.hi, change.count, edit ? &*edit : nullptr);
@@ -81,15 +81,15 @@ LineChange Editor::_apply_change(int lo, int hi, LineBlock with) {
 }
 
 void Editor::_set_cursor(int y, int x) {
-    cy = std::clamp(y, 0, static_cast<int>(lines.size()) - 1);
-    cx = std::clamp(x, 0, length(lines[static_cast<std::size_t>(cy)]));
-    if (const std::optional<int> h = _folded_header_above(cy)) {
+    cy_ = std::clamp(y, 0, static_cast<int>(lines().size()) - 1);
+    cx_ = std::clamp(x, 0, length(lines()[static_cast<std::size_t>(cy_)]));
+    if (const std::optional<int> h = _folded_header_above(cy_)) {
         _folded_chapters.erase(*h);
         _update_map_lines(*h, *h + 1, 1);
     }
     if (_edit_open && !_undo_stack.empty()) {
-        _undo_stack.back().after.cx = cx;
-        _undo_stack.back().after.cy = cy;
+        _undo_stack.back().after.cx = cx_;
+        _undo_stack.back().after.cy = cy_;
     }
     _edit_open = false;
 }
@@ -102,39 +102,39 @@ std::optional<int> Editor::_folded_header_above(int ly) const {
     // once, the cost is the shorter of f's body and the way back to ly's own header, not the
     // distance from the fold.
     for (int down = f + 1, up = ly; down <= up; ++down, --up)
-        if (is_chapter_header(lines[static_cast<std::size_t>(down)]) || is_chapter_header(lines[static_cast<std::size_t>(up)]))
+        if (is_chapter_header(lines()[static_cast<std::size_t>(down)]) || is_chapter_header(lines()[static_cast<std::size_t>(up)]))
             return std::nullopt;
     return f;
 }
 
 void Editor::insert_char(char32_t ch) {
-    LineBlock b = _doc.block(cy, cy + 1);
-    b.lines[0] = lines[cy].replaced(static_cast<std::size_t>(cx), 0, std::u32string_view(&ch, 1));
-    b.spans[0] = _fmt_insert_char(cy, cx, _cur_fmt);
-    if (!_replace_lines(cy, cy + 1, std::move(b))) return;
-    _set_cursor(cy, cx + 1);
-    message.clear();
+    LineBlock b = _doc.block(cy_, cy_ + 1);
+    b.lines[0] = lines()[cy_].replaced(static_cast<std::size_t>(cx_), 0, std::u32string_view(&ch, 1));
+    b.spans[0] = _fmt_insert_char(cy_, cx_, _cur_fmt);
+    if (!_replace_lines(cy_, cy_ + 1, std::move(b))) return;
+    _set_cursor(cy_, cx_ + 1);
+    message_.clear();
 }
 
 LineBlock Editor::_split_line(int k, int col) const {
-    const Line& old = lines[k];
+    const Line& old = lines()[k];
     auto [left, right] = _fmt_split_line(k, col);
     LineBlock b{{old.slice(0, static_cast<std::size_t>(col)), old.slice(static_cast<std::size_t>(col))},
                 {std::move(left), std::move(right)},
                 {}};
-    if (pagebreak_lines.contains(k)) b.breaks.insert(0);
+    if (pagebreak_lines().contains(k)) b.breaks.insert(0);
     return b;
 }
 
 LineBlock Editor::_join_with_next(int k) const {
-    LineBlock b{{concat(lines[k], lines[k + 1])}, {_fmt_join_lines(k, length(lines[k]))}, {}};
-    if (pagebreak_lines.contains(k)) b.breaks.insert(0);
+    LineBlock b{{concat(lines()[k], lines()[k + 1])}, {_fmt_join_lines(k, length(lines()[k]))}, {}};
+    if (pagebreak_lines().contains(k)) b.breaks.insert(0);
     return b;
 }
 
 void Editor::insert_newline() {
-    const int k = cy;
-    LineBlock b = _split_line(k, cx);
+    const int k = cy_;
+    LineBlock b = _split_line(k, cx_);
     int x = 0;
     if (starts_list_item(b.lines[0])) {
         b.lines[1] = b.lines[1].replaced(0, 0, U"- ");
@@ -143,22 +143,22 @@ void Editor::insert_newline() {
     }
     if (!_replace_lines(k, k + 1, std::move(b))) return;
     _set_cursor(k + 1, x);
-    message.clear();
+    message_.clear();
 }
 
 void Editor::insert_pagebreak() {
-    const int k = cy;
-    if (cx == 0 && cy > 0) {
+    const int k = cy_;
+    if (cx_ == 0 && cy_ > 0) {
         LineBlock b = _doc.block(k, k + 1);
         b.breaks = {0};
         // On the last line an empty line is added for the cursor to go to.
-        if (k == static_cast<int>(lines.size()) - 1) {
+        if (k == static_cast<int>(lines().size()) - 1) {
             b.lines.emplace_back();
             b.spans.emplace_back();
         }
         if (!_replace_lines(k, k + 1, std::move(b))) return;
     } else {
-        LineBlock b = _split_line(k, cx);
+        LineBlock b = _split_line(k, cx_);
         b.breaks.insert(1);
         if (!_replace_lines(k, k + 1, std::move(b))) return;
     }
@@ -167,46 +167,46 @@ void Editor::insert_pagebreak() {
 }
 
 void Editor::backspace() {
-    if (cx > 0) {
-        const Line& t = lines[cy];
-        LineBlock b = _doc.block(cy, cy + 1);
-        int x = cx - 1;
-        if (cx == 2 && t == U"- ") {
+    if (cx_ > 0) {
+        const Line& t = lines()[cy_];
+        LineBlock b = _doc.block(cy_, cy_ + 1);
+        int x = cx_ - 1;
+        if (cx_ == 2 && t == U"- ") {
             b.lines[0] = Line();
-            b.spans[0] = erase_spans(fmt_lines[cy], 0, 2);
+            b.spans[0] = erase_spans(fmt_lines()[cy_], 0, 2);
             x = 0;
         } else {
-            b.lines[0] = t.replaced(static_cast<std::size_t>(cx - 1), 1, {});
-            b.spans[0] = _fmt_delete_char(cy, cx - 1);
+            b.lines[0] = t.replaced(static_cast<std::size_t>(cx_ - 1), 1, {});
+            b.spans[0] = _fmt_delete_char(cy_, cx_ - 1);
         }
-        _replace_lines(cy, cy + 1, std::move(b));
-        _set_cursor(cy, x);
-        message.clear();
-    } else if (cy > 0) {
-        const int k = cy - 1;
-        const int x = length(lines[k]);
+        _replace_lines(cy_, cy_ + 1, std::move(b));
+        _set_cursor(cy_, x);
+        message_.clear();
+    } else if (cy_ > 0) {
+        const int k = cy_ - 1;
+        const int x = length(lines()[k]);
         _replace_lines(k, k + 2, _join_with_next(k));
         _set_cursor(k, x);
-        message.clear();
+        message_.clear();
     }
 }
 
 void Editor::delete_char() {
-    if (cx < length(lines[cy])) {
-        LineBlock b = _doc.block(cy, cy + 1);
-        b.lines[0] = lines[cy].replaced(static_cast<std::size_t>(cx), 1, {});
-        b.spans[0] = _fmt_delete_char(cy, cx);
-        _replace_lines(cy, cy + 1, std::move(b));
-        _set_cursor(cy, cx);
-        message.clear();
-    } else if (cy < static_cast<int>(lines.size()) - 1) {
-        if (_folded_chapters.contains(cy + 1)) {
+    if (cx_ < length(lines()[cy_])) {
+        LineBlock b = _doc.block(cy_, cy_ + 1);
+        b.lines[0] = lines()[cy_].replaced(static_cast<std::size_t>(cx_), 1, {});
+        b.spans[0] = _fmt_delete_char(cy_, cx_);
+        _replace_lines(cy_, cy_ + 1, std::move(b));
+        _set_cursor(cy_, cx_);
+        message_.clear();
+    } else if (cy_ < static_cast<int>(lines().size()) - 1) {
+        if (_folded_chapters.contains(cy_ + 1)) {
             _show_message(FOLDED_REFUSAL);
             return;
         }
-        _replace_lines(cy, cy + 2, _join_with_next(cy));
-        _set_cursor(cy, cx);
-        message.clear();
+        _replace_lines(cy_, cy_ + 2, _join_with_next(cy_));
+        _set_cursor(cy_, cx_);
+        message_.clear();
     }
 }
 
@@ -215,11 +215,11 @@ void Editor::delete_line() {
         _show_message(FOLDED_REFUSAL);
         return;
     }
-    const int k = cy;
+    const int k = cy_;
     // The only line is emptied instead, losing its page break.
-    _replace_lines(k, k + 1, lines.size() == 1 ? LineBlock{{Line()}, {LineSpans()}, {}} : LineBlock{});
+    _replace_lines(k, k + 1, lines().size() == 1 ? LineBlock{{Line()}, {LineSpans()}, {}} : LineBlock{});
     _set_cursor(k, 0);
-    message.clear();
+    message_.clear();
 }
 
 }  // namespace quorbel

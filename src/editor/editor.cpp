@@ -32,7 +32,7 @@ bool typewriter_setting(const Settings& cfg) {
 Editor::Editor(Screen& screen, std::optional<std::string> path) : stdscr(screen) {
     _km = load_keys(&_keys_warnings);
     for (const auto& [name, code] : _km) _km_rev[code] = name;
-    filepath = std::move(path);
+    filepath_ = std::move(path);
 
     _init_font_zoom();
 
@@ -63,16 +63,16 @@ Editor::~Editor() = default;
 
 void Editor::_take_document(DocumentContent doc, std::optional<std::string> path, std::optional<FileStamp> file) {
     _doc = Document(std::move(doc));
-    filepath = std::move(path);
-    cx = cy = 0;
+    filepath_ = std::move(path);
+    cx_ = cy_ = 0;
     _preferred_col.reset();
-    scroll_y = 0;
+    scroll_y_ = 0;
     _sel_anchor.reset();
     _folded_chapters.clear();
     _undo_stack.clear();
     _redo_stack.clear();
     _edit_open = false;
-    modified = false;
+    modified_ = false;
     _filepath_file = file;
     _filepath_unread = false;
     _invalidate_map();
@@ -81,22 +81,22 @@ void Editor::_take_document(DocumentContent doc, std::optional<std::string> path
 }
 
 void Editor::_load_startup_document() {
-    if (!filepath || filepath->empty()) return;
-    const std::string& path = *filepath;
+    if (!filepath_ || filepath_->empty()) return;
+    const std::string& path = *filepath_;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        message = U"New file: " + utf8_decode(base_name(path));
+        message_ = U"New file: " + utf8_decode(base_name(path));
         return;
     }
     try {
         FileStamp file;
         DocumentContent doc = read_document(path, &file);
-        _take_document(std::move(doc), filepath, file);
-        message = U"Opened: " + utf8_decode(base_name(path));
+        _take_document(std::move(doc), filepath_, file);
+        message_ = U"Opened: " + utf8_decode(base_name(path));
     } catch (const std::exception& e) {
-        _take_document(DocumentContent(), filepath, std::nullopt);
+        _take_document(DocumentContent(), filepath_, std::nullopt);
         _filepath_unread = true;
-        message = U"Error opening file: " + utf8_decode(e.what());
+        message_ = U"Error opening file: " + utf8_decode(e.what());
     }
 }
 

@@ -58,19 +58,31 @@ public:
     // The text is the document's own; lines, fmt_lines and pagebreak_lines (p for a page break
     // before line p) read it, and only _replace_lines changes it.
     Document _doc;
-    const LineStore& lines = _doc.lines();
-    const SpanLists& fmt_lines = _doc.spans();
-    const LineSet& pagebreak_lines = _doc.pagebreaks();
+    const LineStore& lines() const { return _doc.lines(); }
+    const SpanLists& fmt_lines() const { return _doc.spans(); }
+    const LineSet& pagebreak_lines() const { return _doc.pagebreaks(); }
     // The cursor, set through _set_cursor everywhere outside src/editor.
-    int cx = 0;  // column, in code points
-    int cy = 0;  // line
+    int cx() const { return cx_; }  // column, in code points
+    int cy() const { return cy_; }  // line
     std::optional<int> _preferred_col;  // goal column of vertical moves, within the row
     int _cur_fmt = 0;                   // format of the next typed character
-    bool modified = false;
+    // Whether the document differs from what was last read or written; only a save clears it.
+    bool modified() const { return modified_; }
     UndoStack _undo_stack;
     UndoStack _redo_stack;
     bool _edit_open = false;  // the newest undo record still waits for its cursor
-    std::optional<std::string> filepath;
+    // The document's file, none while it is untitled.
+    const std::optional<std::string>& filepath() const { return filepath_; }
+
+private:
+    // Tests set up through it what no command reaches.
+    friend struct EditorAccess;
+    int cx_ = 0;
+    int cy_ = 0;
+    bool modified_ = false;
+    std::optional<std::string> filepath_;
+
+public:
 
     // Every edit is: compute the new lines, replace, set the cursor. Lines [lo, hi) give way to
     // `with` as one undo step; the cursor setter that follows completes the step. An edit that
@@ -106,10 +118,10 @@ public:
     // Format spans: the format at a column, and line ly's spans after an edit at col.
     int _fmt_at(int ly, int col) const;
     void _sync_cur_fmt();
-    SpanList _fmt_insert_char(int ly, int col, int fmt) const { return insert_char_spans(fmt_lines[ly], col, fmt); }
-    SpanList _fmt_delete_char(int ly, int col) const { return erase_spans(fmt_lines[ly], col, col + 1); }
-    std::pair<SpanList, SpanList> _fmt_split_line(int ly, int col) const { return split_spans(fmt_lines[ly], col); }
-    SpanList _fmt_join_lines(int ly, int offset) const { return join_spans(fmt_lines[ly], fmt_lines[ly + 1], offset); }
+    SpanList _fmt_insert_char(int ly, int col, int fmt) const { return insert_char_spans(fmt_lines()[ly], col, fmt); }
+    SpanList _fmt_delete_char(int ly, int col) const { return erase_spans(fmt_lines()[ly], col, col + 1); }
+    std::pair<SpanList, SpanList> _fmt_split_line(int ly, int col) const { return split_spans(fmt_lines()[ly], col); }
+    SpanList _fmt_join_lines(int ly, int offset) const { return join_spans(fmt_lines()[ly], fmt_lines()[ly + 1], offset); }
 
     // Editing at the cursor; each change is one undo step.
     void insert_char(char32_t ch);
@@ -137,18 +149,23 @@ public:
     int _line_after(int ly) const;
 
     // ===== Screen layout, scrolling and chapter folding (src/layout) =====
-    int scroll_y = 0;           // first shown row of the screen map (separators not counted)
+    int scroll_y() const { return scroll_y_; }  // first shown row of the screen map (separators not counted)
     int _bar_state = 0;         // 0 both bars, 1 status bar only, 2 neither, 3 title bar only
     bool _typewriter = false;   // the cursor's row stays on text row max(0, edit_rows() - 2)
     LineSet _folded_chapters;   // header lines of folded chapters
 
     ScreenMap _map;  // follows the changes that _apply_change notes to it
+
+private:
+    int scroll_y_ = 0;
+
+public:
     // The pieces that rows of `width` cells cut the line into, and the chunks that place them.
     static std::vector<std::u32string> _wrap_line(std::u32string_view line, int width) { return wrap_line(line, width); }
     static std::vector<LineChunk> _chunks_for_line(std::u32string_view line, int width) { return chunks_for_line(line, width); }
 
     // The current map, patched for the changes since it was last asked for or rebuilt.
-    const ScreenRows& _build_screen_map() { return _map.update(lines, _folded_chapters, pagebreak_lines, cols()); }
+    const ScreenRows& _build_screen_map() { return _map.update(lines(), _folded_chapters, pagebreak_lines(), cols()); }
     // The map follows every change of lines; this one says that anything else that it shows
     // may have changed (folds, width, bars).
     void _invalidate_map() {
@@ -270,8 +287,14 @@ public:
     KeyMap _km;  // the bindings read at start; only the constructor uses them
 
     // ===== Prompts and overlays (src/ui) =====
-    std::u32string message;
-    void _show_message(std::u32string msg) { message = std::move(msg); }
+    // The message on the status bar, until the next key.
+    const std::u32string& message() const { return message_; }
+    void _show_message(std::u32string msg) { message_ = std::move(msg); }
+
+private:
+    std::u32string message_;
+
+public:
 
     // The one-line prompt on the bottom row; nullopt when cancelled with ESC.
     std::optional<std::u32string> _prompt(std::u32string_view prompt_str, std::u32string_view prefill = U"");

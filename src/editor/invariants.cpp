@@ -25,15 +25,15 @@ void Editor::_check_invariants() {
     const bool whole = _unchecked.all() || _doc.length() <= WHOLE_CHECK_CHARS;
     const int lo = whole ? 0 : _unchecked.lo();
     const int hi = whole ? _doc.size() : _unchecked.hi();
-    if (whole && !lines.check_invariant()) breach("line store");
+    if (whole && !lines().check_invariant()) breach("line store");
     if (whole ? !_doc.check_invariant() : !_doc.check_lines(lo, hi)) breach("document");
     // Folds stand on chapter headers within the document.
     if (!_folded_chapters.empty() && (_folded_chapters.front() < 0 || _folded_chapters.back() >= _doc.size()))
         breach("folds");
     for (auto f = _folded_chapters.lower_bound(lo); f != _folded_chapters.end() && *f < hi; ++f)
-        if (!is_chapter_header(lines[static_cast<std::size_t>(*f)])) breach("folds");
-    if (cy < 0 || cy >= _doc.size() || cx < 0 || static_cast<std::size_t>(cx) > lines[static_cast<std::size_t>(cy)].size()) breach("cursor");
-    if (!_map.check_laid_out(lines, whole)) breach("screen map");
+        if (!is_chapter_header(lines()[static_cast<std::size_t>(*f)])) breach("folds");
+    if (cy_ < 0 || cy_ >= _doc.size() || cx_ < 0 || static_cast<std::size_t>(cx_) > lines()[static_cast<std::size_t>(cy_)].size()) breach("cursor");
+    if (!_map.check_laid_out(lines(), whole)) breach("screen map");
     _unchecked.clear();
 }
 

@@ -21,10 +21,10 @@ int Editor::_line_before(int ly) const {
 }
 
 int Editor::_line_after(int ly) const {
-    const int n = static_cast<int>(lines.size());
+    const int n = static_cast<int>(lines().size());
     int t = ly + 1;
     if (t < n && _folded_header_above(t))
-        while (t < n && !is_chapter_header(lines[static_cast<std::size_t>(t)])) ++t;
+        while (t < n && !is_chapter_header(lines()[static_cast<std::size_t>(t)])) ++t;
     return t < n ? t : -1;
 }
 
@@ -32,60 +32,60 @@ void Editor::move(int key) {
     switch (key) {
     case KEY_LEFT:
         _preferred_col.reset();
-        if (cx > 0) {
-            --cx;
-        } else if (const int t = _line_before(cy); t >= 0) {
-            cy = t;
-            cx = length(lines[t]);
+        if (cx_ > 0) {
+            --cx_;
+        } else if (const int t = _line_before(cy_); t >= 0) {
+            cy_ = t;
+            cx_ = length(lines()[t]);
         }
         break;
     case KEY_RIGHT:
         _preferred_col.reset();
-        if (cx < length(lines[cy])) {
-            ++cx;
-        } else if (const int t = _line_after(cy); t >= 0) {
-            cy = t;
-            cx = 0;
+        if (cx_ < length(lines()[cy_])) {
+            ++cx_;
+        } else if (const int t = _line_after(cy_); t >= 0) {
+            cy_ = t;
+            cx_ = 0;
         }
         break;
     case KEY_UP:
     case KEY_DOWN: {
         const ScreenRows& map = _build_screen_map();
         const int n = static_cast<int>(map.size());
-        const int r = _logical_to_screen_row(cy, cx, map);
+        const int r = _logical_to_screen_row(cy_, cx_, map);
         const int target = key == KEY_UP ? r - 1 : r + 1;
         if (target < 0 || target >= n || r >= n) break;
-        if (!_preferred_col) _preferred_col = cx - map[r].offset;
+        if (!_preferred_col) _preferred_col = cx_ - map[r].offset;
         const ScreenRow& row = map[target];
         // A row that ends at a hard cut has no position of its own after its last character:
         // that position is the next row's first, so the cursor stops one short of it.
         int row_end = row.offset + row.length;
         if (target + 1 < n && map[target + 1].line_index == row.line_index)
             row_end = std::min(row_end, map[target + 1].offset - 1);
-        cy = row.line_index;
-        cx = std::min({row.offset + *_preferred_col, row_end, length(lines[cy])});
+        cy_ = row.line_index;
+        cx_ = std::min({row.offset + *_preferred_col, row_end, length(lines()[cy_])});
         break;
     }
     case KEY_HOME:
         _preferred_col.reset();
-        cx = 0;
+        cx_ = 0;
         break;
     case KEY_END:
         _preferred_col.reset();
-        cx = length(lines[cy]);
+        cx_ = length(lines()[cy_]);
         break;
     case KEY_PPAGE:
     case KEY_NPAGE: {
         const ScreenRows& map = _build_screen_map();
         const int n = static_cast<int>(map.size());
-        const int r = _logical_to_screen_row(cy, cx, map);
+        const int r = _logical_to_screen_row(cy_, cx_, map);
         if (r >= n) break;
-        if (!_preferred_col) _preferred_col = cx - map[r].offset;
+        if (!_preferred_col) _preferred_col = cx_ - map[r].offset;
         // A terminal too short for any text row still pages by one row.
         const int step = std::max(1, edit_rows());
         const int target = std::clamp(key == KEY_PPAGE ? r - step : r + step, 0, n - 1);
-        cy = map[target].line_index;
-        cx = std::min(map[target].offset + *_preferred_col, length(lines[cy]));
+        cy_ = map[target].line_index;
+        cx_ = std::min(map[target].offset + *_preferred_col, length(lines()[cy_]));
         break;
     }
     default:
@@ -95,34 +95,34 @@ void Editor::move(int key) {
 }
 
 void Editor::_word_left() {
-    if (cx == 0) {
-        if (const int t = _line_before(cy); t >= 0) {
-            cy = t;
-            cx = length(lines[t]);
+    if (cx_ == 0) {
+        if (const int t = _line_before(cy_); t >= 0) {
+            cy_ = t;
+            cx_ = length(lines()[t]);
         }
         return;
     }
-    const Line& s = lines[cy];
-    int c = cx;
+    const Line& s = lines()[cy_];
+    int c = cx_;
     while (c > 0 && s[c - 1] == U' ') --c;
     while (c > 0 && s[c - 1] != U' ') --c;
-    cx = c;
+    cx_ = c;
 }
 
 void Editor::_word_right() {
-    const Line& s = lines[cy];
+    const Line& s = lines()[cy_];
     const int n = static_cast<int>(s.size());
-    int c = cx;
+    int c = cx_;
     if (c >= n) {
-        if (const int t = _line_after(cy); t >= 0) {
-            cy = t;
-            cx = 0;
+        if (const int t = _line_after(cy_); t >= 0) {
+            cy_ = t;
+            cx_ = 0;
         }
         return;
     }
     while (c < n && s[c] != U' ') ++c;
     while (c < n && s[c] == U' ') ++c;
-    cx = c;
+    cx_ = c;
 }
 
 }  // namespace quorbel

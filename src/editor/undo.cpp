@@ -52,7 +52,7 @@ void Editor::_replay(UndoSnapshot& record, bool forward) {
         apply(lo, taken.block, put.block);
     }
     _set_cursor(put.cy, put.cx);
-    modified = true;
+    modified_ = true;
     _sync_cur_fmt();
     _show_message(forward ? count_message(U"Redo. (", _redo_stack.size()) : count_message(U"Undo. (", _undo_stack.size()));
 }

@@ -158,10 +158,10 @@ private:
 
 }  // namespace
 
-std::string browser_start_dir(const std::string& filepath) {
+std::string browser_start_dir(const std::string& filepath_) {
     std::error_code ec;
-    const auto slash = filepath.rfind('/');
-    if (slash != std::string::npos) return normalised_absolute(slash == 0 ? "/" : filepath.substr(0, slash));
+    const auto slash = filepath_.rfind('/');
+    if (slash != std::string::npos) return normalised_absolute(slash == 0 ? "/" : filepath_.substr(0, slash));
     const fs::path cwd = fs::current_path(ec);
     return ec ? std::string("/") : normalised_absolute(cwd);
 }
@@ -172,7 +172,7 @@ std::optional<std::string> Editor::_file_browser(std::u32string_view title_prefi
     st.allow_new_name = allow_new_name;
     st.focus = allow_new_name ? BrowserFocus::fname : BrowserFocus::list;
     Browser browser(st, _hide_dotfiles);
-    browser.enter(browser_start_dir(filepath.value_or("")));
+    browser.enter(browser_start_dir(filepath_.value_or("")));
 
     for (;;) {
         _draw_file_browser(st);

@@ -47,10 +47,10 @@ void Editor::do_insert_document() {
         return;
     }
 
-    const int y = cy;
-    const int x = cx;
+    const int y = cy_;
+    const int x = cx_;
     const int n = static_cast<int>(doc.lines.size());
-    const Line& s = lines[static_cast<std::size_t>(y)];
+    const Line& s = lines()[static_cast<std::size_t>(y)];
     const Line left = s.slice(0, static_cast<std::size_t>(x));
     const Line right = s.slice(static_cast<std::size_t>(x));
     auto [left_spans, right_spans] = _fmt_split_line(y, x);
@@ -61,7 +61,7 @@ void Editor::do_insert_document() {
     b.lines.reserve(static_cast<std::size_t>(n));
     b.spans.reserve(static_cast<std::size_t>(n));
     b.breaks = std::move(doc.pagebreak_lines);
-    if (pagebreak_lines.contains(y)) b.breaks.insert(0);
+    if (pagebreak_lines().contains(y)) b.breaks.insert(0);
     for (int i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
         if (i > 0 && i < n - 1) {

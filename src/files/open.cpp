@@ -9,7 +9,7 @@
 namespace quorbel {
 
 void Editor::do_open() {
-    if (modified) {
+    if (modified_) {
         const auto answer = _mid_prompt(U"Unsaved changes. Save before opening? [y/n/c]", 1, U"ync",
                                         EmptyAnswer::refused);
         if (!answer || *answer == U"c" || *answer == U"C") {
@@ -18,7 +18,7 @@ void Editor::do_open() {
         }
         if (*answer == U"y" || *answer == U"Y") {
             do_save();
-            if (modified) return;
+            if (modified_) return;
         }
     }
 

@@ -41,8 +41,8 @@ bool confirmed(const std::optional<std::u32string>& answer) { return answer && (
 }  // namespace
 
 void Editor::do_save() {
-    if (filepath && !filepath->empty()) {
-        _save_to(*filepath);
+    if (filepath_ && !filepath_->empty()) {
+        _save_to(*filepath_);
         return;
     }
     const auto answer = _prompt(U"Save as (.odt/.txt/.md/.fountain): ");
@@ -75,7 +75,7 @@ void Editor::_save_to(const std::string& path) {
             }
             if (!_confirm_overwrite(path)) return;
             std::optional<FileStamp> written;
-            write_text_file(DocumentLines(lines, &fmt_lines), path, &written);
+            write_text_file(DocumentLines(lines(), &fmt_lines()), path, &written);
             _saved_as(path, written, U"Saved (" + upper_ascii(ext.substr(1)) + U"): " + utf8_decode(base_name(path)));
             return;
         }
@@ -83,9 +83,9 @@ void Editor::_save_to(const std::string& path) {
         if (!_confirm_overwrite(target)) return;
         // A file there that is no package whose content reads (a damaged one the user chose to
         // overwrite) is replaced by a fresh package instead of failing every save over it.
-        const std::set<int> breaks(pagebreak_lines.begin(), pagebreak_lines.end());
+        const std::set<int> breaks(pagebreak_lines().begin(), pagebreak_lines().end());
         std::optional<FileStamp> written;
-        write_odt(DocumentLines(lines, &fmt_lines), target, something_at(target) ? target : std::string(), &breaks, true,
+        write_odt(DocumentLines(lines(), &fmt_lines()), target, something_at(target) ? target : std::string(), &breaks, true,
                   &written);
         const std::u32string name = utf8_decode(base_name(target));
         _saved_as(target, written, ext.empty() || ext == ".odt"
@@ -97,10 +97,10 @@ void Editor::_save_to(const std::string& path) {
 }
 
 void Editor::_saved_as(const std::string& path, std::optional<FileStamp> written, std::u32string msg) {
-    filepath = path;
+    filepath_ = path;
     _filepath_unread = false;
     _filepath_file = written;
-    modified = false;
+    modified_ = false;
     _show_message(std::move(msg));
 }
 
@@ -108,7 +108,7 @@ bool Editor::_confirm_overwrite(const std::string& dest) {
     if (!something_at(dest)) return true;
     // The document's own file is the one it was read from or last written to: a file that failed
     // to load is not, nor one that has come to stand at its path since.
-    if (!_filepath_unread && normalised(dest) == normalised(filepath.value_or("")) &&
+    if (!_filepath_unread && normalised(dest) == normalised(filepath_.value_or("")) &&
         names(dest, _filepath_file))
         return true;
     const auto answer = _mid_prompt(U"'" + utf8_decode(base_name(dest)) + U"' already exists. Overwrite? [y/n]: ", 1,
@@ -119,7 +119,7 @@ bool Editor::_confirm_overwrite(const std::string& dest) {
 }
 
 bool Editor::_has_formatting() const {
-    return !pagebreak_lines.empty() || fmt_lines.any();
+    return !pagebreak_lines().empty() || fmt_lines().any();
 }
 
 }  // namespace quorbel

@@ -9,7 +9,7 @@
 
 namespace quorbel {
 
-bool Editor::_is_plain_text() const { return filepath && is_plain_text_path(*filepath); }
+bool Editor::_is_plain_text() const { return filepath_ && is_plain_text_path(*filepath_); }
 
 // Bold or italic: refused for plain text, over a selection when there is one, else the
 // typing format.
@@ -30,7 +30,7 @@ void Editor::_toggle_format(int bit) {
 
 void Editor::_toggle_mark() {
     if (!_sel_anchor) {
-        _sel_anchor = std::make_pair(cy, cx);
+        _sel_anchor = std::make_pair(cy_, cx_);
         _show_message(U"Anchor set \u2014 navigate to extend, press mark key or ESC to cancel");
     } else {
         _sel_clear();
@@ -52,7 +52,7 @@ namespace {
 
 void doc_begin(Editor& e) { e._set_cursor(0, 0); }
 
-void doc_end(Editor& e) { e._set_cursor(static_cast<int>(e.lines.size()) - 1, static_cast<int>(e.lines.back().size())); }
+void doc_end(Editor& e) { e._set_cursor(static_cast<int>(e.lines().size()) - 1, static_cast<int>(e.lines().back().size())); }
 
 // A row whose command both routes run alike.
 constexpr CommandDef both(std::string_view name, char letter, Command run, bool redraw = false) {

@@ -8,7 +8,7 @@
 namespace quorbel {
 
 void Editor::do_exit() {
-    if (modified) {
+    if (modified_) {
         // Enter alone answers nothing here: a slip of the finger must not throw work away.
         const auto answer = _mid_prompt(U"Unsaved changes. Save before exit? [y/n/c]", 1, U"ync", EmptyAnswer::refused);
         const char32_t a = (answer && !answer->empty()) ? static_cast<char32_t>(std::tolower(static_cast<int>((*answer)[0]))) : U'c';
@@ -18,7 +18,7 @@ void Editor::do_exit() {
         }
         if (a == U'y') {
             do_save();
-            if (modified) return;
+            if (modified_) return;
         }
     }
     throw ExitRequest{};

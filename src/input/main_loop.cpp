@@ -102,7 +102,7 @@ bool Editor::_key_only_edits(int key) const {
 }
 
 void Editor::_route_escaped_key(int key) {
-    message.clear();
+    message_.clear();
     if (key != KEY_ESC) {
         _route_key(key);
         return;
@@ -135,7 +135,7 @@ void Editor::_route_key(int key) {
     }
     if (key == _key_action) {
         _action_mode = !_action_mode;
-        if (_action_mode) message.clear();
+        if (_action_mode) message_.clear();
         draw();
         return;
     }

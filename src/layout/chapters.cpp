@@ -16,20 +16,20 @@ std::u32string chapter_title(const Line& header) {
     return b == e ? std::u32string(U"(untitled)") : header.copy(b, e - b);
 }
 
-bool Editor::_cursor_on_folded_chapter() const { return _folded_chapters.count(cy) > 0; }
+bool Editor::_cursor_on_folded_chapter() const { return _folded_chapters.count(cy_) > 0; }
 
 std::optional<int> Editor::_find_chapter_header(int ly) const {
-    for (int i = std::min(ly, static_cast<int>(lines.size()) - 1); i >= 0; --i)
-        if (is_chapter_header(lines[static_cast<std::size_t>(i)])) return i;
+    for (int i = std::min(ly, static_cast<int>(lines().size()) - 1); i >= 0; --i)
+        if (is_chapter_header(lines()[static_cast<std::size_t>(i)])) return i;
     return std::nullopt;
 }
 
 std::optional<std::pair<int, int>> Editor::_chapter_body_range(int header_ly) const {
-    const int n = static_cast<int>(lines.size());
+    const int n = static_cast<int>(lines().size());
     const int first = header_ly + 1;
     int last = n - 1;
     for (int i = first; i < n; ++i) {
-        if (is_chapter_header(lines[static_cast<std::size_t>(i)])) {
+        if (is_chapter_header(lines()[static_cast<std::size_t>(i)])) {
             last = i - 1;
             break;
         }
@@ -39,18 +39,18 @@ std::optional<std::pair<int, int>> Editor::_chapter_body_range(int header_ly) co
 }
 
 void Editor::do_fold_chapter() {
-    const std::optional<int> h = _find_chapter_header(cy);
+    const std::optional<int> h = _find_chapter_header(cy_);
     if (!h) {
         _show_message(U"Not inside a chapter (chapters start with '# ').");
         return;
     }
-    const Line& header = lines[static_cast<std::size_t>(*h)];
+    const Line& header = lines()[static_cast<std::size_t>(*h)];
     if (_folded_chapters.erase(*h)) {
         _show_message(U"Chapter unfolded: " + chapter_title(header));
     } else {
         _folded_chapters.insert(*h);
         _show_message(U"Chapter folded: " + chapter_title(header));
-        if (cy != *h) _set_cursor(*h, cx);
+        if (cy_ != *h) _set_cursor(*h, cx_);
     }
     _invalidate_map();
     _ensure_cursor_visible();
@@ -58,8 +58,8 @@ void Editor::do_fold_chapter() {
 
 void Editor::do_fold_all_chapters() {
     std::vector<int> headers;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (is_chapter_header(lines[i])) headers.push_back(static_cast<int>(i));
+    for (std::size_t i = 0; i < lines().size(); ++i)
+        if (is_chapter_header(lines()[i])) headers.push_back(static_cast<int>(i));
     if (headers.empty()) {
         _show_message(U"No chapters found (chapters start with '# ').");
         return;
@@ -69,8 +69,8 @@ void Editor::do_fold_all_chapters() {
         std::any_of(headers.begin(), headers.end(), [&](int h) { return !_folded_chapters.count(h); });
     if (any_unfolded) {
         _folded_chapters.insert(headers.begin(), headers.end());
-        if (!_folded_chapters.count(cy)) {
-            if (const std::optional<int> h = _find_chapter_header(cy)) _set_cursor(*h, cx);
+        if (!_folded_chapters.count(cy_)) {
+            if (const std::optional<int> h = _find_chapter_header(cy_)) _set_cursor(*h, cx_);
         }
         _show_message(U"All " + count + U" chapters folded.");
     } else {

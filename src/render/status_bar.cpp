@@ -26,11 +26,11 @@ std::u32string Editor::_terminal_kind_label() const {
 
 std::u32string Editor::_status_text() {
     if (_action_mode) return std::u32string(COMMAND_HINT);
-    if (!message.empty()) return U" " + message;
-    const long long n = static_cast<long long>(lines.size());
-    const long long percent = n <= 1 ? 100 : 100LL * cy / (n - 1);
-    return U" Ln " + number_text(cy + 1) + U"/" + number_text(n) + U" (" + number_text(percent) + U"%) │ Col " + number_text(cx + 1) +
-           U" │ " + group_thousands(_word_counts.total(lines)) + U" words │ " + _key_name(_key_help) + U"=help │ [" +
+    if (!message_.empty()) return U" " + message_;
+    const long long n = static_cast<long long>(lines().size());
+    const long long percent = n <= 1 ? 100 : 100LL * cy_ / (n - 1);
+    return U" Ln " + number_text(cy_ + 1) + U"/" + number_text(n) + U" (" + number_text(percent) + U"%) │ Col " + number_text(cx_ + 1) +
+           U" │ " + group_thousands(_word_counts.total(lines())) + U" words │ " + _key_name(_key_help) + U"=help │ [" +
            _terminal_kind_label() + U"] │";
 }
 

@@ -53,14 +53,14 @@ void Editor::_draw_text() {
     const std::optional<SelectionRange> sel = _sel_range();
     std::vector<RowSpan> row_spans;
     const auto draw_row = [&](int y, const ScreenRow& r) {
-        const RowText shown = _map.row_text(lines, r);
+        const RowText shown = _map.row_text(lines(), r);
         const std::u32string_view text = shown.view();
         const int len = static_cast<int>(text.size());
         const auto ly = static_cast<std::size_t>(r.line_index);
 
         row_spans.clear();
-        if (ly < fmt_lines.size())
-            for (const FormatSpan& s : fmt_lines[ly].get()) {
+        if (ly < fmt_lines().size())
+            for (const FormatSpan& s : fmt_lines()[ly].get()) {
                 const int a = std::max(s.start, r.offset) - r.offset;
                 const int b = std::min(s.end, r.offset + len) - r.offset;
                 if (b > a) row_spans.push_back({a, b, s.fmt});
@@ -71,12 +71,12 @@ void Editor::_draw_text() {
         int sel_start = 0;
         int sel_end = 0;
         if (sel && r.line_index >= sel->start_line && r.line_index <= sel->end_line) {
-            const int line_len = ly < lines.size() ? static_cast<int>(lines[ly].size()) : 0;
+            const int line_len = ly < lines().size() ? static_cast<int>(lines()[ly].size()) : 0;
             sel_start = (r.line_index == sel->start_line ? sel->start_col : 0) - r.offset;
             sel_end = (r.line_index == sel->end_line ? sel->end_col : line_len) - r.offset;
         }
 
-        const bool continuation = r.offset > 0 && ly < lines.size() && is_list_item(lines[ly]);
+        const bool continuation = r.offset > 0 && ly < lines().size() && is_list_item(lines()[ly]);
         int x = TEXT_MARGIN + (continuation ? LIST_INDENT : 0);
         int i = 0;
         while (i < len && x < right) {
@@ -113,13 +113,13 @@ void Editor::_draw_text() {
     };
 
     int y = 0;
-    int idx = scroll_y;
+    int idx = scroll_y_;
     // Typewriter mode holds the cursor's row on text row T: rows move down by the blank lead, or
     // rows above are left out while the lead is negative.
     bool hide_first_separator = false;
     if (_typewriter) {
-        const int c = _logical_to_screen_row(cy, cx, sm);
-        int lead = std::max(0, limit - 2) - (c - scroll_y) - _count_separators(sm, scroll_y, c + 1);
+        const int c = _logical_to_screen_row(cy_, cx_, sm);
+        int lead = std::max(0, limit - 2) - (c - scroll_y_) - _count_separators(sm, scroll_y_, c + 1);
         while (lead < 0 && idx >= 0 && idx < n) {
             // Leaving out stops on a row whose own separator closes the gap: that separator is
             // left out with the rows above it, so the cursor's row still lands on T.

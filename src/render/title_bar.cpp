@@ -10,16 +10,16 @@ namespace quorbel {
 
 std::u32string Editor::_title_text() const {
     std::u32string name = U"[No Name]";
-    if (filepath && !filepath->empty()) {
-        const std::size_t slash = filepath->rfind('/');
-        name = utf8_decode(slash == std::string::npos ? *filepath : filepath->substr(slash + 1));
+    if (filepath_ && !filepath_->empty()) {
+        const std::size_t slash = filepath_->rfind('/');
+        name = utf8_decode(slash == std::string::npos ? *filepath_ : filepath_->substr(slash + 1));
     }
     const std::u32string zoom = U"zoom " + font_zoom->zoom_label();
     std::u32string flags;
     if (_cur_fmt & FMT_BOLD) flags += U" │ B";
     if (_cur_fmt & FMT_ITALIC) flags += U" │ I";
     if (_typewriter) flags += U" │ TW";
-    return U" Quorbel " + utf8_decode(PROGRAM_VERSION) + U" │ " + name + (modified ? U" *" : U"  ") + U"│ " + zoom + flags +
+    return U" Quorbel " + utf8_decode(PROGRAM_VERSION) + U" │ " + name + (modified_ ? U" *" : U"  ") + U"│ " + zoom + flags +
            U" │";
 }
 

@@ -109,18 +109,18 @@ std::optional<std::pair<std::size_t, bool>> Editor::_copy_selection() {
     std::vector<Line> pieces;
     std::vector<LineSpans> fmts;
     for (int ln = sy; ln <= ey; ++ln) {
-        const Line& line = lines[static_cast<std::size_t>(ln)];
+        const Line& line = lines()[static_cast<std::size_t>(ln)];
         const int a0 = ln == sy ? sx : 0;
         const int a1 = ln == ey ? ex : static_cast<int>(line.size());
         if (a0 == 0 && a1 == static_cast<int>(line.size()))
             pieces.push_back(line);
         else
             pieces.push_back(line.slice(static_cast<std::size_t>(a0), static_cast<std::size_t>(a1 - a0)));
-        fmts.push_back(ln < static_cast<int>(fmt_lines.size()) ? copied_spans(fmt_lines[static_cast<std::size_t>(ln)], a0, a1)
+        fmts.push_back(ln < static_cast<int>(fmt_lines().size()) ? copied_spans(fmt_lines()[static_cast<std::size_t>(ln)], a0, a1)
                                                                : LineSpans());
     }
     std::set<int> breaks;
-    for (auto it = pagebreak_lines.lower_bound(sy); it != pagebreak_lines.end() && *it <= ey; ++it)
+    for (auto it = pagebreak_lines().lower_bound(sy); it != pagebreak_lines().end() && *it <= ey; ++it)
         breaks.insert(breaks.end(), *it - sy);
 
     _internal_clipboard = std::move(pieces);
@@ -176,9 +176,9 @@ void Editor::do_paste() {
     std::size_t selected = 0;
     if (const auto r = _sel_range()) {
         const auto [sy, sx, ey, ex] = *r;
-        for (int ln = sy; ln <= ey; ++ln) selected += lines[static_cast<std::size_t>(ln)].size();
+        for (int ln = sy; ln <= ey; ++ln) selected += lines()[static_cast<std::size_t>(ln)].size();
         selected += static_cast<std::size_t>(ey - sy) - static_cast<std::size_t>(sx) -
-                    (lines[static_cast<std::size_t>(ey)].size() - static_cast<std::size_t>(ex));
+                    (lines()[static_cast<std::size_t>(ey)].size() - static_cast<std::size_t>(ex));
     }
     // Weighed before the selection goes, which is a step of its own.
     if (grows_past_limit(_doc.length(), _doc.length() - selected + total)) {
@@ -188,9 +188,9 @@ void Editor::do_paste() {
 
     if (_sel_range()) _delete_selection();
 
-    const int y = cy, x = cx;
+    const int y = cy_, x = cx_;
     const auto iy = static_cast<std::size_t>(y);
-    const Line& L = lines[iy];
+    const Line& L = lines()[iy];
     const int n = static_cast<int>(pieces.size());
     auto cf = [&](int q) -> SpanList {
         return q < static_cast<int>(_internal_clipboard_fmt.size()) ? _internal_clipboard_fmt[static_cast<std::size_t>(q)].get()
@@ -205,14 +205,14 @@ void Editor::do_paste() {
         b.lines[0] = concat(concat(L.slice(0, static_cast<std::size_t>(x)), S), L.slice(static_cast<std::size_t>(x)));
         if (keep) {
             SpanList joined;
-            for (const FormatSpan& s : fmt_lines[iy].get())
+            for (const FormatSpan& s : fmt_lines()[iy].get())
                 joined.push_back({s.start >= x ? s.start + len : s.start, s.end >= x ? s.end + len : s.end, s.fmt});
             for (const FormatSpan& s : cf(0)) joined.push_back({s.start + x, s.end + x, s.fmt});
             std::stable_sort(joined.begin(), joined.end(),
                              [](const FormatSpan& a, const FormatSpan& b) { return a.start < b.start; });
             b.spans[0] = merge_spans(joined);
         } else {
-            SpanList spans = fmt_lines[iy];
+            SpanList spans = fmt_lines()[iy];
             for (int i = 0; i < len; ++i) spans = insert_char_spans(spans, x + i, _cur_fmt);
             b.spans[0] = std::move(spans);
         }
@@ -220,7 +220,7 @@ void Editor::do_paste() {
     } else {
         const Line& Z = pieces.back();
         const int zlen = static_cast<int>(Z.size());
-        auto [left, right] = split_spans(fmt_lines[iy], x);
+        auto [left, right] = split_spans(fmt_lines()[iy], x);
         std::vector<Line> new_lines(pieces.begin(), pieces.end());
         std::vector<LineSpans> new_fmt(static_cast<std::size_t>(n));
         new_lines.front() = concat(L.slice(0, static_cast<std::size_t>(x)), pieces.front());

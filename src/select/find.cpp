@@ -16,7 +16,7 @@ constexpr auto npos = std::u32string::npos;
 
 void Editor::do_find() {
     if (!_ask_search_term(U"Find cancelled.")) return;
-    _find_next(cy, cx + 1);
+    _find_next(cy_, cx_ + 1);
     _find_navigate_loop();
 }
 
@@ -29,12 +29,12 @@ void Editor::_find_prev(int start_row, int start_col) { _find_step(start_row, st
 // cursor (or under it, when it is the only one) is still found.
 void Editor::_find_step(int start_row, int start_col, bool forward) {
     const std::u32string& term = search_term;
-    const int n = static_cast<int>(lines.size());
+    const int n = static_cast<int>(lines().size());
     if (term.empty()) return;
     const int row = ((start_row % n) + n) % n;
     for (int k = 0; k <= n; ++k) {
         const int r = ((forward ? row + k : row - k) % n + n) % n;
-        const Line& line = lines[static_cast<std::size_t>(r)];
+        const Line& line = lines()[static_cast<std::size_t>(r)];
         std::size_t pos = npos;
         if (k > 0)
             pos = forward ? next_occurrence(line, term) : prev_occurrence(line, term);
@@ -66,9 +66,9 @@ void Editor::_find_navigate_loop() {
         draw();
         const int key = _read_key();
         if (key == KEY_RIGHT) {
-            _find_next(cy, cx + 1);
+            _find_next(cy_, cx_ + 1);
         } else if (key == KEY_LEFT) {
-            _find_prev(cy, cx - 1);
+            _find_prev(cy_, cx_ - 1);
         } else {
             // The key that ended navigation is the main loop's to handle; -1 is no key.
             _pending_main_ch = key;

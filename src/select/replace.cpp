@@ -25,10 +25,10 @@ void Editor::do_replace() {
     long long count = 0;
     std::size_t taken = 0, brought = 0;
     std::u32string buffer;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (auto r = replace_in_line(lines[i].contiguous(buffer), fmt_lines[i], *term, *replacement)) {
+    for (std::size_t i = 0; i < lines().size(); ++i) {
+        if (auto r = replace_in_line(lines()[i].contiguous(buffer), fmt_lines()[i], *term, *replacement)) {
             count += r->count;
-            taken += lines[i].size();
+            taken += lines()[i].size();
             brought += r->text.size();
             rebuilt.emplace_back(i, std::move(*r));
             if (grows_past_limit(_doc.length(), _doc.length() + brought - taken)) break;
@@ -57,7 +57,7 @@ void Editor::do_replace() {
         steps.push_back({first, last + 1, std::move(b)});
     }
     if (!_replace_lines(steps)) return;
-    _set_cursor(cy, cx);
+    _set_cursor(cy_, cx_);
 
     _show_message(U"Replaced " + number_text(count) + U" occurrence(s).");
 }

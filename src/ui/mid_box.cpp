@@ -83,10 +83,10 @@ void Editor::_draw_mid_box(int by, int bx, int bw, std::u32string_view prompt_st
     const FieldRow row = field_row(cut_text(prompt_str, inner), value, pos, inner, cols() - 1 - (bx + 1));
     draw_box_rows(stdscr, {by, bx, bw}, U" " + row.text + U" ");
 
-    const int cx = bx + 1 + row.cursor_cell;
-    if (on_screen(stdscr, by + 1, cx)) {
-        stdscr.put(by + 1, cx, row.under, attr_pair(PAIR_INPUT) | ATTR_REVERSE);
-        stdscr.move_cursor(by + 1, cx);
+    const int x = bx + 1 + row.cursor_cell;
+    if (on_screen(stdscr, by + 1, x)) {
+        stdscr.put(by + 1, x, row.under, attr_pair(PAIR_INPUT) | ATTR_REVERSE);
+        stdscr.move_cursor(by + 1, x);
     }
     stdscr.refresh();
 }

@@ -35,22 +35,22 @@ protected:
     }
     void write_settings(const std::string& text) { write(SETTINGS_PATH(), text); }
     void write_keys(const std::string& text) { write(KEYS_PATH(), text); }
-    static Doc doc(const Editor& ed) { return {ed.lines.begin(), ed.lines.end()}; }
+    static Doc doc(const Editor& ed) { return {ed.lines().begin(), ed.lines().end()}; }
 };
 
 TEST_F(ConstructionTest, WithoutAPathTheDocumentIsEmptyAndUntouched) {
     Editor ed(screen, std::nullopt);
-    EXPECT_FALSE(ed.filepath);
-    EXPECT_EQ(ed.message, U"");
+    EXPECT_FALSE(ed.filepath());
+    EXPECT_EQ(ed.message(), U"");
     EXPECT_EQ(doc(ed), Doc{U""});
-    EXPECT_EQ(ed.fmt_lines.size(), 1u);
-    EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(0, 0));
-    EXPECT_FALSE(ed.modified);
+    EXPECT_EQ(ed.fmt_lines().size(), 1u);
+    EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(0, 0));
+    EXPECT_FALSE(ed.modified());
     EXPECT_EQ(ed._cur_fmt, 0);
     EXPECT_TRUE(ed._map.stale());
     EXPECT_TRUE(ed._map.separator_prefix().empty());
     ed.do_undo();
-    EXPECT_EQ(ed.message, U"Nothing to undo.");
+    EXPECT_EQ(ed.message(), U"Nothing to undo.");
 }
 
 TEST_F(ConstructionTest, StartUpDocumentByPath) {
@@ -84,16 +84,16 @@ TEST_F(ConstructionTest, StartUpDocumentByPath) {
     };
     for (const auto& c : cases) {
         Editor ed(screen, c.path);
-        EXPECT_EQ(ed.filepath, c.path);
+        EXPECT_EQ(ed.filepath(), c.path);
         if (c.message.ends_with(U": ") && c.message != U"New file: ")
-            EXPECT_TRUE(ed.message.starts_with(c.message) && ed.message.size() > c.message.size()) << c.path;
+            EXPECT_TRUE(ed.message().starts_with(c.message) && ed.message().size() > c.message.size()) << c.path;
         else
-            EXPECT_EQ(ed.message, c.message) << c.path;
+            EXPECT_EQ(ed.message(), c.message) << c.path;
         EXPECT_EQ(doc(ed), c.lines) << c.path;
-        EXPECT_EQ(ed.fmt_lines.size(), ed.lines.size());
-        EXPECT_FALSE(ed.modified);
+        EXPECT_EQ(ed.fmt_lines().size(), ed.lines().size());
+        EXPECT_FALSE(ed.modified());
         EXPECT_TRUE(ed._undo_stack.empty());
-        EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(0, 0));
+        EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(0, 0));
     }
     EXPECT_FALSE(fs::exists(dir / "notes/chapter1.txt"));
 }
@@ -103,8 +103,8 @@ TEST_F(ConstructionTest, AnOdtDocumentKeepsItsFormattingAndPageBreaks) {
     const std::set<int> breaks{1};
     write_odt({U"Bold start", U"next page"}, (dir / "Novel.odt").string(), "", &spans, &breaks);
     Editor ed(screen, (dir / "Novel.odt").string());
-    EXPECT_EQ(ed.fmt_lines[0].get(), spans[0]);
-    EXPECT_EQ(ed.pagebreak_lines, breaks);
+    EXPECT_EQ(ed.fmt_lines()[0].get(), spans[0]);
+    EXPECT_EQ(ed.pagebreak_lines(), breaks);
     EXPECT_EQ(ed._cur_fmt, 0);  // not taken from the text until the cursor moves
 }
 
@@ -127,7 +127,7 @@ TEST_F(ConstructionTest, AnUnwritableSettingsFileStillGivesTheDefaults) {
     EXPECT_EQ(ed._cursor_decscusr, 1);
     EXPECT_FALSE(ed._typewriter);
     EXPECT_TRUE(ed._hide_dotfiles);
-    EXPECT_EQ(ed.message, U"");
+    EXPECT_EQ(ed.message(), U"");
 }
 
 TEST_F(ConstructionTest, ViewOptionsFromTheSettings) {

@@ -5,6 +5,7 @@
 #include "support/document_setup.hpp"
 #include "support/memory_screen.hpp"
 #include "support/temp_home.hpp"
+#include "support/editor_access.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,11 @@ protected:
     void set_doc(const std::vector<std::u32string>& text, const std::vector<SpanList>& spans = {}) {
         set_document(ed, text, spans);
     }
-    std::vector<std::u32string> doc() const { return {ed.lines.begin(), ed.lines.end()}; }
-    SpanList spans(int ly) const { return ed.fmt_lines[ly]; }
+    std::vector<std::u32string> doc() const { return {ed.lines().begin(), ed.lines().end()}; }
+    SpanList spans(int ly) const { return ed.fmt_lines()[ly]; }
     void at(int y, int x) {
-        ed.cy = y;
-        ed.cx = x;
+        EditorAccess::cy(ed) = y;
+        EditorAccess::cx(ed) = x;
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "core/document_limit.hpp"
 #include "support/peak_memory.hpp"
+#include "support/editor_access.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -64,7 +65,7 @@ protected:
         take_document(ed, std::move(doc));
         ASSERT_EQ(ed._doc.length(), DOCUMENT_MAX_CHARS - room);
         at(first_tail_ + y, x);
-        ed.modified = false;
+        EditorAccess::modified(ed) = false;
         ed.search_term.clear();
         ed._undo_stack.clear();
         ed._redo_stack.clear();
@@ -72,7 +73,7 @@ protected:
     }
     Lines tail() const {
         Lines out;
-        for (std::size_t i = static_cast<std::size_t>(first_tail_); i < ed.lines.size(); ++i) out.push_back(ed.lines[i].str());
+        for (std::size_t i = static_cast<std::size_t>(first_tail_); i < ed.lines().size(); ++i) out.push_back(ed.lines()[i].str());
         return out;
     }
     void replace(std::string_view keys) {
@@ -114,24 +115,24 @@ TEST_F(EditLimitTest, EachEditIsMadeExactlyWhereItFitsTheLimit) {
         const std::size_t room = static_cast<std::size_t>(std::max(c.growth, 0L));
         if (c.growth > 0) {
             set_near_limit(room - 1, c.tail, c.y, c.x);
-            const int cy = ed.cy, cx = ed.cx;
-            const auto breaks = ed.pagebreak_lines;
+            const int cy = ed.cy(), cx = ed.cx();
+            const auto breaks = ed.pagebreak_lines();
             c.edit();
-            EXPECT_EQ(ed.message, U"Edit refused: the document would grow past 20,000,000 characters.");
+            EXPECT_EQ(ed.message(), U"Edit refused: the document would grow past 20,000,000 characters.");
             EXPECT_EQ(tail(), c.tail);
             EXPECT_EQ(ed._doc.length(), DOCUMENT_MAX_CHARS - (room - 1));
-            EXPECT_EQ(ed.pagebreak_lines, breaks);
-            EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(cy, cx));
+            EXPECT_EQ(ed.pagebreak_lines(), breaks);
+            EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(cy, cx));
             EXPECT_TRUE(ed._undo_stack.empty());
             EXPECT_EQ(ed._redo_stack.size(), 1u);
-            EXPECT_FALSE(ed.modified);
+            EXPECT_FALSE(ed.modified());
             EXPECT_TRUE(ed._doc.check_invariant());
         }
         set_near_limit(room, c.tail, c.y, c.x);
         c.edit();
         EXPECT_EQ(tail(), c.after);
         EXPECT_EQ(static_cast<long>(ed._doc.length()), static_cast<long>(DOCUMENT_MAX_CHARS - room) + c.growth);
-        EXPECT_TRUE(ed.modified);
+        EXPECT_TRUE(ed.modified());
         EXPECT_EQ(ed._undo_stack.size(), 1u);
         EXPECT_TRUE(ed._doc.check_invariant());
     }
@@ -143,10 +144,10 @@ TEST_F(EditLimitTest, AReplaceAllPastTheLimitStopsRebuildingLinesOnceItIsRefused
     const std::size_t before = testing::reset_peak_memory();
     replace("x\rxx\r");
     EXPECT_LT(testing::peak_memory() - before, std::size_t{32} << 20);
-    EXPECT_EQ(ed.message, U"Edit refused: the document would grow past 20,000,000 characters.");
+    EXPECT_EQ(ed.message(), U"Edit refused: the document would grow past 20,000,000 characters.");
     EXPECT_EQ(ed._doc.length(), DOCUMENT_MAX_CHARS - 10);
-    EXPECT_TRUE(ed.lines[0].same(ed.lines[1]));
-    EXPECT_FALSE(ed.modified);
+    EXPECT_TRUE(ed.lines()[0].same(ed.lines()[1]));
+    EXPECT_FALSE(ed.modified());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "document_fixture.hpp"
 #include "support/document_setup.hpp"
+#include "support/editor_access.hpp"
 
 namespace quorbel::test {
 namespace {
@@ -9,12 +10,12 @@ using Doc = std::vector<std::u32string>;
 const std::u32string FOLDED = U"Chapter is folded \u2014 press ESC # to unfold before editing.";
 
 TEST_F(DocumentTest, TypingIntoAnEmptyDocumentIsOneStepPerCharacter) {
-    ed.message = U"old";
+    EditorAccess::message(ed) = U"old";
     for (char32_t ch : std::u32string(U"h\u00E9!")) ed.insert_char(ch);
     EXPECT_EQ(doc(), Doc{U"h\u00E9!"});
-    EXPECT_EQ(ed.cx, 3);
-    EXPECT_TRUE(ed.modified);
-    EXPECT_EQ(ed.message, U"");
+    EXPECT_EQ(ed.cx(), 3);
+    EXPECT_TRUE(ed.modified());
+    EXPECT_EQ(ed.message(), U"");
     EXPECT_EQ(ed._undo_stack.size(), 3u);
 }
 
@@ -42,10 +43,10 @@ TEST_F(DocumentTest, EnterSplitsTextSpansAndRenumbersBreaksAndFolds) {
     EXPECT_EQ(doc(), (Doc{U"# A", U"bo", U"ld text", U"# B", U"x"}));
     EXPECT_EQ(spans(1), (Spans{{0, 2, 1}}));
     EXPECT_EQ(spans(2), (Spans{{0, 2, 1}, {3, 7, 2}}));
-    EXPECT_EQ(ed.pagebreak_lines, (std::set<int>{1, 4}));  // the split line keeps its break
+    EXPECT_EQ(ed.pagebreak_lines(), (std::set<int>{1, 4}));  // the split line keeps its break
     EXPECT_EQ(ed._folded_chapters, (std::set<int>{3}));
-    EXPECT_EQ(ed.cy, 2);
-    EXPECT_EQ(ed.cx, 0);
+    EXPECT_EQ(ed.cy(), 2);
+    EXPECT_EQ(ed.cx(), 0);
 }
 
 TEST_F(DocumentTest, EnterContinuesAListItem) {
@@ -69,7 +70,7 @@ TEST_F(DocumentTest, EnterContinuesAListItem) {
         at(0, c.col);
         ed.insert_newline();
         EXPECT_EQ(doc(), c.after) << "col " << c.col;
-        EXPECT_EQ(ed.cx, c.cx);
+        EXPECT_EQ(ed.cx(), c.cx);
         EXPECT_EQ(ed._undo_stack.back().after.block.count, 2);
     }
 }
@@ -109,11 +110,11 @@ TEST_F(DocumentTest, PageBreak) {
         const auto depth = ed._undo_stack.size();
         ed.insert_pagebreak();
         EXPECT_EQ(doc(), c.after);
-        EXPECT_EQ(ed.pagebreak_lines, c.breaks_after);
-        EXPECT_EQ(ed.cy, c.cy);
-        EXPECT_EQ(ed.cx, 0);
-        EXPECT_EQ(ed.message, U"Page break added (ODT only)");
-        EXPECT_TRUE(ed.modified);
+        EXPECT_EQ(ed.pagebreak_lines(), c.breaks_after);
+        EXPECT_EQ(ed.cy(), c.cy);
+        EXPECT_EQ(ed.cx(), 0);
+        EXPECT_EQ(ed.message(), U"Page break added (ODT only)");
+        EXPECT_TRUE(ed.modified());
         EXPECT_EQ(ed._undo_stack.size(), depth + 1);
     }
 }
@@ -124,13 +125,13 @@ TEST_F(DocumentTest, BackspaceJoiningLinesKeepsSpansAndLosesTheJoinedLinesBreak)
     ed._folded_chapters = {6};
     at(3, 0);
     ed.backspace();
-    EXPECT_EQ(ed.lines[2], std::u32string(U"bold"));
+    EXPECT_EQ(ed.lines()[2], std::u32string(U"bold"));
     EXPECT_EQ(spans(2), (Spans{{0, 2, 1}, {2, 4, 1}}));
-    EXPECT_EQ(ed.pagebreak_lines, (std::set<int>{4}));
+    EXPECT_EQ(ed.pagebreak_lines(), (std::set<int>{4}));
     EXPECT_EQ(ed._folded_chapters, (std::set<int>{5}));
-    EXPECT_EQ(ed.cy, 2);
-    EXPECT_EQ(ed.cx, 2);
-    EXPECT_EQ(ed.lines.size(), ed.fmt_lines.size());
+    EXPECT_EQ(ed.cy(), 2);
+    EXPECT_EQ(ed.cx(), 2);
+    EXPECT_EQ(ed.lines().size(), ed.fmt_lines().size());
 }
 
 TEST_F(DocumentTest, BackspaceWithinALine) {
@@ -150,8 +151,8 @@ TEST_F(DocumentTest, BackspaceWithinALine) {
         set_doc({c.line}, {{{0, static_cast<int>(c.line.size()), 1}}});
         at(0, c.col);
         ed.backspace();
-        EXPECT_EQ(ed.lines[0], c.after);
-        EXPECT_EQ(ed.cx, c.cx);
+        EXPECT_EQ(ed.lines()[0], c.after);
+        EXPECT_EQ(ed.cx(), c.cx);
         const Spans expect = c.after.empty() ? Spans{} : Spans{{0, static_cast<int>(c.after.size()), 1}};
         EXPECT_EQ(spans(0), expect);
     }
@@ -163,11 +164,11 @@ TEST_F(DocumentTest, DeleteJoinsTheNextLineAndRenumbers) {
     ed._folded_chapters = {6};
     at(2, 1);
     ed.delete_char();
-    EXPECT_EQ(ed.lines[2], std::u32string(U"cd"));
-    EXPECT_EQ(ed.pagebreak_lines, (std::set<int>{4}));
+    EXPECT_EQ(ed.lines()[2], std::u32string(U"cd"));
+    EXPECT_EQ(ed.pagebreak_lines(), (std::set<int>{4}));
     EXPECT_EQ(ed._folded_chapters, (std::set<int>{5}));
-    EXPECT_EQ(ed.cy, 2);
-    EXPECT_EQ(ed.cx, 1);
+    EXPECT_EQ(ed.cy(), 2);
+    EXPECT_EQ(ed.cx(), 1);
 }
 
 TEST_F(DocumentTest, DeleteOnAnEmptyLinePullsTheNextLineUp) {
@@ -177,29 +178,29 @@ TEST_F(DocumentTest, DeleteOnAnEmptyLinePullsTheNextLineUp) {
     ed.delete_char();
     EXPECT_EQ(doc(), (Doc{U"a", U"b"}));
     EXPECT_EQ(spans(1), (Spans{{0, 1, 2}}));
-    EXPECT_TRUE(ed.pagebreak_lines.empty());
+    EXPECT_TRUE(ed.pagebreak_lines().empty());
 }
 
 TEST_F(DocumentTest, DeleteRemovesTheCharacterUnderTheCursor) {
     set_doc({U"abc"}, {{{1, 2, 1}}});
     at(0, 1);
     ed.delete_char();
-    EXPECT_EQ(ed.lines[0], std::u32string(U"ac"));
+    EXPECT_EQ(ed.lines()[0], std::u32string(U"ac"));
     EXPECT_EQ(spans(0), Spans{});
-    EXPECT_EQ(ed.cx, 1);
+    EXPECT_EQ(ed.cx(), 1);
 }
 
 TEST_F(DocumentTest, EditsAtTheEdgesOfTheDocumentChangeNothing) {
     set_doc({U"ab", U"cd"});
     ed.insert_char(U'x');
     ed.do_undo();  // leaves one record to redo
-    ed.message = U"kept";
+    EditorAccess::message(ed) = U"kept";
     at(0, 0);
     ed.backspace();
     at(1, 2);
     ed.delete_char();
     EXPECT_EQ(doc(), (Doc{U"ab", U"cd"}));
-    EXPECT_EQ(ed.message, U"kept");
+    EXPECT_EQ(ed.message(), U"kept");
     EXPECT_TRUE(ed._undo_stack.empty());
     EXPECT_EQ(ed._redo_stack.size(), 1u);
 }
@@ -207,16 +208,16 @@ TEST_F(DocumentTest, EditsAtTheEdgesOfTheDocumentChangeNothing) {
 TEST_F(DocumentTest, FoldedHeadersRefuseDeleteAndDeleteLine) {
     set_doc({U"a", U"# H", U"body"});
     ed._folded_chapters = {1};
-    ed.modified = false;
+    EditorAccess::modified(ed) = false;
     at(0, 1);
     ed.delete_char();
-    EXPECT_EQ(ed.message, FOLDED);
+    EXPECT_EQ(ed.message(), FOLDED);
     at(1, 0);
-    ed.message.clear();
+    EditorAccess::message(ed).clear();
     ed.delete_line();
-    EXPECT_EQ(ed.message, FOLDED);
+    EXPECT_EQ(ed.message(), FOLDED);
     EXPECT_EQ(doc(), (Doc{U"a", U"# H", U"body"}));
-    EXPECT_FALSE(ed.modified);
+    EXPECT_FALSE(ed.modified());
     EXPECT_TRUE(ed._undo_stack.empty());
 }
 
@@ -250,10 +251,10 @@ TEST_F(DocumentTest, DeleteLine) {
         at(c.y, 1);
         ed.delete_line();
         EXPECT_EQ(doc(), c.after);
-        EXPECT_EQ(ed.pagebreak_lines, c.breaks_after);
-        EXPECT_EQ(ed.cy, c.cy);
-        EXPECT_EQ(ed.cx, 0);
-        EXPECT_EQ(ed.lines.size(), ed.fmt_lines.size());
+        EXPECT_EQ(ed.pagebreak_lines(), c.breaks_after);
+        EXPECT_EQ(ed.cy(), c.cy);
+        EXPECT_EQ(ed.cx(), 0);
+        EXPECT_EQ(ed.lines().size(), ed.fmt_lines().size());
         EXPECT_EQ(ed._undo_stack.size(), 1u);
     }
 }
@@ -278,7 +279,7 @@ TEST_F(DocumentTest, EditsOfALongParagraphAtAndBesideChunkEdges) {
     set_doc({U"first", text});
     std::vector<int> cols{0, static_cast<int>(text.size())};
     int edge = 0;
-    ed.lines[1].for_each_stored_piece(0, text.size(), [&](auto p) {
+    ed.lines()[1].for_each_stored_piece(0, text.size(), [&](auto p) {
         edge += static_cast<int>(p.size());
         for (const int d : {-1, 0, 1}) cols.push_back(edge + d);
     });
@@ -308,8 +309,8 @@ TEST_F(DocumentTest, EditsOfALongParagraphAtAndBesideChunkEdges) {
             (ed.*op.key)();
             EXPECT_TRUE(doc() == op.expected(text, col)) << op.what << ' ' << col;
             if (!(col == 0 && op.cx < 0)) {
-                EXPECT_EQ(ed.cy, 1 + op.cy) << op.what << ' ' << col;
-                EXPECT_EQ(ed.cx, op.cy ? 0 : col + op.cx) << op.what << ' ' << col;
+                EXPECT_EQ(ed.cy(), 1 + op.cy) << op.what << ' ' << col;
+                EXPECT_EQ(ed.cx(), op.cy ? 0 : col + op.cx) << op.what << ' ' << col;
             }
             if (doc() != Doc{U"first", text}) ed.do_undo();  // Delete at the very end changes nothing
             ASSERT_TRUE(doc() == (Doc{U"first", text})) << op.what << ' ' << col;
@@ -321,7 +322,7 @@ TEST_F(DocumentTest, EditsOfALongParagraphAtAndBesideChunkEdges) {
         ASSERT_TRUE(doc() == (Doc{U"first", text})) << col;
         at(1, col);
         ed.insert_char(U'\u00E7');
-        EXPECT_TRUE(ed.lines[1] == std::u32string(text).insert(static_cast<std::size_t>(col), 1, U'\u00E7')) << col;
+        EXPECT_TRUE(ed.lines()[1] == std::u32string(text).insert(static_cast<std::size_t>(col), 1, U'\u00E7')) << col;
         ed.do_undo();
     }
 }

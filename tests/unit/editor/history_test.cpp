@@ -8,6 +8,7 @@
 #include "support/memory_screen.hpp"
 #include "support/temp_dir.hpp"
 #include "support/temp_home.hpp"
+#include "support/editor_access.hpp"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ protected:
     void SetUp() override {
         ed._clipboard_runner = &tools;
         ed._clipboard_env = env_of({});
-        ed.filepath = dir / "doc.odt";
+        EditorAccess::filepath(ed) = dir / "doc.odt";
         Editor::_internal_clipboard.clear();
         Editor::_internal_clipboard_fmt.clear();
         Editor::_internal_clipboard_pbl.clear();
@@ -46,7 +47,7 @@ protected:
     void TearDown() override { SetUp(); }
 
     State state() const {
-        return {ed.lines, ed.fmt_lines, ed.pagebreak_lines, ed._folded_chapters, ed.cy, ed.cx};
+        return {ed.lines(), ed.fmt_lines(), ed.pagebreak_lines(), ed._folded_chapters, ed.cy(), ed.cx()};
     }
     // The map as the editor keeps it equals the one a fresh build gives.
     void expect_map_as_rebuilt(const std::string& where) {
@@ -74,17 +75,17 @@ TEST_F(HistoryTest, UndoOfEachCommandRestoresTheWholeState) {
         std::size_t steps = 1;  // a paste over a selection deletes it as a step of its own
     };
     const Case cases[] = {
-        {"paste lines", [&] { Editor::_internal_clipboard = {Line(U"X"), Line(U"Y")}; Editor::_internal_clipboard_fmt = {LineSpans(), LineSpans()}; ed.cy = 2; ed.cx = 3; },
+        {"paste lines", [&] { Editor::_internal_clipboard = {Line(U"X"), Line(U"Y")}; Editor::_internal_clipboard_fmt = {LineSpans(), LineSpans()}; EditorAccess::cy(ed) = 2; EditorAccess::cx(ed) = 3; },
          [&] { ed.do_paste(); }},
-        {"paste over a selection", [&] { Editor::_internal_clipboard = {Line(U"Z")}; ed._sel_anchor = std::pair{1, 1}; ed.cy = 3; ed.cx = 2; },
+        {"paste over a selection", [&] { Editor::_internal_clipboard = {Line(U"Z")}; ed._sel_anchor = std::pair{1, 1}; EditorAccess::cy(ed) = 3; EditorAccess::cx(ed) = 2; },
          [&] { ed.do_paste(); }, 2},
-        {"delete selection", [&] { ed._sel_anchor = std::pair{1, 2}; ed.cy = 4; ed.cx = 1; }, [&] { ed._delete_selection(); }},
+        {"delete selection", [&] { ed._sel_anchor = std::pair{1, 2}; EditorAccess::cy(ed) = 4; EditorAccess::cx(ed) = 1; }, [&] { ed._delete_selection(); }},
         {"replace all", [&] { screen.type("\x7f" "o\rOO\r"); }, [&] { ed.do_replace(); }},
-        {"insert document", [&] { ed.cy = 2; ed.cx = 2; screen.type("in\r"); }, [&] { ed.do_insert_document(); }},
-        {"page break", [&] { ed.cy = 2; ed.cx = 3; }, [&] { ed.insert_pagebreak(); }},
-        {"page break at a line start", [&] { ed.cy = 3; ed.cx = 0; }, [&] { ed.insert_pagebreak(); }},
-        {"delete line", [&] { ed.cy = 3; ed.cx = 2; }, [&] { ed.delete_line(); }},
-        {"format selection", [&] { ed._sel_anchor = std::pair{1, 0}; ed.cy = 3; ed.cx = 4; },
+        {"insert document", [&] { EditorAccess::cy(ed) = 2; EditorAccess::cx(ed) = 2; screen.type("in\r"); }, [&] { ed.do_insert_document(); }},
+        {"page break", [&] { EditorAccess::cy(ed) = 2; EditorAccess::cx(ed) = 3; }, [&] { ed.insert_pagebreak(); }},
+        {"page break at a line start", [&] { EditorAccess::cy(ed) = 3; EditorAccess::cx(ed) = 0; }, [&] { ed.insert_pagebreak(); }},
+        {"delete line", [&] { EditorAccess::cy(ed) = 3; EditorAccess::cx(ed) = 2; }, [&] { ed.delete_line(); }},
+        {"format selection", [&] { ed._sel_anchor = std::pair{1, 0}; EditorAccess::cy(ed) = 3; EditorAccess::cx(ed) = 4; },
          [&] { ed._apply_fmt_to_selection(FMT_ITALIC); }},
     };
     for (const Case& c : cases) {
@@ -127,7 +128,7 @@ TEST_F(HistoryTest, ReplaceAllHoldsOnlyTheLinesItChanged) {
     const State before = state();
     screen.type("\x7f" "cat\rdog\r");
     ed.do_replace();
-    ASSERT_EQ(ed.message, U"Replaced 4 occurrence(s).");
+    ASSERT_EQ(ed.message(), U"Replaced 4 occurrence(s).");
     const State after = state();
 
     ASSERT_EQ(ed._undo_stack.size(), 1u);
@@ -135,7 +136,7 @@ TEST_F(HistoryTest, ReplaceAllHoldsOnlyTheLinesItChanged) {
     std::vector<std::pair<int, std::size_t>> ranges{{record.lo, record.before.block.lines.size()}};
     for (const UndoStretch& s : record.more) ranges.emplace_back(s.lo, s.before.lines.size());
     EXPECT_EQ(ranges, (std::vector<std::pair<int, std::size_t>>{{2, 3}, {30, 1}, {38, 1}}));
-    EXPECT_EQ(ed.lines[4], std::u32string(U"dog"));
+    EXPECT_EQ(ed.lines()[4], std::u32string(U"dog"));
 
     ed.do_undo();
     EXPECT_EQ(state(), before);
@@ -167,8 +168,8 @@ TEST_F(HistoryTest, RandomSessionsUndoToTheStartAndKeepTheMapAsRebuilt) {
         ed._redo_stack.clear();
         const State start = state();
         auto position = [&] {
-            const int y = pick(static_cast<int>(ed.lines.size()));
-            return std::pair{y, pick(static_cast<int>(ed.lines[static_cast<std::size_t>(y)].size()) + 1)};
+            const int y = pick(static_cast<int>(ed.lines().size()));
+            return std::pair{y, pick(static_cast<int>(ed.lines()[static_cast<std::size_t>(y)].size()) + 1)};
         };
         int edits = 0;
         for (int step = 0; step < 150; ++step) {
@@ -199,15 +200,15 @@ TEST_F(HistoryTest, RandomSessionsUndoToTheStartAndKeepTheMapAsRebuilt) {
             }
             if (ed._undo_stack.size() + ed._redo_stack.size() != depth) ++edits;
             ASSERT_TRUE(ed._doc.check_invariant()) << where;
-            ASSERT_FALSE(ed._folded_header_above(ed.cy)) << where << ": the cursor rests in a folded body";
-            for (int f : ed._folded_chapters) ASSERT_TRUE(f < static_cast<int>(ed.lines.size()) && is_chapter_header(ed.lines[static_cast<std::size_t>(f)])) << where;
+            ASSERT_FALSE(ed._folded_header_above(ed.cy())) << where << ": the cursor rests in a folded body";
+            for (int f : ed._folded_chapters) ASSERT_TRUE(f < static_cast<int>(ed.lines().size()) && is_chapter_header(ed.lines()[static_cast<std::size_t>(f)])) << where;
             expect_map_as_rebuilt(where);
         }
         ASSERT_GT(edits, 50) << "seed " << seed;
         while (!ed._undo_stack.empty()) ed.do_undo();
-        EXPECT_EQ(ed.lines, start.lines) << "seed " << seed;
-        EXPECT_EQ(ed.fmt_lines, start.spans) << "seed " << seed;
-        EXPECT_EQ(ed.pagebreak_lines, start.breaks) << "seed " << seed;
+        EXPECT_EQ(ed.lines(), start.lines) << "seed " << seed;
+        EXPECT_EQ(ed.fmt_lines(), start.spans) << "seed " << seed;
+        EXPECT_EQ(ed.pagebreak_lines(), start.breaks) << "seed " << seed;
         expect_map_as_rebuilt("seed " + std::to_string(seed) + " undone");
     }
 }

@@ -11,7 +11,7 @@ using Pos = std::pair<int, int>;  // (line, column)
 
 class MovementTest : public DocumentTest {
 protected:
-    Pos pos() const { return {ed.cy, ed.cx}; }
+    Pos pos() const { return {ed.cy(), ed.cx()}; }
     Pos after(int key, Pos from) {
         at(from.first, from.second);
         ed.move(key);

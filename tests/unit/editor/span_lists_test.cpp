@@ -98,9 +98,9 @@ TEST(SpanLists, ReplacingLinesGivesTheListsAHandleALineWouldGive) {
 
 TEST_F(DocumentTest, BoldInAPlainDocumentAndItsUndo) {
     set_doc({U"one", U"two", U"three"});
-    const auto lines0 = ed.lines;
-    const auto spans0 = ed.fmt_lines;
-    ASSERT_FALSE(ed.fmt_lines.per_line());
+    const auto lines0 = ed.lines();
+    const auto spans0 = ed.fmt_lines();
+    ASSERT_FALSE(ed.fmt_lines().per_line());
     ed._sel_anchor = std::pair{1, 0};
     at(1, 2);
     ed._apply_fmt_to_selection(FMT_BOLD);
@@ -110,8 +110,8 @@ TEST_F(DocumentTest, BoldInAPlainDocumentAndItsUndo) {
     EXPECT_TRUE(ed._has_formatting());
 
     ed.do_undo();
-    EXPECT_EQ(ed.lines, lines0);
-    EXPECT_EQ(ed.fmt_lines, spans0);
+    EXPECT_EQ(ed.lines(), lines0);
+    EXPECT_EQ(ed.fmt_lines(), spans0);
     EXPECT_FALSE(ed._has_formatting());
     EXPECT_TRUE(ed._doc.check_invariant());
 }

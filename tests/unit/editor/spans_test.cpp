@@ -68,11 +68,11 @@ TEST_F(DocumentTest, SplittingCutsSpansAtTheColumn) {
     };
     for (const auto& c : cases) {
         set_doc({U"abcdef"}, {c.spans});
-        const LineSpans stored = ed.fmt_lines[0];
+        const LineSpans stored = ed.fmt_lines()[0];
         auto [left, right] = ed._fmt_split_line(0, c.col);
         EXPECT_EQ(left, c.left);
         EXPECT_EQ(right, c.right);
-        EXPECT_TRUE(ed.fmt_lines[0].same(stored));
+        EXPECT_TRUE(ed.fmt_lines()[0].same(stored));
     }
 }
 
@@ -137,7 +137,7 @@ TEST_F(DocumentTest, TypingFormatFollowsTheCharacterLeftOfTheCursor) {
 
 TEST_F(DocumentTest, SpanOperationsReplaceTheStoredListInsteadOfChangingIt) {
     set_doc({U"abcdef"}, {{{0, 3, 1}}});
-    const LineSpans held = ed.fmt_lines[0];
+    const LineSpans held = ed.fmt_lines()[0];
     ed._fmt_insert_char(0, 1, 2);
     ed._fmt_delete_char(0, 0);
     ed._fmt_insert_char(0, 0, 0);

@@ -1,5 +1,6 @@
 #include "document_fixture.hpp"
 #include "support/document_setup.hpp"
+#include "support/editor_access.hpp"
 
 namespace quorbel::test {
 namespace {
@@ -11,20 +12,20 @@ TEST_F(DocumentTest, UndoAndRedoStepThroughTypingAndCount) {
     for (char32_t ch : std::u32string(U"abc")) ed.insert_char(ch);
     for (const char32_t* left : {U"Undo. (2 left)", U"Undo. (1 left)", U"Undo. (0 left)"}) {
         ed.do_undo();
-        EXPECT_EQ(ed.message, left);
+        EXPECT_EQ(ed.message(), left);
     }
     EXPECT_EQ(doc(), Doc{U""});
-    EXPECT_EQ(ed.cx, 0);
+    EXPECT_EQ(ed.cx(), 0);
     ed.do_undo();
-    EXPECT_EQ(ed.message, U"Nothing to undo.");
+    EXPECT_EQ(ed.message(), U"Nothing to undo.");
     for (const char32_t* left : {U"Redo. (2 left)", U"Redo. (1 left)", U"Redo. (0 left)"}) {
         ed.do_redo();
-        EXPECT_EQ(ed.message, left);
+        EXPECT_EQ(ed.message(), left);
     }
     EXPECT_EQ(doc(), Doc{U"abc"});
-    EXPECT_EQ(ed.cx, 3);
+    EXPECT_EQ(ed.cx(), 3);
     ed.do_redo();
-    EXPECT_EQ(ed.message, U"Nothing to redo.");
+    EXPECT_EQ(ed.message(), U"Nothing to redo.");
 }
 
 // Every primitive, undone, gives back exactly the document, spans, breaks and cursor it
@@ -46,32 +47,32 @@ TEST_F(DocumentTest, RoundTripOfEveryPrimitiveIsExact) {
         set_doc({U"zero", U"bold", U"page", U"end"}, {{}, {{0, 4, 1}}, {{1, 3, 2}}, {}});
         set_pagebreaks(ed, {2});
         at(c.y, c.x);
-        const auto lines0 = ed.lines;
-        const auto fmt0 = ed.fmt_lines;
+        const auto lines0 = ed.lines();
+        const auto fmt0 = ed.fmt_lines();
         (ed.*c.op)();
-        const auto lines1 = ed.lines;
-        const auto fmt1 = ed.fmt_lines;
-        const auto pbl1 = ed.pagebreak_lines;
-        const int cx1 = ed.cx, cy1 = ed.cy;
+        const auto lines1 = ed.lines();
+        const auto fmt1 = ed.fmt_lines();
+        const auto pbl1 = ed.pagebreak_lines();
+        const int cx1 = ed.cx(), cy1 = ed.cy();
         ed.do_undo();
-        EXPECT_EQ(ed.lines, lines0) << c.name;
-        EXPECT_EQ(ed.fmt_lines, fmt0) << c.name;
-        EXPECT_EQ(ed.pagebreak_lines, (std::set<int>{2})) << c.name;
-        EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(c.y, c.x)) << c.name;
+        EXPECT_EQ(ed.lines(), lines0) << c.name;
+        EXPECT_EQ(ed.fmt_lines(), fmt0) << c.name;
+        EXPECT_EQ(ed.pagebreak_lines(), (std::set<int>{2})) << c.name;
+        EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(c.y, c.x)) << c.name;
         ed.do_redo();
-        EXPECT_EQ(ed.lines, lines1) << c.name;
-        EXPECT_EQ(ed.fmt_lines, fmt1) << c.name;
-        EXPECT_EQ(ed.pagebreak_lines, pbl1) << c.name;
-        EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(cy1, cx1)) << c.name;
+        EXPECT_EQ(ed.lines(), lines1) << c.name;
+        EXPECT_EQ(ed.fmt_lines(), fmt1) << c.name;
+        EXPECT_EQ(ed.pagebreak_lines(), pbl1) << c.name;
+        EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(cy1, cx1)) << c.name;
     }
 }
 
 TEST_F(DocumentTest, HistoryKeepsTheLast200Changes) {
     for (int i = 0; i < 201; ++i) ed.insert_char(U'x');
     int undone = 0;
-    for (ed.do_undo(); ed.message != U"Nothing to undo."; ed.do_undo()) ++undone;
+    for (ed.do_undo(); ed.message() != U"Nothing to undo."; ed.do_undo()) ++undone;
     EXPECT_EQ(undone, 200);
-    EXPECT_EQ(ed.lines[0], std::u32string(U"x"));
+    EXPECT_EQ(ed.lines()[0], std::u32string(U"x"));
 }
 
 TEST_F(DocumentTest, ANewChangeEmptiesTheRedoHistory) {
@@ -80,33 +81,33 @@ TEST_F(DocumentTest, ANewChangeEmptiesTheRedoHistory) {
     ed.do_undo();
     ed.insert_char(U'c');
     ed.do_redo();
-    EXPECT_EQ(ed.message, U"Nothing to redo.");
+    EXPECT_EQ(ed.message(), U"Nothing to redo.");
     EXPECT_EQ(doc(), Doc{U"ac"});
 }
 
 TEST_F(DocumentTest, SnapshotsShareLinesInsteadOfCopyingThem) {
     set_doc({U"one", U"two", U"three", U"four"}, {{{0, 3, 1}}});
-    const auto before = ed.lines;
-    const auto fmt_before = ed.fmt_lines;
+    const auto before = ed.lines();
+    const auto fmt_before = ed.fmt_lines();
     at(1, 0);
     ed.delete_line();  // a whole-document record
     ed.do_undo();
     for (std::size_t i = 0; i < before.size(); ++i) {
-        EXPECT_TRUE(ed.lines[i].same(before[i])) << i;
-        EXPECT_TRUE(ed.fmt_lines[i].same(fmt_before[i])) << i;
+        EXPECT_TRUE(ed.lines()[i].same(before[i])) << i;
+        EXPECT_TRUE(ed.fmt_lines()[i].same(fmt_before[i])) << i;
     }
     at(2, 0);
     ed.insert_char(U'x');
     EXPECT_TRUE(ed._undo_stack.back().before.block.lines[0].same(before[2]));
-    EXPECT_TRUE(ed.lines[0].same(before[0]));
-    EXPECT_TRUE(ed.lines[3].same(before[3]));
+    EXPECT_TRUE(ed.lines()[0].same(before[0]));
+    EXPECT_TRUE(ed.lines()[3].same(before[3]));
 }
 
 TEST_F(DocumentTest, ARecordHoldsOnlyTheLinesTheDocumentDoesNot) {
     set_doc({U"one", U"two words", U"three"});
     at(1, 3);
     ed.insert_newline();
-    const Line head = ed.lines[1], tail = ed.lines[2];
+    const Line head = ed.lines()[1], tail = ed.lines()[2];
     const UndoSnapshot& done = ed._undo_stack.back();
     EXPECT_EQ(done.before.block.count, 1);
     EXPECT_EQ(done.before.block.lines, std::vector<Line>{Line(U"two words")});
@@ -122,7 +123,7 @@ TEST_F(DocumentTest, ARecordHoldsOnlyTheLinesTheDocumentDoesNot) {
 
     ed.do_redo();
     EXPECT_EQ(doc(), (std::vector<std::u32string>{U"one", U"two", U" words", U"three"}));
-    EXPECT_TRUE(ed.lines[1].same(head));
+    EXPECT_TRUE(ed.lines()[1].same(head));
     EXPECT_TRUE(ed._undo_stack.back().after.block.lines.empty());
     EXPECT_EQ(ed._undo_stack.back().before.block.lines, std::vector<Line>{Line(U"two words")});
 }
@@ -136,8 +137,8 @@ TEST_F(DocumentTest, UndoOfAJoinRestoresBothLinesSpansAndTheBreak) {
     EXPECT_EQ(doc(), (Doc{U"ab", U"cd"}));
     EXPECT_EQ(spans(0), (Spans{{0, 2, 1}}));
     EXPECT_EQ(spans(1), (Spans{{1, 2, 2}}));
-    EXPECT_EQ(ed.pagebreak_lines, (std::set<int>{1}));
-    EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(1, 0));
+    EXPECT_EQ(ed.pagebreak_lines(), (std::set<int>{1}));
+    EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(1, 0));
     EXPECT_EQ(ed._cur_fmt, 0);  // the first character of the line is plain
 }
 
@@ -145,9 +146,9 @@ TEST_F(DocumentTest, UndoAndRedoMarkModifiedAndSyncTheTypingFormat) {
     set_doc({U"ab"}, {{{0, 2, 2}}});
     at(0, 2);
     ed.insert_char(U'c');
-    ed.modified = false;
+    EditorAccess::modified(ed) = false;
     ed.do_undo();
-    EXPECT_TRUE(ed.modified);
+    EXPECT_TRUE(ed.modified());
     EXPECT_EQ(ed._cur_fmt, 2);
 }
 
@@ -173,7 +174,7 @@ TEST_F(DocumentTest, UndoDropsAFoldWhoseLineIsNoLongerAHeader) {
     ed.insert_char(U' ');
     ed._folded_chapters = {0};
     ed.do_undo();
-    EXPECT_EQ(ed.lines[0], std::u32string(U"#H"));
+    EXPECT_EQ(ed.lines()[0], std::u32string(U"#H"));
     EXPECT_TRUE(ed._folded_chapters.empty());
 }
 
@@ -194,7 +195,7 @@ TEST_F(DocumentTest, UndoAndRedoLeaveTheScreenMapAsARebuildWouldMakeIt) {
     EXPECT_EQ(std::vector<ScreenRow>(ed._build_screen_map()), rebuilt());
     ed.do_redo();
     EXPECT_EQ(std::vector<ScreenRow>(ed._build_screen_map()), rebuilt());
-    EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(1, 0));
+    EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(1, 0));
 }
 
 // Undo and redo of changes of every size, page breaks included, leave rows and separators as

@@ -3,6 +3,7 @@
 
 #include "core/color_pairs.hpp"
 #include "files/path_names.hpp"
+#include "support/editor_access.hpp"
 
 namespace quorbel::test {
 namespace {
@@ -90,7 +91,7 @@ TEST_F(BrowserTest, GoingUpReselectsTheDirectoryLeftAndEnteringSelectsRowZero) {
 }
 
 TEST_F(BrowserTest, AtTheRootParentKeysDoNothing) {
-    ed.filepath = "/x.odt";
+    EditorAccess::filepath(ed) = "/x.odt";
     keys(LEFT + "\x7f" + ESC);
     ed._file_browser();
     EXPECT_EQ(screen.row_trimmed(0), " Open: /");
@@ -185,7 +186,7 @@ TEST_F(BrowserTest, LongNamesAreCutWithAnEllipsisAndEmptyListsSaySo) {
     EXPECT_EQ(screen.row(6).substr(3, 52), std::string(47, 'b') + ".t\xE2\x80\xA6");
 
     std::filesystem::create_directory(dir / "empty");
-    ed.filepath = dir / "empty/missing/new.odt";  // a directory that does not exist lists as empty
+    EditorAccess::filepath(ed) = dir / "empty/missing/new.odt";  // a directory that does not exist lists as empty
     keys(ESC);
     ed._file_browser();
     EXPECT_EQ(screen.row_trimmed(1), "  (no .odt/.txt/.md/.fountain files or subdirectories here)");

@@ -6,6 +6,7 @@
 #include "support/memory_screen.hpp"
 #include "support/temp_dir.hpp"
 #include "support/temp_home.hpp"
+#include "support/editor_access.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +26,17 @@ protected:
     Editor ed{screen, std::nullopt};
 
     // The browser starts beside the document, so a document "in" the scratch directory starts it there.
-    void start_in(const std::string& sub = "") { ed.filepath = (sub.empty() ? dir.path() : dir / sub) + "/doc.odt"; }
+    void start_in(const std::string& sub = "") { EditorAccess::filepath(ed) = (sub.empty() ? dir.path() : dir / sub) + "/doc.odt"; }
     void keys(std::string_view bytes) { screen.type(bytes); }
     // The document as opened from `path`: that path, and the file found there, are its own.
     void own(const std::string& path) {
-        ed.filepath = path;
+        EditorAccess::filepath(ed) = path;
         ed._filepath_file = FileStamp::at(path);
     }
     void set_text(const std::vector<std::u32string>& text) {
         set_document(ed, text);
     }
-    std::vector<std::u32string> text() const { return {ed.lines.begin(), ed.lines.end()}; }
+    std::vector<std::u32string> text() const { return {ed.lines().begin(), ed.lines().end()}; }
     bool all_read() const { return screen.input.empty() && ed._pushed_back_bytes.empty(); }
     std::vector<std::string> files_in(const std::string& path) const {
         std::vector<std::string> out;

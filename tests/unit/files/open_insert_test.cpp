@@ -3,6 +3,7 @@
 
 #include "core/document_limit.hpp"
 #include "formats/odt_writer.hpp"
+#include "support/editor_access.hpp"
 
 #include <sys/stat.h>
 
@@ -21,17 +22,17 @@ TEST_F(FilesTest, OpenGivesTheNewDocumentAFreshView) {
     ed._sel_anchor = std::pair{1, 1};
     ed._preferred_col = 3;
     ed.search_term = U"term";
-    ed.cy = 2;
+    EditorAccess::cy(ed) = 2;
     ed.insert_char(U'x');
     ed.do_undo();
-    ed.modified = false;
+    EditorAccess::modified(ed) = false;
     keys("b\r");
     ed.do_open();
-    EXPECT_EQ(ed.message, U"Opened: b.txt");
+    EXPECT_EQ(ed.message(), U"Opened: b.txt");
     EXPECT_EQ(text(), (std::vector<std::u32string>{U"one", U"two"}));
-    EXPECT_EQ(ed.filepath, dir / "b.txt");
-    EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(0, 0));
-    EXPECT_FALSE(ed.modified);
+    EXPECT_EQ(ed.filepath(), dir / "b.txt");
+    EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(0, 0));
+    EXPECT_FALSE(ed.modified());
     EXPECT_TRUE(ed._undo_stack.empty() && ed._redo_stack.empty());
     EXPECT_EQ(ed._sel_anchor, std::nullopt);
     EXPECT_TRUE(ed._folded_chapters.empty());
@@ -45,30 +46,30 @@ TEST_F(FilesTest, OpenQuestionAndItsAnswers) {
     start_in();
     write_file(dir / "b.txt", "b");
     set_text({U"mine"});
-    ed.modified = true;
+    EditorAccess::modified(ed) = true;
     for (const std::string& k : {ESC, std::string("c"), std::string("C")}) {
         keys(k);
         ed.do_open();
-        EXPECT_EQ(ed.message, U"Open cancelled.");
+        EXPECT_EQ(ed.message(), U"Open cancelled.");
         EXPECT_TRUE(all_read());
     }
     // Enter alone is no answer; "n" goes on to the browser without saving.
     keys("\rn" + ESC);
     ed.do_open();
-    EXPECT_EQ(ed.message, U"Open cancelled.");
-    EXPECT_TRUE(ed.modified);
+    EXPECT_EQ(ed.message(), U"Open cancelled.");
+    EXPECT_TRUE(ed.modified());
     EXPECT_TRUE(all_read());
     // "y" on an untitled document whose save is cancelled stops before the browser.
-    ed.filepath.reset();
+    EditorAccess::filepath(ed).reset();
     keys("y" + ESC);
     ed.do_open();
-    EXPECT_EQ(ed.message, U"Save cancelled.");
+    EXPECT_EQ(ed.message(), U"Save cancelled.");
     EXPECT_TRUE(all_read());
     // "y" with a save that works, then the browser.
     start_in();
     keys("y" + std::string("b\r"));
     ed.do_open();
-    EXPECT_EQ(ed.message, U"Opened: b.txt");
+    EXPECT_EQ(ed.message(), U"Opened: b.txt");
     EXPECT_TRUE(std::filesystem::exists(dir / "doc.odt"));
 }
 
@@ -76,13 +77,13 @@ TEST_F(FilesTest, OpenFailuresLeaveTheDocumentAsItWas) {
     start_in();
     write_file(dir / "bad.odt", "not a package");
     set_text({U"keep"});
-    ed.modified = true;
+    EditorAccess::modified(ed) = true;
     keys("n" + std::string("bad\r"));
     ed.do_open();
-    EXPECT_TRUE(ed.message.starts_with(U"Open error: ")) << utf8_encode(ed.message);
+    EXPECT_TRUE(ed.message().starts_with(U"Open error: ")) << utf8_encode(ed.message());
     EXPECT_EQ(text(), std::vector<std::u32string>{U"keep"});
-    EXPECT_EQ(ed.filepath, dir / "doc.odt");
-    EXPECT_TRUE(ed.modified);
+    EXPECT_EQ(ed.filepath(), dir / "doc.odt");
+    EXPECT_TRUE(ed.modified());
 }
 
 TEST_F(FilesTest, OnlyRegularFilesOpen) {
@@ -91,7 +92,7 @@ TEST_F(FilesTest, OnlyRegularFilesOpen) {
     for (const char* name : {"pipe.txt", "folder.odt"}) {
         MemoryScreen s2{10, 40};
         Editor e2(s2, dir / name);
-        EXPECT_TRUE(e2.message.starts_with(U"Error opening file: ")) << name;
+        EXPECT_TRUE(e2.message().starts_with(U"Error opening file: ")) << name;
     }
 }
 
@@ -122,17 +123,17 @@ TEST(FileGoneTest, OpenAndInsertReportAFileRemovedAfterTheListing) {
         write_file(gone, "text that was there");
         VanishingFileScreen screen{20, 80};
         Editor ed{screen, std::nullopt};
-        ed.filepath = dir / "doc.odt";
+        EditorAccess::filepath(ed) = dir / "doc.odt";
         set_document(ed, {U"keep"});
-        ed.cx = 2;
+        EditorAccess::cx(ed) = 2;
         screen.doomed = gone;
         screen.type("go\r");
         (ed.*c.command)();
-        EXPECT_EQ(ed.message, U"File not found: " + utf8_decode(gone)) << c.name;
-        EXPECT_EQ(ed.lines, std::vector<Line>{Line(U"keep")}) << c.name;
-        EXPECT_EQ(ed.filepath, dir / "doc.odt") << c.name;
-        EXPECT_EQ(ed.cx, 2) << c.name;
-        EXPECT_FALSE(ed.modified) << c.name;
+        EXPECT_EQ(ed.message(), U"File not found: " + utf8_decode(gone)) << c.name;
+        EXPECT_EQ(ed.lines(), std::vector<Line>{Line(U"keep")}) << c.name;
+        EXPECT_EQ(ed.filepath(), dir / "doc.odt") << c.name;
+        EXPECT_EQ(ed.cx(), 2) << c.name;
+        EXPECT_FALSE(ed.modified()) << c.name;
         EXPECT_TRUE(ed._undo_stack.empty()) << c.name;
         EXPECT_TRUE(screen.input.empty()) << c.name;
     }
@@ -152,24 +153,24 @@ TEST_F(InsertTest, SplicesAtTheCursorKeepingSpansAndIsOneUndoStep) {
     set_text({U"before", U"abcdefgh", U"after"});
     set_spans(ed, 1, SpanList{{2, 6, FMT_BOLD}});
     set_pagebreaks(ed, {1, 2});
-    ed.cy = 1;
-    ed.cx = 4;
+    EditorAccess::cy(ed) = 1;
+    EditorAccess::cx(ed) = 4;
     keys("xy\r");
     ed.do_insert_document();
-    EXPECT_EQ(ed.message, U"Inserted 2 lines from xy.txt");
+    EXPECT_EQ(ed.message(), U"Inserted 2 lines from xy.txt");
     EXPECT_EQ(text(), (std::vector<std::u32string>{U"before", U"abcdX", U"Yefgh", U"after"}));
-    EXPECT_EQ(ed.fmt_lines[1], (SpanList{{2, 4, FMT_BOLD}}));
-    EXPECT_EQ(ed.fmt_lines[2], (SpanList{{1, 3, FMT_BOLD}}));
+    EXPECT_EQ(ed.fmt_lines()[1], (SpanList{{2, 4, FMT_BOLD}}));
+    EXPECT_EQ(ed.fmt_lines()[2], (SpanList{{1, 3, FMT_BOLD}}));
     // The break before the cursor's line stays; later ones move down.
-    EXPECT_EQ(ed.pagebreak_lines, (std::set<int>{1, 3}));
-    EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(2, 1));
-    EXPECT_TRUE(ed.modified);
+    EXPECT_EQ(ed.pagebreak_lines(), (std::set<int>{1, 3}));
+    EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(2, 1));
+    EXPECT_TRUE(ed.modified());
 
     ed.do_undo();
     EXPECT_EQ(text(), (std::vector<std::u32string>{U"before", U"abcdefgh", U"after"}));
-    EXPECT_EQ(ed.fmt_lines[1], (SpanList{{2, 6, FMT_BOLD}}));
-    EXPECT_EQ(ed.pagebreak_lines, (std::set<int>{1, 2}));
-    EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(1, 4));
+    EXPECT_EQ(ed.fmt_lines()[1], (SpanList{{2, 6, FMT_BOLD}}));
+    EXPECT_EQ(ed.pagebreak_lines(), (std::set<int>{1, 2}));
+    EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(1, 4));
     ed.do_redo();
     EXPECT_EQ(text(), (std::vector<std::u32string>{U"before", U"abcdX", U"Yefgh", U"after"}));
 }
@@ -179,26 +180,26 @@ TEST_F(InsertTest, InsertedBreaksAndSpansLandRelativeToTheCursor) {
     const std::set<int> breaks{0, 2};
     write_odt({U"P", U"Q", U"R"}, dir / "in.odt", "", &spans, &breaks);
     set_text({U"abcdef"});
-    ed.cx = 3;
+    EditorAccess::cx(ed) = 3;
     keys("in\r");
     ed.do_insert_document();
-    EXPECT_EQ(ed.message, U"Inserted 3 lines from in.odt");
+    EXPECT_EQ(ed.message(), U"Inserted 3 lines from in.odt");
     EXPECT_EQ(text(), (std::vector<std::u32string>{U"abcP", U"Q", U"Rdef"}));
-    EXPECT_EQ(ed.fmt_lines[0], (SpanList{{3, 4, FMT_ITALIC}}));
-    EXPECT_EQ(ed.pagebreak_lines, (std::set<int>{0, 2}));
-    EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(2, 1));
+    EXPECT_EQ(ed.fmt_lines()[0], (SpanList{{3, 4, FMT_ITALIC}}));
+    EXPECT_EQ(ed.pagebreak_lines(), (std::set<int>{0, 2}));
+    EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(2, 1));
 }
 
 TEST_F(InsertTest, EmptyFileStillMakesAStep) {
     write_file(dir / "empty.md", "");
     set_text({U"abcd"});
     set_spans(ed, 0, SpanList{{0, 4, FMT_BOLD}});
-    ed.cx = 2;
+    EditorAccess::cx(ed) = 2;
     keys("em\r");
     ed.do_insert_document();
-    EXPECT_EQ(ed.message, U"Inserted 1 line from empty.md");
+    EXPECT_EQ(ed.message(), U"Inserted 1 line from empty.md");
     EXPECT_EQ(text(), std::vector<std::u32string>{U"abcd"});
-    EXPECT_EQ(ed.fmt_lines[0], (SpanList{{0, 2, FMT_BOLD}, {2, 4, FMT_BOLD}}));
+    EXPECT_EQ(ed.fmt_lines()[0], (SpanList{{0, 2, FMT_BOLD}, {2, 4, FMT_BOLD}}));
     EXPECT_EQ(ed._undo_stack.size(), 1u);
 }
 
@@ -218,10 +219,10 @@ TEST_F(InsertTest, RefusalsChangeNothing) {
     for (const auto& c : cases) {
         keys(c.keys);
         ed.do_insert_document();
-        EXPECT_TRUE(ed.message.starts_with(c.message_start)) << utf8_encode(ed.message);
+        EXPECT_TRUE(ed.message().starts_with(c.message_start)) << utf8_encode(ed.message());
         EXPECT_EQ(text(), std::vector<std::u32string>{U"keep"});
         EXPECT_TRUE(ed._undo_stack.empty());
-        EXPECT_FALSE(ed.modified);
+        EXPECT_FALSE(ed.modified());
         EXPECT_TRUE(all_read());
     }
 }
@@ -230,16 +231,16 @@ TEST_F(InsertTest, InsertStopsAtTheDocumentLimit) {
     write_file(dir / "xy.txt", "X\nY");  // three characters, its line break counted
     for (const std::size_t room : {3, 2}) {
         set_text({std::u32string(DOCUMENT_MAX_CHARS - room, U'x')});
-        ed.modified = false;
+        EditorAccess::modified(ed) = false;
         keys("xy\r");
         ed.do_insert_document();
         if (room == 3) {
-            EXPECT_EQ(ed.message, U"Inserted 2 lines from xy.txt");
+            EXPECT_EQ(ed.message(), U"Inserted 2 lines from xy.txt");
             EXPECT_EQ(joined_length(text()), DOCUMENT_MAX_CHARS);
         } else {
-            EXPECT_EQ(ed.message, U"Insert refused: the document would grow past 20,000,000 characters.");
+            EXPECT_EQ(ed.message(), U"Insert refused: the document would grow past 20,000,000 characters.");
             EXPECT_EQ(text().size(), 1u);
-            EXPECT_FALSE(ed.modified);
+            EXPECT_FALSE(ed.modified());
         }
     }
 }
@@ -250,7 +251,7 @@ TEST_F(FilesTest, OpeningADocumentPastTheLimitIsRefused) {
     write_file(dir / "big.txt", std::string(DOCUMENT_MAX_CHARS + 1, 'a'));
     keys("bi\r");
     ed.do_open();
-    EXPECT_EQ(ed.message, U"Open error: the document is larger than 20,000,000 characters");
+    EXPECT_EQ(ed.message(), U"Open error: the document is larger than 20,000,000 characters");
     EXPECT_EQ(text(), (std::vector<std::u32string>{U"mine"}));
 }
 

@@ -5,6 +5,7 @@
 #include "formats/odt_reader.hpp"
 #include "formats/zip_package.hpp"
 #include "support/unprivileged.hpp"
+#include "support/editor_access.hpp"
 
 #include <sys/stat.h>
 
@@ -36,15 +37,15 @@ TEST_F(FilesTest, SaveOfAnUntitledDocumentPicksNameFormatAndMessageByExtension) 
         {"archive.tar.gz", "archive.tar.gz.odt", true, U"Unknown extension '.gz' \u2014 saved as ODT: archive.tar.gz.odt"},
     };
     for (const auto& c : cases) {
-        ed.filepath.reset();
+        EditorAccess::filepath(ed).reset();
         set_text({U"Once upon a time"});
-        ed.modified = true;
+        EditorAccess::modified(ed) = true;
         keys(dir / c.typed);
         keys("\r");
         ed.do_save();
-        EXPECT_EQ(ed.message, c.message) << c.typed;
-        EXPECT_EQ(ed.filepath, dir / c.written) << c.typed;
-        EXPECT_FALSE(ed.modified) << c.typed;
+        EXPECT_EQ(ed.message(), c.message) << c.typed;
+        EXPECT_EQ(ed.filepath(), dir / c.written) << c.typed;
+        EXPECT_FALSE(ed.modified()) << c.typed;
         EXPECT_EQ(is_odt(dir / c.written), c.odt) << c.typed;
         if (!c.odt) {
             EXPECT_EQ(read_file(dir / c.written), "Once upon a time");
@@ -53,9 +54,9 @@ TEST_F(FilesTest, SaveOfAnUntitledDocumentPicksNameFormatAndMessageByExtension) 
     }
     // The next save goes to the written path without a prompt or a question.
     own(dir / "story.odt");
-    ed.modified = true;
+    EditorAccess::modified(ed) = true;
     ed.do_save();
-    EXPECT_EQ(ed.message, U"Saved (ODT): story.odt");
+    EXPECT_EQ(ed.message(), U"Saved (ODT): story.odt");
     EXPECT_EQ(read_odt_lines(dir / "story.odt"), std::vector<std::u32string>{U"Once upon a time"});
 }
 
@@ -73,44 +74,44 @@ TEST_F(FilesTest, AnOdtSaveReopensWithItsSpans) {
         set_text({U"one", U"four"});
         for (int i = 0; i < 2; ++i) set_spans(ed, i, c.spans[static_cast<std::size_t>(i)]);
         ed._save_to(dir / "story.odt");
-        EXPECT_EQ(ed.message, U"Saved (ODT): story.odt") << c.what;
+        EXPECT_EQ(ed.message(), U"Saved (ODT): story.odt") << c.what;
         const DocumentContent back = read_document(dir / "story.odt");
         EXPECT_EQ(testing::span_lists(back), c.spans) << c.what;
     }
 }
 
 TEST_F(FilesTest, CancelledSavesLeaveTheDocumentUntitledAndModified) {
-    ed.modified = true;
+    EditorAccess::modified(ed) = true;
     for (const std::string& k : {ESC, std::string("\r")}) {
         keys(k);
         ed.do_save();
-        EXPECT_EQ(ed.message, U"Save cancelled.");
-        EXPECT_EQ(ed.filepath, std::nullopt);
-        EXPECT_TRUE(ed.modified);
+        EXPECT_EQ(ed.message(), U"Save cancelled.");
+        EXPECT_EQ(ed.filepath(), std::nullopt);
+        EXPECT_TRUE(ed.modified());
     }
     start_in();
     keys(ESC);
     ed.do_save_as();
-    EXPECT_EQ(ed.message, U"Save As cancelled.");
+    EXPECT_EQ(ed.message(), U"Save As cancelled.");
     EXPECT_EQ(screen.cursor_visibility, 1);
-    EXPECT_TRUE(ed.modified);
+    EXPECT_TRUE(ed.modified());
     EXPECT_TRUE(files_in(dir.path()).empty());
 }
 
 TEST_F(FilesTest, OverwriteQuestionOnlyYesWrites) {
     write_file(dir / "story.odt", "old");
     for (const std::string& k : {std::string("n"), std::string("N"), std::string("\r"), ESC}) {
-        ed.modified = true;
+        EditorAccess::modified(ed) = true;
         keys(dir / "story\r" + k);
         ed.do_save();
-        EXPECT_EQ(ed.message, U"Save cancelled.");
-        EXPECT_TRUE(ed.modified);
+        EXPECT_EQ(ed.message(), U"Save cancelled.");
+        EXPECT_TRUE(ed.modified());
         EXPECT_EQ(read_file(dir / "story.odt"), "old");
         EXPECT_TRUE(all_read());
     }
     keys(dir / "story\rY");
     ed.do_save();
-    EXPECT_EQ(ed.message, U"Saved (ODT): story.odt");
+    EXPECT_EQ(ed.message(), U"Saved (ODT): story.odt");
     EXPECT_TRUE(is_odt(dir / "story.odt"));
     EXPECT_TRUE(all_read());
 }
@@ -119,9 +120,9 @@ TEST_F(FilesTest, OwnFileIsOverwrittenWithoutAQuestionHoweverItIsWritten) {
     write_file(dir / "own.txt", "old");
     for (const std::string& spelling : {dir / "own.txt", dir.path() + "/./own.txt", dir.path() + "//own.txt"}) {
         own(dir / "own.txt");
-        ed.modified = true;
+        EditorAccess::modified(ed) = true;
         ed._save_to(spelling);
-        EXPECT_EQ(ed.message, U"Saved (TXT): own.txt") << spelling;
+        EXPECT_EQ(ed.message(), U"Saved (TXT): own.txt") << spelling;
         EXPECT_TRUE(all_read());
     }
 }
@@ -130,29 +131,29 @@ TEST_F(FilesTest, FormattingLossQuestionComesBeforeTheOverwriteQuestion) {
     write_file(dir / "other.md", "old");
     set_text({U"bold"});
     set_spans(ed, 0, SpanList{{0, 4, FMT_BOLD}});
-    ed.modified = true;
+    EditorAccess::modified(ed) = true;
 
     keys("n");
     ed._save_to(dir / "other.md");
-    EXPECT_EQ(ed.message, U"Save cancelled.");
+    EXPECT_EQ(ed.message(), U"Save cancelled.");
     EXPECT_TRUE(all_read());
 
     keys("yn");
     ed._save_to(dir / "other.md");
-    EXPECT_EQ(ed.message, U"Save cancelled.");
+    EXPECT_EQ(ed.message(), U"Save cancelled.");
     EXPECT_EQ(read_file(dir / "other.md"), "old");
 
     keys("yy");
     ed._save_to(dir / "other.md");
-    EXPECT_EQ(ed.message, U"Saved (MD): other.md");
+    EXPECT_EQ(ed.message(), U"Saved (MD): other.md");
     EXPECT_EQ(read_file(dir / "other.md"), "bold");
-    EXPECT_FALSE(ed.modified);
-    EXPECT_EQ(ed.fmt_lines[0], (SpanList{{0, 4, FMT_BOLD}}));
+    EXPECT_FALSE(ed.modified());
+    EXPECT_EQ(ed.fmt_lines()[0], (SpanList{{0, 4, FMT_BOLD}}));
 
     // Its own file now: only the formatting question again.
     keys("y");
     ed.do_save();
-    EXPECT_EQ(ed.message, U"Saved (MD): other.md");
+    EXPECT_EQ(ed.message(), U"Saved (MD): other.md");
     EXPECT_TRUE(all_read());
 
     // A page break alone is formatting too; plain text without any asks nothing.
@@ -162,7 +163,7 @@ TEST_F(FilesTest, FormattingLossQuestionComesBeforeTheOverwriteQuestion) {
     set_pagebreaks(ed, {});
     EXPECT_FALSE(ed._has_formatting());
     ed.do_save();
-    EXPECT_EQ(ed.message, U"Saved (MD): other.md");
+    EXPECT_EQ(ed.message(), U"Saved (MD): other.md");
 }
 
 TEST_F(FilesTest, AFileThatFailedToLoadIsNotTheDocumentsOwn) {
@@ -175,21 +176,21 @@ TEST_F(FilesTest, AFileThatFailedToLoadIsNotTheDocumentsOwn) {
         write_file(dir / "broken.odt", damaged);
         MemoryScreen screen2{20, 80};
         Editor loaded(screen2, dir / "broken.odt");
-        ASSERT_TRUE(loaded.message.starts_with(U"Error opening file: "));
+        ASSERT_TRUE(loaded.message().starts_with(U"Error opening file: "));
         loaded.insert_char(U'x');
         screen2.type("n");
         loaded.do_save();
-        EXPECT_EQ(loaded.message, U"Save cancelled.");
+        EXPECT_EQ(loaded.message(), U"Save cancelled.");
         EXPECT_EQ(read_file(dir / "broken.odt"), damaged);
 
         // A damaged file is replaced by a fresh package once the user agrees; then it is the
         // document's own and saves go on without a question.
         screen2.type("y");
         loaded.do_save();
-        EXPECT_EQ(loaded.message, U"Saved (ODT): broken.odt");
+        EXPECT_EQ(loaded.message(), U"Saved (ODT): broken.odt");
         EXPECT_EQ(read_odt_lines(dir / "broken.odt"), std::vector<std::u32string>{U"x"});
         loaded.do_save();
-        EXPECT_EQ(loaded.message, U"Saved (ODT): broken.odt");
+        EXPECT_EQ(loaded.message(), U"Saved (ODT): broken.odt");
         EXPECT_TRUE(screen2.input.empty());
     }
 }
@@ -228,28 +229,28 @@ TEST_F(FilesTest, APathThatHasComeToNameAnotherFileAsksBeforeTheSave) {
         if (existed) write_file(path, "mine");
         MemoryScreen screen2{20, 80};
         Editor opened(screen2, path);
-        ASSERT_EQ(opened.message, existed ? U"Opened: doc.txt" : U"New file: doc.txt");
+        ASSERT_EQ(opened.message(), existed ? U"Opened: doc.txt" : U"New file: doc.txt");
         opened.insert_char(U'x');
         c.change();
         const std::string there = read_file(path);
         screen2.type("n");
         opened.do_save();
         if (c.asked) {
-            EXPECT_EQ(opened.message, U"Save cancelled.");
+            EXPECT_EQ(opened.message(), U"Save cancelled.");
             EXPECT_EQ(read_file(path), there);
             EXPECT_EQ(read_file(other), "theirs");
-            EXPECT_TRUE(opened.modified);
+            EXPECT_TRUE(opened.modified());
             // Agreed to, the save writes; from then on the file is the document's own.
             screen2.type("y");
             opened.do_save();
         }
-        EXPECT_EQ(opened.message, U"Saved (TXT): doc.txt");
+        EXPECT_EQ(opened.message(), U"Saved (TXT): doc.txt");
         EXPECT_EQ(read_file(path), existed ? "xmine" : "x");
         EXPECT_EQ(screen2.input.size(), c.asked ? 0u : 1u);  // the "n" not asked for stays unread
         screen2.input.clear();
         opened.insert_char(U'y');
         opened.do_save();
-        EXPECT_EQ(opened.message, U"Saved (TXT): doc.txt");
+        EXPECT_EQ(opened.message(), U"Saved (TXT): doc.txt");
         EXPECT_TRUE(screen2.input.empty());
     }
 }
@@ -259,13 +260,13 @@ TEST_F(FilesTest, AFilePutInPlaceOfAnOpenedOneAsksBeforeTheSave) {
     write_file(dir / "b.txt", "mine");
     keys("b\r");
     ed.do_open();
-    ASSERT_EQ(ed.message, U"Opened: b.txt");
+    ASSERT_EQ(ed.message(), U"Opened: b.txt");
     write_file(dir / "new.txt", "planted");
     std::filesystem::rename(dir / "new.txt", dir / "b.txt");
     ed.insert_char(U'x');
     keys("n");
     ed.do_save();
-    EXPECT_EQ(ed.message, U"Save cancelled.");
+    EXPECT_EQ(ed.message(), U"Save cancelled.");
     EXPECT_EQ(read_file(dir / "b.txt"), "planted");
     EXPECT_TRUE(all_read());
 }
@@ -274,15 +275,15 @@ TEST_F(FilesTest, AFilePutInPlaceOfAnOpenedOneAsksBeforeTheSave) {
 TEST_F(FilesTest, FailedSavesReportAndKeepEverything) {
     std::filesystem::create_directory(dir / "taken.odt");
     set_text({U"words"});
-    ed.modified = true;
+    EditorAccess::modified(ed) = true;
 
     ed._save_to(dir / "missing/story.odt");
-    EXPECT_TRUE(ed.message.starts_with(U"Save error: ")) << utf8_encode(ed.message);
+    EXPECT_TRUE(ed.message().starts_with(U"Save error: ")) << utf8_encode(ed.message());
     keys("y");
     ed._save_to(dir / "taken.odt");
-    EXPECT_TRUE(ed.message.starts_with(U"Save error: ")) << utf8_encode(ed.message);
-    EXPECT_TRUE(ed.modified);
-    EXPECT_EQ(ed.filepath, std::nullopt);
+    EXPECT_TRUE(ed.message().starts_with(U"Save error: ")) << utf8_encode(ed.message());
+    EXPECT_TRUE(ed.modified());
+    EXPECT_EQ(ed.filepath(), std::nullopt);
     EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"taken.odt"});
 
     std::filesystem::create_directory(dir / "ro");
@@ -294,7 +295,7 @@ TEST_F(FilesTest, FailedSavesReportAndKeepEverything) {
     quorbel::testing::run_unprivileged([&] {
         own(ro + "/old.txt");
         ed._save_to(ro + "/old.txt");
-        return ed.message.starts_with(U"Save error: ") && ed.modified && read_file(ro + "/old.txt") == "old words" &&
+        return ed.message().starts_with(U"Save error: ") && ed.modified() && read_file(ro + "/old.txt") == "old words" &&
                files_in(ro) == std::vector<std::string>{"old.txt"};
     });
 }
@@ -303,16 +304,16 @@ TEST_F(FilesTest, SaveAsWritesTheNameTypedInTheBrowser) {
     start_in();
     write_file(dir / "old.odt", "");
     set_text({U"new"});
-    ed.modified = true;
+    EditorAccess::modified(ed) = true;
     keys("draft\r");
     ed.do_save_as();
-    EXPECT_EQ(ed.message, U"Saved (ODT): draft.odt");
-    EXPECT_EQ(ed.filepath, dir / "draft.odt");
+    EXPECT_EQ(ed.message(), U"Saved (ODT): draft.odt");
+    EXPECT_EQ(ed.filepath(), dir / "draft.odt");
     EXPECT_EQ(screen.cursor_visibility, 1);
     // Onto its own file: no question.
     keys("draft.odt\r");
     ed.do_save_as();
-    EXPECT_EQ(ed.message, U"Saved (ODT): draft.odt");
+    EXPECT_EQ(ed.message(), U"Saved (ODT): draft.odt");
     EXPECT_TRUE(all_read());
 }
 
@@ -322,10 +323,10 @@ TEST_F(FilesTest, ALongParagraphSavesAndReopensIdentically) {
     for (int i = 0; text.size() < 300'000; ++i) text += U"caf\u00E9 " + std::u32string(1, static_cast<char32_t>(U'a' + i % 26)) + U"  \U0001F600 ";
     for (const char* name : {"long.txt", "long.odt"}) {
         set_text({U"before", text, U"after"});
-        ed.filepath = dir / name;
-        ed.modified = true;
+        EditorAccess::filepath(ed) = dir / name;
+        EditorAccess::modified(ed) = true;
         ed.do_save();
-        EXPECT_FALSE(ed.modified) << name;
+        EXPECT_FALSE(ed.modified()) << name;
         const std::vector<std::u32string> expected{U"before", text, U"after"};
         if (is_odt(dir / name)) {
             EXPECT_EQ(read_odt_lines(dir / name), expected);
@@ -352,10 +353,10 @@ TEST_F(FilesTest, TextOfBothWidthsSavesAndReopensIdentically) {
     bytes.pop_back();
     for (const char* name : {"widths.txt", "widths.odt"}) {
         set_text(lines);
-        ed.filepath = dir / name;
-        ed.modified = true;
+        EditorAccess::filepath(ed) = dir / name;
+        EditorAccess::modified(ed) = true;
         ed.do_save();
-        EXPECT_FALSE(ed.modified) << name;
+        EXPECT_FALSE(ed.modified()) << name;
         if (is_odt(dir / name)) EXPECT_EQ(read_odt_lines(dir / name), lines);
         else EXPECT_EQ(read_file(dir / name), bytes);
         const DocumentContent back = read_document(dir / name);

@@ -49,7 +49,7 @@ protected:
         return terminal ? terminal->size() : -1;
     }
     const ConsoleFontCtrl* console() const { return dynamic_cast<const ConsoleFontCtrl*>(editor_->font_zoom.get()); }
-    std::string message() const { return utf8_encode(editor_->message); }
+    std::string message() const { return utf8_encode(editor_->message()); }
     bool screen_shows(const std::string& text) const {
         for (int y = 0; y < screen_.rows(); ++y)
             if (screen_.row(y).find(text) != std::string::npos) return true;

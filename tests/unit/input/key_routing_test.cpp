@@ -1,6 +1,7 @@
 // The main loop's routing of single keys, driven without a terminal.
 #include "../editor/document_fixture.hpp"
 #include "core/key_codes.hpp"
+#include "support/editor_access.hpp"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +50,9 @@ TEST_F(KeyRouting, CommandModeArmsOnLoneEscAndConsumesTheNextKey) {
     ed._route_key(27);
     ed._route_key('B');
     EXPECT_EQ(ed._cur_fmt, FMT_BOLD);
-    EXPECT_EQ(ed.message, U"Bold on");
+    EXPECT_EQ(ed.message(), U"Bold on");
     ed._route_key(2);  // Ctrl+B
-    EXPECT_EQ(ed.message, U"Bold off");
+    EXPECT_EQ(ed.message(), U"Bold off");
     EXPECT_EQ(ed._cur_fmt, 0);
 }
 
@@ -59,9 +60,9 @@ TEST_F(KeyRouting, FoldedChapterHeaderRefusesEditingKeys) {
     set_doc({U"# One", U"body", U"# Two"});
     ed._folded_chapters.insert(0);
     for (int key : {int('x'), 13, 10, 127, KEY_DC, 0xC3}) {
-        ed.message.clear();
+        EditorAccess::message(ed).clear();
         ed._route_key(key);
-        EXPECT_EQ(ed.message, U"Chapter is folded \u2014 press ESC # to unfold before editing.") << key;
+        EXPECT_EQ(ed.message(), U"Chapter is folded \u2014 press ESC # to unfold before editing.") << key;
     }
     EXPECT_EQ(doc()[0], U"# One");
 }
@@ -84,19 +85,19 @@ TEST_F(KeyRouting, DeleteTakesASelectionElseOneCharacter) {
 TEST_F(KeyRouting, MarkSetsThenClearsTheAnchor) {
     set_doc({U"abc"});
     ed._route_key(12);  // Ctrl+L
-    EXPECT_EQ(ed.message, U"Anchor set \u2014 navigate to extend, press mark key or ESC to cancel");
+    EXPECT_EQ(ed.message(), U"Anchor set \u2014 navigate to extend, press mark key or ESC to cancel");
     ASSERT_TRUE(ed._sel_anchor);
     ed._route_key(12);
-    EXPECT_EQ(ed.message, U"Selection cleared");
+    EXPECT_EQ(ed.message(), U"Selection cleared");
     EXPECT_FALSE(ed._sel_anchor);
 }
 
 TEST_F(KeyRouting, PlainTextRefusesFormattingWithANotice) {
-    ed.filepath = "notes.TXT";
+    EditorAccess::filepath(ed) = "notes.TXT";
     screen.type(" ");  // the key that closes the notice
     ed._route_key(2);
     EXPECT_EQ(ed._cur_fmt, 0);
-    ed.filepath = ".md";  // no extension: not plain text
+    EditorAccess::filepath(ed) = ".md";  // no extension: not plain text
     ed._route_key(2);
     EXPECT_EQ(ed._cur_fmt, FMT_BOLD);
 }
@@ -104,9 +105,9 @@ TEST_F(KeyRouting, PlainTextRefusesFormattingWithANotice) {
 TEST_F(KeyRouting, DocumentJumpsOfCommandMode) {
     set_doc({U"one", U"two three"});
     ed._dispatch_action("doc_end");
-    EXPECT_EQ(std::make_pair(ed.cy, ed.cx), std::make_pair(1, 9));
+    EXPECT_EQ(std::make_pair(ed.cy(), ed.cx()), std::make_pair(1, 9));
     ed._dispatch_action("doc_begin");
-    EXPECT_EQ(std::make_pair(ed.cy, ed.cx), std::make_pair(0, 0));
+    EXPECT_EQ(std::make_pair(ed.cy(), ed.cx()), std::make_pair(0, 0));
     ed._dispatch_action("no_such_action");
 }
 

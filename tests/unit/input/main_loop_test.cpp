@@ -3,6 +3,7 @@
 #include "core/key_codes.hpp"
 #include "support/document_setup.hpp"
 #include "support/editor_on_screen.hpp"
+#include "support/editor_access.hpp"
 
 #include <gtest/gtest.h>
 
@@ -40,14 +41,14 @@ struct FrameRecorder : CheckedScreen {
 struct Session : EditorOnScreen<FrameRecorder> {
     Session(const std::vector<std::u32string>& text, std::string_view input, bool burst) : EditorOnScreen(8, 40) {
         set_document(ed, text);
-        ed.filepath = "notes.txt";
+        EditorAccess::filepath(ed) = "notes.txt";
         // Without a burst every pass is past its interval, and so draws: one frame a key.
         ed._frames.interval = burst ? std::chrono::hours(1) : std::chrono::steady_clock::duration::zero();
         screen.type(input);
         // The last pass draws, then finds the input used up and the terminal gone.
         EXPECT_THROW(for (;;) ed._main_iteration(), InputLost);
     }
-    std::vector<std::u32string> doc() const { return {ed.lines.begin(), ed.lines.end()}; }
+    std::vector<std::u32string> doc() const { return {ed.lines().begin(), ed.lines().end()}; }
 };
 
 const std::vector<std::u32string> TEN_LINES = {U"one", U"two", U"three", U"four", U"five",
@@ -92,13 +93,13 @@ TEST(MainLoopBurst, WaitingKeysDrawNoFramesAndActAsKeyByKey) {
         }
 
         EXPECT_EQ(burst.doc(), keys.doc());
-        EXPECT_EQ(burst.ed.message, keys.ed.message);
+        EXPECT_EQ(burst.ed.message(), keys.ed.message());
         ASSERT_EQ(burst.ed._undo_stack.size(), keys.ed._undo_stack.size());
         while (!keys.ed._undo_stack.empty()) {
             burst.ed.do_undo();
             keys.ed.do_undo();
             EXPECT_EQ(burst.doc(), keys.doc());
-            EXPECT_EQ(std::make_pair(burst.ed.cy, burst.ed.cx), std::make_pair(keys.ed.cy, keys.ed.cx));
+            EXPECT_EQ(std::make_pair(burst.ed.cy(), burst.ed.cx()), std::make_pair(keys.ed.cy(), keys.ed.cx()));
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "layout/chapters.hpp"
 #include "support/document_setup.hpp"
 #include "layout_fixture.hpp"
+#include "support/editor_access.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,8 @@ class Fold : public ::testing::Test, public test::LayoutFixture {
 protected:
     Fold() : LayoutFixture(24, 80) {}
     void at(int y, int x) {
-        ed.cy = y;
-        ed.cx = x;
+        EditorAccess::cy(ed) = y;
+        EditorAccess::cx(ed) = x;
     }
 };
 
@@ -59,17 +60,17 @@ TEST_F(Fold, FoldChapterMovesTheCursorOntoTheHeaderAndUnfoldLeavesIt) {
     set_doc({U"intro", U"# X", U"a long body line", U"more", U"# Next"});
     at(2, 10);
     ed.do_fold_chapter();
-    EXPECT_EQ(ed.message, U"Chapter folded: X");
+    EXPECT_EQ(ed.message(), U"Chapter folded: X");
     EXPECT_EQ(ed._folded_chapters, (std::set<int>{1}));
-    EXPECT_EQ(ed.cy, 1);
-    EXPECT_EQ(ed.cx, 3);  // clamped to the header's length
+    EXPECT_EQ(ed.cy(), 1);
+    EXPECT_EQ(ed.cx(), 3);  // clamped to the header's length
     EXPECT_TRUE(ed._cursor_on_folded_chapter());
     EXPECT_EQ(ed._map.rows().size(), 3u);  // rebuilt at once: intro, the folded row, # Next
 
     ed.do_fold_chapter();
-    EXPECT_EQ(ed.message, U"Chapter unfolded: X");
+    EXPECT_EQ(ed.message(), U"Chapter unfolded: X");
     EXPECT_TRUE(ed._folded_chapters.empty());
-    EXPECT_EQ(ed.cy, 1);
+    EXPECT_EQ(ed.cy(), 1);
     EXPECT_EQ(ed._map.rows().size(), 5u);
 }
 
@@ -77,14 +78,14 @@ TEST_F(Fold, RefusalsChangeNothing) {
     set_doc({U"no chapters here", U"# not"});
     set_line(ed, 1, std::u32string(U"#not"));
     at(0, 3);
-    ed.scroll_y = 0;
+    EditorAccess::scroll_y(ed) = 0;
     ed.do_fold_chapter();
-    EXPECT_EQ(ed.message, U"Not inside a chapter (chapters start with '# ').");
+    EXPECT_EQ(ed.message(), U"Not inside a chapter (chapters start with '# ').");
     ed.do_fold_all_chapters();
-    EXPECT_EQ(ed.message, U"No chapters found (chapters start with '# ').");
+    EXPECT_EQ(ed.message(), U"No chapters found (chapters start with '# ').");
     EXPECT_TRUE(ed._folded_chapters.empty());
-    EXPECT_EQ(ed.cy, 0);
-    EXPECT_EQ(ed.cx, 3);
+    EXPECT_EQ(ed.cy(), 0);
+    EXPECT_EQ(ed.cx(), 3);
 }
 
 TEST_F(Fold, FoldAllFoldsEveryChapterThenUnfoldsThemAll) {
@@ -93,25 +94,25 @@ TEST_F(Fold, FoldAllFoldsEveryChapterThenUnfoldsThemAll) {
     ed.do_fold_chapter();
     at(4, 1);
     ed.do_fold_all_chapters();
-    EXPECT_EQ(ed.message, U"All 2 chapters folded.");
+    EXPECT_EQ(ed.message(), U"All 2 chapters folded.");
     EXPECT_EQ(ed._folded_chapters, (std::set<int>{1, 3}));
-    EXPECT_EQ(ed.cy, 3);  // moved onto its chapter's header
-    EXPECT_EQ(ed.cx, 1);
+    EXPECT_EQ(ed.cy(), 3);  // moved onto its chapter's header
+    EXPECT_EQ(ed.cx(), 1);
 
     ed._folded_chapters.insert(2);  // an index that names no header goes with the rest
     ed.do_fold_all_chapters();
-    EXPECT_EQ(ed.message, U"All 2 chapters unfolded.");
+    EXPECT_EQ(ed.message(), U"All 2 chapters unfolded.");
     EXPECT_TRUE(ed._folded_chapters.empty());
-    EXPECT_EQ(ed.cy, 3);
+    EXPECT_EQ(ed.cy(), 3);
 
     at(0, 2);  // above the first chapter the cursor stays
     ed.do_fold_all_chapters();
-    EXPECT_EQ(ed.cy, 0);
-    EXPECT_EQ(ed.cx, 2);
+    EXPECT_EQ(ed.cy(), 0);
+    EXPECT_EQ(ed.cx(), 2);
 
     set_doc({U"# Only"});
     ed.do_fold_all_chapters();
-    EXPECT_EQ(ed.message, U"All 1 chapters folded.");
+    EXPECT_EQ(ed.message(), U"All 1 chapters folded.");
 }
 
 // A page break inside a folded header cuts "# " apart: the line is no header any more, so its
@@ -133,10 +134,10 @@ TEST_F(Fold, FoldingScrollsTheCursorIntoView) {
     set_doc(text);
     at(25, 0);
     ed._ensure_cursor_visible();
-    EXPECT_GT(ed.scroll_y, 0);
+    EXPECT_GT(ed.scroll_y(), 0);
     ed.do_fold_chapter();
-    EXPECT_EQ(ed.cy, 0);
-    EXPECT_EQ(ed.scroll_y, 0);
+    EXPECT_EQ(ed.cy(), 0);
+    EXPECT_EQ(ed.scroll_y(), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "layout/screen_map.hpp"
 #include "layout_fixture.hpp"
 #include "render/word_count.hpp"
+#include "support/editor_access.hpp"
 
 #include <gtest/gtest.h>
 
@@ -65,8 +66,8 @@ void expect_as_rebuilt(Editor& ed, LayoutFixture& full, const std::string& where
     ASSERT_EQ(ed._map.line_starts(), full.ed._map.line_starts()) << where;
     ASSERT_EQ(ed._map.separator_prefix(), full.ed._map.separator_prefix()) << where;
     long long words = 0;
-    for (const Line& l : ed.lines) words += count_words(std::u32string_view(l.copy(0)));
-    ASSERT_EQ(ed._word_counts.total(ed.lines), words) << where;
+    for (const Line& l : ed.lines()) words += count_words(std::u32string_view(l.copy(0)));
+    ASSERT_EQ(ed._word_counts.total(ed.lines()), words) << where;
 }
 
 // Random one-line edits on long lines, through the editing keys, stretches replaced at once,
@@ -92,23 +93,23 @@ TEST(LongLines, LocalRewrapAndWordCountEqualAFullLayout) {
         ed._folded_chapters = {0};
         ed._invalidate_map();
         ed._build_screen_map();
-        ed._word_counts.total(ed.lines);
+        ed._word_counts.total(ed.lines());
         const long long built = ed._map.rebuilds();
         for (int step = 0; step < 250; ++step) {
             const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step);
             const int y = 3 + pick(7);
-            const int len = static_cast<int>(ed.lines[static_cast<std::size_t>(y)].size());
-            ed.cy = y;
-            ed.cx = pick(8) == 0 ? len : pick(static_cast<std::size_t>(len) + 1);
+            const int len = static_cast<int>(ed.lines()[static_cast<std::size_t>(y)].size());
+            EditorAccess::cy(ed) = y;
+            EditorAccess::cx(ed) = pick(8) == 0 ? len : pick(static_cast<std::size_t>(len) + 1);
             switch (pick(12)) {
             case 0: ed.insert_char(U' '); break;
             case 1: ed.insert_char(U'\u0301'); break;
             case 2: ed.insert_char(U'一'); break;
             case 3:
-                if (ed.cx > 0) ed.backspace();
+                if (ed.cx() > 0) ed.backspace();
                 break;
             case 4:
-                if (ed.cx < len) ed.delete_char();
+                if (ed.cx() < len) ed.delete_char();
                 break;
             case 5: {
                 // A stretch of up to a few hundred code points, now and then of thousands, as
@@ -118,7 +119,7 @@ TEST(LongLines, LocalRewrapAndWordCountEqualAFullLayout) {
                 const std::size_t most = pick(4) == 0 ? 5000 : wide ? 8 : 400;
                 const std::size_t at = static_cast<std::size_t>(pick(static_cast<std::size_t>(len) + 1));
                 const auto n = static_cast<std::size_t>(pick(most));
-                std::u32string text = ed.lines[static_cast<std::size_t>(y)].copy(0);
+                std::u32string text = ed.lines()[static_cast<std::size_t>(y)].copy(0);
                 text.replace(at, static_cast<std::size_t>(pick(most)), wide ? wide_text(rng, n) : random_text(rng, n));
                 test::change_line(ed, y, std::move(text));
                 break;
@@ -127,7 +128,7 @@ TEST(LongLines, LocalRewrapAndWordCountEqualAFullLayout) {
                 // Deleting at a row start can pull the row's first word back up.
                 const auto rows = ed._map.line_rows(y);
                 if (rows.size() > 1) {
-                    ed.cx = rows[static_cast<std::size_t>(1 + pick(rows.size() - 1))].offset;
+                    EditorAccess::cx(ed) = rows[static_cast<std::size_t>(1 + pick(rows.size() - 1))].offset;
                     ed.backspace();
                 }
                 break;

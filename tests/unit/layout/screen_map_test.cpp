@@ -2,6 +2,7 @@
 #include "layout/chapters.hpp"
 #include "support/document_setup.hpp"
 #include "layout_fixture.hpp"
+#include "support/editor_access.hpp"
 
 #include <gtest/gtest.h>
 
@@ -48,13 +49,13 @@ TEST_F(ScreenMap, RowTextIsReadFromTheLine) {
         });
         return first;
     };
-    ASSERT_NE(data_of(ed.lines[0]), nullptr);
-    ASSERT_EQ(data_of(ed.lines[3]), nullptr);  // "body" is stored one byte a code point
-    EXPECT_EQ(ed._map.row_text(ed.lines, rows[1]).view().data(), data_of(ed.lines[0]) + 10);
-    EXPECT_EQ(ed._map.row_text(ed.lines, rows[3]).view().data(), data_of(ed.lines[1]) + rows[3].offset);
-    EXPECT_EQ(ed._map.row_text(ed.lines, rows[3]).view(), ed.lines[1].copy(rows[3].offset, rows[3].length));
+    ASSERT_NE(data_of(ed.lines()[0]), nullptr);
+    ASSERT_EQ(data_of(ed.lines()[3]), nullptr);  // "body" is stored one byte a code point
+    EXPECT_EQ(ed._map.row_text(ed.lines(), rows[1]).view().data(), data_of(ed.lines()[0]) + 10);
+    EXPECT_EQ(ed._map.row_text(ed.lines(), rows[3]).view().data(), data_of(ed.lines()[1]) + rows[3].offset);
+    EXPECT_EQ(ed._map.row_text(ed.lines(), rows[3]).view(), ed.lines()[1].copy(rows[3].offset, rows[3].length));
     EXPECT_EQ(rows[6], (ScreenRow{2, 0, 10, true}));
-    EXPECT_EQ(ed._map.row_text(ed.lines, rows[6]).view(), folded_display_text(U"# Folded", 10));
+    EXPECT_EQ(ed._map.row_text(ed.lines(), rows[6]).view(), folded_display_text(U"# Folded", 10));
     EXPECT_EQ(ed._map.line_rows(0).size(), 2u);
     EXPECT_EQ(ed._map.line_rows(1).size(), 4u);
     EXPECT_EQ(ed._map.line_rows(2).size(), 1u);
@@ -71,16 +72,16 @@ TEST_F(ScreenMap, AFoldedRowOfWideCharactersIsAsLongAsItsText) {
     screen.resize(24, 40);  // wrap width 38: ten cells of header before the label
     set_doc({U"# 一二三四" + std::u32string(40, U'x'), U"body", U"# " + std::u32string(35, U'a')});
     ed._folded_chapters = {0};
-    const std::u32string text = folded_display_text(ed.lines[0].str(), 38);
+    const std::u32string text = folded_display_text(ed.lines()[0].str(), 38);
     ASSERT_EQ(text.size(), 34u);
     ASSERT_EQ(map().size(), 2u);
     EXPECT_EQ(map()[0], (ScreenRow{0, 0, 34, true}));
     EXPECT_EQ(shown()[0], (ShownRow{0, 0, text}));
 
-    ed.cy = 2;
-    ed.cx = 36;
+    EditorAccess::cy(ed) = 2;
+    EditorAccess::cx(ed) = 36;
     ed.move(KEY_UP);
-    EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(0, 34));
+    EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(0, 34));
 }
 
 TEST_F(ScreenMap, OneEmptyLine) {
@@ -98,21 +99,21 @@ TEST_F(ScreenMap, SeparatorCountsComeWithTheFirstPageBreakAndGoWithTheLast) {
     EXPECT_TRUE(ed._map.separator_prefix().empty());
     EXPECT_EQ(ed._map.separators(0, 4), 0);
 
-    ed.cy = 1;
-    ed.cx = 0;
+    EditorAccess::cy(ed) = 1;
+    EditorAccess::cx(ed) = 0;
     ed.insert_pagebreak();
     const int builds = ed._map.rebuilds();
     map();
     EXPECT_EQ(ed._map.rebuilds(), builds);  // followed, not rebuilt
-    ASSERT_EQ(ed.pagebreak_lines.size(), 1u);
-    const int at = ed._map.line_starts()[static_cast<std::size_t>(*ed.pagebreak_lines.begin())];
+    ASSERT_EQ(ed.pagebreak_lines().size(), 1u);
+    const int at = ed._map.line_starts()[static_cast<std::size_t>(*ed.pagebreak_lines().begin())];
     EXPECT_EQ(ed._map.separators(at, at + 1), 1);
     EXPECT_EQ(ed._map.separators(0, static_cast<int>(map().size())), 1);
     EXPECT_TRUE(ed._map.check_invariant());
 
     ed.do_undo();
     map();
-    EXPECT_TRUE(ed.pagebreak_lines.empty());
+    EXPECT_TRUE(ed.pagebreak_lines().empty());
     EXPECT_TRUE(ed._map.separator_prefix().empty());
     EXPECT_EQ(ed._map.separators(0, static_cast<int>(map().size())), 0);
     EXPECT_TRUE(ed._map.check_invariant());
@@ -201,13 +202,13 @@ TEST(ScreenMapPatch, EqualsFullRebuildAfterRandomEdits) {
         int patched = 0;
         int patched_with_folds = 0;
         for (int step = 0; step < 400; ++step) {
-            const int n = static_cast<int>(ed.lines.size());
+            const int n = static_cast<int>(ed.lines().size());
             const int what = pick(20);
             if (what == 0) {
                 f.screen.resize(10, 1 + pick(40));
             } else if (what == 1) {
-                ed.cy = pick(n);
-                ed.cx = 0;
+                EditorAccess::cy(ed) = pick(n);
+                EditorAccess::cx(ed) = 0;
                 ed.do_fold_chapter();
             } else if (what == 2) {
                 ed.do_fold_all_chapters();
@@ -275,10 +276,10 @@ TEST(ScreenMapPatch, SplitsAndJoinsFarApartEqualAFullRebuild) {
     f.map();
     std::mt19937 rng(5);
     for (int step = 0; step < 120; ++step) {
-        const int n = static_cast<int>(ed.lines.size());
+        const int n = static_cast<int>(ed.lines().size());
         const int y = step % 2 == 0 ? static_cast<int>(rng() % 30) : n - 2 - static_cast<int>(rng() % 30);
         if (step % 4 < 2) {
-            ed._apply_change(y, y + 1, ed._split_line(y, static_cast<int>(rng() % (ed.lines[y].size() + 1))));
+            ed._apply_change(y, y + 1, ed._split_line(y, static_cast<int>(rng() % (ed.lines()[y].size() + 1))));
         } else {
             ed._apply_change(y, y + 2, ed._join_with_next(y));
         }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/settings.hpp"
+#include "support/editor_access.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -24,8 +25,8 @@ std::vector<std::u32string> numbered(int n) {
 // scroll position; in typewriter mode blank rows above the document fill up to the typewriter row.
 int cursor_text_row(Editor& ed) {
     const auto& sm = ed._build_screen_map();
-    const int c = Editor::_logical_to_screen_row(ed.cy, ed.cx, sm);
-    const int row = c - ed.scroll_y + ed._count_separators(sm, ed.scroll_y, c + 1);
+    const int c = Editor::_logical_to_screen_row(ed.cy(), ed.cx(), sm);
+    const int row = c - ed.scroll_y() + ed._count_separators(sm, ed.scroll_y(), c + 1);
     return ed._typewriter ? std::max(row, std::max(0, ed.edit_rows() - 2)) : row;
 }
 
@@ -51,30 +52,30 @@ TEST(Viewport, NormalModeScrollsJustEnough) {
     Editor& ed = f.ed;
     f.set_doc(numbered(20));
     ed._ensure_cursor_visible();
-    EXPECT_EQ(ed.scroll_y, 0);
+    EXPECT_EQ(ed.scroll_y(), 0);
 
-    ed.cy = 4;  // the last text row
+    EditorAccess::cy(ed) = 4;  // the last text row
     ed._ensure_cursor_visible();
-    EXPECT_EQ(ed.scroll_y, 0);
-    ed.cy = 5;  // one row further scrolls by one
+    EXPECT_EQ(ed.scroll_y(), 0);
+    EditorAccess::cy(ed) = 5;  // one row further scrolls by one
     ed._ensure_cursor_visible();
-    EXPECT_EQ(ed.scroll_y, 1);
+    EXPECT_EQ(ed.scroll_y(), 1);
     EXPECT_EQ(cursor_text_row(ed), 4);
 
-    ed.cy = 12;  // far below: the cursor's row lands on the last text row
+    EditorAccess::cy(ed) = 12;  // far below: the cursor's row lands on the last text row
     ed._ensure_cursor_visible();
-    EXPECT_EQ(ed.scroll_y, 8);
-    ed.cy = 2;  // above the view: the cursor's row becomes the first shown row
+    EXPECT_EQ(ed.scroll_y(), 8);
+    EditorAccess::cy(ed) = 2;  // above the view: the cursor's row becomes the first shown row
     ed._ensure_cursor_visible();
-    EXPECT_EQ(ed.scroll_y, 2);
-    ed.cy = 3;  // inside the view: nothing moves
+    EXPECT_EQ(ed.scroll_y(), 2);
+    EditorAccess::cy(ed) = 3;  // inside the view: nothing moves
     ed._ensure_cursor_visible();
-    EXPECT_EQ(ed.scroll_y, 2);
+    EXPECT_EQ(ed.scroll_y(), 2);
 
-    ed.cy = 19;  // the last row keeps the end-of-document row below it in view
+    EditorAccess::cy(ed) = 19;  // the last row keeps the end-of-document row below it in view
     ed._ensure_cursor_visible();
     EXPECT_EQ(cursor_text_row(ed), 3);
-    EXPECT_EQ(ed.scroll_y, 16);
+    EXPECT_EQ(ed.scroll_y(), 16);
 }
 
 TEST(Viewport, SeparatorsScrollWithTheirRows) {
@@ -83,19 +84,19 @@ TEST(Viewport, SeparatorsScrollWithTheirRows) {
     f.set_doc(numbered(20), {1, 6});
 
     // Display lines: 0 row0, 1 sep, 2 row1, 3 row2, 4 row3, 5 row4, 6 row5, 7 sep, 8 row6.
-    ed.cy = 4;  // text row 5 of the document: just below the view
+    EditorAccess::cy(ed) = 4;  // text row 5 of the document: just below the view
     ed._ensure_cursor_visible();
-    EXPECT_EQ(ed.scroll_y, 1);  // row 0 leaves; row 1 shows with its separator on top
+    EXPECT_EQ(ed.scroll_y(), 1);  // row 0 leaves; row 1 shows with its separator on top
     EXPECT_EQ(cursor_text_row(ed), 4);
 
-    ed.cy = 6;  // needs two more display lines: row 1 and its separator leave together
+    EditorAccess::cy(ed) = 6;  // needs two more display lines: row 1 and its separator leave together
     ed._ensure_cursor_visible();
-    EXPECT_EQ(ed.scroll_y, 3);
+    EXPECT_EQ(ed.scroll_y(), 3);
     EXPECT_EQ(cursor_text_row(ed), 4);
 
-    ed.cy = 1;  // jump above: the separator is text row 0 and the cursor's row text row 1
+    EditorAccess::cy(ed) = 1;  // jump above: the separator is text row 0 and the cursor's row text row 1
     ed._ensure_cursor_visible();
-    EXPECT_EQ(ed.scroll_y, 1);
+    EXPECT_EQ(ed.scroll_y(), 1);
     EXPECT_EQ(cursor_text_row(ed), 1);
 }
 
@@ -105,19 +106,19 @@ TEST(Viewport, TypewriterKeepsTheCursorOnTheSecondToLastTextRow) {
     f.set_doc(numbered(40), {20, 30});
     ed._typewriter = true;
     for (int y : {0, 3, 8, 9, 19, 20, 21, 30, 39}) {
-        ed.cy = y;
+        EditorAccess::cy(ed) = y;
         ed._ensure_cursor_visible();
         EXPECT_EQ(cursor_text_row(ed), 8) << "line " << y;
         f.ed._place_cursor();
         EXPECT_EQ(f.screen.cursor_y, 9) << "line " << y;  // below the title bar
     }
-    ed.cy = 3;
+    EditorAccess::cy(ed) = 3;
     ed._ensure_cursor_visible();
-    EXPECT_EQ(ed.scroll_y, 0);  // near the start, blank rows fill the space above
+    EXPECT_EQ(ed.scroll_y(), 0);  // near the start, blank rows fill the space above
 
     for (int rows : {3, 4}) {  // one or two text rows: T is 0
         f.screen.resize(rows, 40);
-        ed.cy = 25;
+        EditorAccess::cy(ed) = 25;
         ed._ensure_cursor_visible();
         EXPECT_EQ(cursor_text_row(ed), 0);
     }
@@ -127,7 +128,7 @@ TEST(Viewport, TypewriterToggleShowsAndRemembersItsState) {
     LayoutFixture f;
     f.ed.do_typewriter_toggle();
     EXPECT_TRUE(f.ed._typewriter);
-    EXPECT_EQ(f.ed.message, U"Typewriter mode ON");
+    EXPECT_EQ(f.ed.message(), U"Typewriter mode ON");
     auto saved = [] {
         const Settings cfg = load_config();
         const SettingValue* v = cfg.find("typewriter");
@@ -136,7 +137,7 @@ TEST(Viewport, TypewriterToggleShowsAndRemembersItsState) {
     EXPECT_EQ(saved(), SettingValue(true));
     f.ed.do_typewriter_toggle();
     EXPECT_FALSE(f.ed._typewriter);
-    EXPECT_EQ(f.ed.message, U"Typewriter mode off");
+    EXPECT_EQ(f.ed.message(), U"Typewriter mode off");
     EXPECT_EQ(saved(), SettingValue(false));
 
     // A settings file that cannot be written changes nothing but the memory of the choice.
@@ -144,7 +145,7 @@ TEST(Viewport, TypewriterToggleShowsAndRemembersItsState) {
     std::ofstream(f.home.path() / ".config") << "not a directory";
     f.ed.do_typewriter_toggle();
     EXPECT_TRUE(f.ed._typewriter);
-    EXPECT_EQ(f.ed.message, U"Typewriter mode ON");
+    EXPECT_EQ(f.ed.message(), U"Typewriter mode ON");
 }
 
 // Where the terminal cursor stands for a document position: screen row y, column x.
@@ -155,8 +156,8 @@ struct CursorCase {
 template <std::size_t N>
 void expect_cursor_cells(LayoutFixture& f, const CursorCase (&cases)[N]) {
     for (const auto& c : cases) {
-        f.ed.cy = c.ly;
-        f.ed.cx = c.cx;
+        EditorAccess::cy(f.ed) = c.ly;
+        EditorAccess::cx(f.ed) = c.cx;
         f.ed._ensure_cursor_visible();
         f.ed._place_cursor();
         EXPECT_EQ(f.screen.cursor_y, c.y) << c.ly << "," << c.cx;
@@ -202,13 +203,13 @@ TEST(Viewport, TinyTerminalsKeepTheCursorInView) {
                 ed._bar_state = state;
                 ed._typewriter = typewriter;
                 for (int step = 0; step < 60; ++step) {
-                    ed.cy = static_cast<int>(rng() % 30);
-                    ed.cx = static_cast<int>(rng() % (ed.lines[static_cast<std::size_t>(ed.cy)].size() + 1));
+                    EditorAccess::cy(ed) = static_cast<int>(rng() % 30);
+                    EditorAccess::cx(ed) = static_cast<int>(rng() % (ed.lines()[static_cast<std::size_t>(ed.cy())].size() + 1));
                     ed._ensure_cursor_visible();
                     const auto& sm = ed._build_screen_map();
-                    const int c = Editor::_logical_to_screen_row(ed.cy, ed.cx, sm);
-                    ASSERT_GE(ed.scroll_y, 0);
-                    ASSERT_LE(ed.scroll_y, c);
+                    const int c = Editor::_logical_to_screen_row(ed.cy(), ed.cx(), sm);
+                    ASSERT_GE(ed.scroll_y(), 0);
+                    ASSERT_LE(ed.scroll_y(), c);
                     const int row = cursor_text_row(ed);
                     ASSERT_GE(row, 0);
                     if (ed.edit_rows() >= 2) {

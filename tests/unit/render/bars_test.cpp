@@ -3,6 +3,7 @@
 #include "core/color_pairs.hpp"
 #include "fonts/console_font_ctrl.hpp"
 #include "support/font_fakes.hpp"
+#include "support/editor_access.hpp"
 
 #include <unistd.h>
 
@@ -34,8 +35,8 @@ TEST_F(BarsTest, TitleNamesTheDocumentItsMarkZoomAndFlags) {
         {"/tmp/naïve.txt", false, FMT_ITALIC, false, " Quorbel 1.0 │ naïve.txt  │ zoom 14pt │ I │"},
     };
     for (const auto& c : cases) {
-        ed.filepath = c.path;
-        ed.modified = c.modified;
+        EditorAccess::filepath(ed) = c.path;
+        EditorAccess::modified(ed) = c.modified;
         ed._cur_fmt = c.fmt;
         ed._typewriter = c.typewriter;
         EXPECT_EQ(title(), c.expected);
@@ -56,7 +57,7 @@ TEST_F(BarsTest, WideCharactersInTheBarsAreCutInCells) {
     resize(10, 40);
     std::u32string name;
     for (int i = 0; i < 30; ++i) name.push_back(U'\u4E00' + static_cast<char32_t>(i));
-    ed.filepath = utf8_encode(name) + ".txt";
+    EditorAccess::filepath(ed) = utf8_encode(name) + ".txt";
     // " Quorbel 1.0 │ " takes 15 cells: twelve ideographs fill 24 more, the 40th cell stays blank.
     EXPECT_EQ(title(), " Quorbel 1.0 │ " + utf8_encode(name.substr(0, 12)));
     EXPECT_EQ(screen.cell(0, 39).ch, U' ');
@@ -102,8 +103,8 @@ TEST_F(BarsTest, PositionLineCountsLinesPercentColumnAndWords) {
     };
     for (const auto& c : cases) {
         set_doc(std::vector<std::u32string>(static_cast<std::size_t>(c.n), U"two\u00A0words"));
-        ed.cy = c.cy;
-        ed.cx = c.cx;
+        EditorAccess::cy(ed) = c.cy;
+        EditorAccess::cx(ed) = c.cx;
         const std::string line = std::string(c.expected) + " │ Ctrl+Space=help │ [none] │";
         EXPECT_EQ(status(), line + std::string(120 - 4 - utf8_decode(line).size(), ' ') + " AC");
     }
@@ -130,7 +131,7 @@ TEST_F(BarsTest, HelpKeyIsNamed) {
 }
 
 TEST_F(BarsTest, CommandHintComesBeforeTheMessageAndTheMessageBeforeThePosition) {
-    ed.message = U"Saved: a.odt";
+    EditorAccess::message(ed) = U"Saved: a.odt";
     EXPECT_EQ(status(), " Saved: a.odt" + std::string(120 - 13 - 4, ' ') + " AC");
     ed._action_mode = true;
     EXPECT_EQ(status(), " CMD — press a command key, or press action key again to cancel" +

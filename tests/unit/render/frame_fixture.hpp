@@ -9,6 +9,7 @@
 #include "support/document_setup.hpp"
 #include "support/temp_dir.hpp"
 #include "support/temp_home.hpp"
+#include "support/editor_access.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ protected:
 
     void set_doc(const std::vector<std::u32string>& text, std::set<int> pagebreaks = {}) {
         set_document(ed, text, {}, std::move(pagebreaks));
-        ed.scroll_y = 0;
+        EditorAccess::scroll_y(ed) = 0;
     }
     void resize(int rows, int cols) {
         screen.resize(rows, cols);

@@ -3,6 +3,7 @@
 
 #include "core/color_pairs.hpp"
 #include "layout/screen_map.hpp"
+#include "support/editor_access.hpp"
 
 #include <gtest/gtest.h>
 
@@ -137,8 +138,8 @@ TEST_F(FrameTest, MarkerRowIsCutFromTheRightOnNarrowScreens) {
 
 TEST_F(FrameTest, TerminalCursorStandsOnTheTextCursor) {
     set_doc({U"hello", U"world"});
-    ed.cy = 1;
-    ed.cx = 3;
+    EditorAccess::cy(ed) = 1;
+    EditorAccess::cx(ed) = 3;
     frame();
     EXPECT_EQ(screen.cursor_y, 2);
     EXPECT_EQ(screen.cursor_x, 4);
@@ -149,7 +150,7 @@ TEST_F(FrameTest, WideCharactersFillTheTextWidthInCellsAndNothingPassesTheEdge) 
     std::u32string ideographs;
     for (int i = 0; i < 50; ++i) ideographs.push_back(U'\u4E00' + static_cast<char32_t>(i));
     set_doc({ideographs, U"na\u0308ive"});
-    ed.cx = 50;
+    EditorAccess::cx(ed) = 50;
     const auto rows = frame();
     EXPECT_EQ(rows[1], " " + utf8_encode(ideographs.substr(0, 19)));
     EXPECT_EQ(rows[2], " " + utf8_encode(ideographs.substr(19, 19)));
@@ -204,8 +205,8 @@ TEST_F(FrameTest, SelectionIsDrawnReversedOverTheSelectedCharactersOnly) {
     for (const auto& c : cases) {
         set_doc(doc, {3});
         ed._sel_anchor = c.anchor;
-        ed.cy = c.cursor.first;
-        ed.cx = c.cursor.second;
+        EditorAccess::cy(ed) = c.cursor.first;
+        EditorAccess::cx(ed) = c.cursor.second;
         const std::vector<std::string> rows = frame();
         EXPECT_EQ(rows[2], " defghijklm");
         EXPECT_EQ(rows[5], "  Page Brea");
@@ -221,7 +222,7 @@ TEST_F(FrameTest, SelectionCombinesWithBoldAndItalicInRuns) {
     set_doc({U"defghijklmnop"});
     set_spans(ed, 0, SpanList{{3, 6, FMT_BOLD}, {8, 12, FMT_ITALIC}});
     ed._sel_anchor = std::pair{0, 5};
-    ed.cx = 11;
+    EditorAccess::cx(ed) = 11;
     frame();
     const Attr N = ATTR_NORMAL, B = ATTR_BOLD, I = ATTR_ITALIC, R = ATTR_REVERSE;
     const Attr expected[] = {N, N, N, B, B, B | R, R, R, I | R, I | R,  // "defghijklm"
@@ -250,7 +251,7 @@ TEST_F(TypewriterTest, OneLineDocumentStandsOnTheTypewriterRow) {
 
 TEST_F(TypewriterTest, RowsAboveAreLeftOutWhenTheScrollLagsBehind) {
     numbered(30);
-    ed.cy = 25;  // scroll_y stays 0, as after a command that drew before scrolling
+    EditorAccess::cy(ed) = 25;  // scroll_y stays 0, as after a command that drew before scrolling
     const std::vector<std::string> rows = frame();
     EXPECT_EQ(rows[1], " l7");
     EXPECT_EQ(rows[19], " l25");
@@ -268,7 +269,7 @@ TEST_F(TypewriterTest, LeftOutSeparatorKeepsTheCursorRowOnTheTypewriterRow) {
     };
     for (const auto& c : cases) {
         numbered(30, {c.pagebreak});
-        ed.cy = 25;
+        EditorAccess::cy(ed) = 25;
         const std::vector<std::string> rows = frame();
         EXPECT_EQ(rows[19], " l25") << "page break before " << c.pagebreak;
         EXPECT_EQ(screen.cursor_y, 19) << "page break before " << c.pagebreak;
@@ -280,7 +281,7 @@ TEST_F(TypewriterTest, LeftOutSeparatorKeepsTheCursorRowOnTheTypewriterRow) {
 TEST_F(TypewriterTest, ScrolledIntoViewTheCursorRowAndTerminalCursorAgree) {
     numbered(30, {7, 20});
     for (int line : {0, 5, 7, 8, 19, 20, 29}) {
-        ed.cy = line;
+        EditorAccess::cy(ed) = line;
         ed._ensure_cursor_visible();
         const std::vector<std::string> rows = frame();
         EXPECT_EQ(rows[19], " l" + std::to_string(line)) << line;
@@ -299,7 +300,7 @@ TEST_F(FrameTest, TinyScreensDrawInsideTheGridInEveryState) {
                 set_doc({U"hello world", U"- a list item", U"# Chapter"}, {1, 2});
                 ed._bar_state = state;
                 ed._typewriter = typewriter;
-                ed.cy = 1;
+                EditorAccess::cy(ed) = 1;
                 ed._ensure_cursor_visible();
                 screen.stray_writes = 0;
                 frame();

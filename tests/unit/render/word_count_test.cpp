@@ -1,6 +1,7 @@
 #include "render/word_count.hpp"
 
 #include "frame_fixture.hpp"
+#include "support/editor_access.hpp"
 
 #include <gtest/gtest.h>
 
@@ -74,9 +75,9 @@ TEST_F(EditorWordCount, FollowsEveryEdit) {
     std::mt19937 rng(5);
     set_doc({U"first line here", U"", U"- a list", U"# Chapter", U"last words"}, {3});
     for (int step = 0; step < 1500; ++step) {
-        const int n = static_cast<int>(ed.lines.size());
-        ed.cy = static_cast<int>(rng() % static_cast<unsigned>(n));
-        ed.cx = static_cast<int>(rng() % (ed.lines[static_cast<std::size_t>(ed.cy)].size() + 1));
+        const int n = static_cast<int>(ed.lines().size());
+        EditorAccess::cy(ed) = static_cast<int>(rng() % static_cast<unsigned>(n));
+        EditorAccess::cx(ed) = static_cast<int>(rng() % (ed.lines()[static_cast<std::size_t>(ed.cy())].size() + 1));
         switch (rng() % 10) {
         case 0: ed.insert_char(U' '); break;
         case 1: ed.insert_newline(); break;
@@ -93,7 +94,7 @@ TEST_F(EditorWordCount, FollowsEveryEdit) {
         default: ed.insert_char(U'w');
         }
         if (rng() % 2 == 0) {
-            ASSERT_EQ(ed._word_counts.total(ed.lines), recount(ed.lines)) << "step " << step;
+            ASSERT_EQ(ed._word_counts.total(ed.lines()), recount(ed.lines())) << "step " << step;
         }
     }
 }
@@ -102,13 +103,13 @@ TEST_F(EditorWordCount, FollowsEveryEdit) {
 // and a new terminal width change no words, so they leave the count as it stands.
 TEST_F(EditorWordCount, ANewDocumentIsCountedAnew) {
     set_doc({U"one", U"two", U"three"});
-    ASSERT_EQ(ed._word_counts.total(ed.lines), 3);
+    ASSERT_EQ(ed._word_counts.total(ed.lines()), 3);
     set_doc({U"four five", U"six seven eight", U"# nine"});
-    EXPECT_EQ(ed._word_counts.total(ed.lines), 7);
+    EXPECT_EQ(ed._word_counts.total(ed.lines()), 7);
     ed._folded_chapters = {2};
     ed._invalidate_map();
     resize(10, 30);
-    EXPECT_EQ(ed._word_counts.total(ed.lines), 7);
+    EXPECT_EQ(ed._word_counts.total(ed.lines()), 7);
 }
 
 }  // namespace

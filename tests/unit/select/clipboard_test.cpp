@@ -2,6 +2,7 @@
 #include "support/document_setup.hpp"
 
 #include "core/document_limit.hpp"
+#include "support/editor_access.hpp"
 
 namespace quorbel::test {
 namespace {
@@ -32,9 +33,9 @@ TEST_F(ClipboardTest, CopyTakesPiecesSpansAndPageBreaksOfTheSelection) {
     EXPECT_EQ(clipboard_pieces(), (Lines{U"def", U"gh", U""}));
     EXPECT_EQ(clipboard_spans(), (std::vector<SpanList>{{{0, 1, 1}, {2, 3, 2}}, {{0, 2, 3}}, {}}));
     EXPECT_EQ(Editor::_internal_clipboard_pbl, (std::set<int>{0, 1}));
-    EXPECT_EQ(ed.message, U"Copied 7 character(s) (internal clipboard \u2014 no system clipboard found).");
+    EXPECT_EQ(ed.message(), U"Copied 7 character(s) (internal clipboard \u2014 no system clipboard found).");
     EXPECT_FALSE(ed._sel_anchor);
-    EXPECT_FALSE(ed.modified);
+    EXPECT_FALSE(ed.modified());
     EXPECT_TRUE(ed._undo_stack.empty());
     ASSERT_EQ(tools.calls.size(), 1u);  // pbcopy only, with the joined text
     EXPECT_EQ(tools.calls[0].input, std::optional<std::string>("def\ngh\n"));
@@ -47,7 +48,7 @@ TEST_F(ClipboardTest, CopyWithinALineAndAToolThatTakesIt) {
     ed.do_copy();
     EXPECT_EQ(clipboard_pieces(), (Lines{U"world"}));
     EXPECT_EQ(clipboard_spans(), (std::vector<SpanList>{{{0, 2, 1}}}));
-    EXPECT_EQ(ed.message, U"Copied 5 character(s) to clipboard.");
+    EXPECT_EQ(ed.message(), U"Copied 5 character(s) to clipboard.");
 }
 
 TEST_F(ClipboardTest, CopyWholeLinesSharesThemAndACopyReplacesAllOfTheLast) {
@@ -55,8 +56,8 @@ TEST_F(ClipboardTest, CopyWholeLinesSharesThemAndACopyReplacesAllOfTheLast) {
     set_pagebreaks(ed, {1});
     select(0, 0, 1, 3);
     ed.do_copy();
-    EXPECT_TRUE(Editor::_internal_clipboard[1].same(ed.lines[1]));
-    EXPECT_TRUE(Editor::_internal_clipboard_fmt[1].same(ed.fmt_lines[1]));
+    EXPECT_TRUE(Editor::_internal_clipboard[1].same(ed.lines()[1]));
+    EXPECT_TRUE(Editor::_internal_clipboard_fmt[1].same(ed.fmt_lines()[1]));
     select(2, 1, 2, 3);
     ed.do_copy();
     EXPECT_EQ(clipboard_pieces(), (Lines{U"hr"}));
@@ -68,9 +69,9 @@ TEST_F(ClipboardTest, NothingSelectedLeavesEverythingAlone) {
     set_doc({U"abc"});
     select(0, 1, 0, 1);
     ed.do_copy();
-    EXPECT_EQ(ed.message, U"Nothing selected.");
+    EXPECT_EQ(ed.message(), U"Nothing selected.");
     ed.do_cut();
-    EXPECT_EQ(ed.message, U"Nothing selected.");
+    EXPECT_EQ(ed.message(), U"Nothing selected.");
     EXPECT_EQ(clipboard_pieces(), (Lines{U"kept"}));
     EXPECT_TRUE(ed._sel_anchor);
     EXPECT_TRUE(tools.calls.empty());
@@ -81,8 +82,8 @@ TEST_F(ClipboardTest, CutDeletesAsOneStepAndUndoKeepsTheClipboard) {
     select(0, 1, 0, 4);
     ed.do_cut();
     EXPECT_EQ(doc(), (Lines{U"aef"}));
-    EXPECT_EQ(ed.message, U"Cut 3 character(s) to clipboard.");  // though no tool took it
-    EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(0, 1));
+    EXPECT_EQ(ed.message(), U"Cut 3 character(s) to clipboard.");  // though no tool took it
+    EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(0, 1));
     EXPECT_EQ(ed._undo_stack.size(), 1u);
     ed.do_undo();
     EXPECT_EQ(doc(), (Lines{U"abcdef"}));
@@ -101,9 +102,9 @@ TEST_F(ClipboardTest, PasteOfOurOwnCopyKeepsItsFormattingAndPageBreaks) {
         EXPECT_EQ(doc(), (Lines{U"l0", U"l1", U"l2", U"l3", U"xab", U"cyz", U"l5"}));
         EXPECT_EQ(spans(4), (SpanList{{1, 3, 1}}));
         EXPECT_EQ(spans(5), SpanList{});
-        EXPECT_EQ(ed.pagebreak_lines, (std::set<int>{5}));
-        EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(5, 1));
-        EXPECT_EQ(ed.message, U"Pasted 4 character(s).");
+        EXPECT_EQ(ed.pagebreak_lines(), (std::set<int>{5}));
+        EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(5, 1));
+        EXPECT_EQ(ed.message(), U"Pasted 4 character(s).");
     }
 }
 
@@ -115,9 +116,9 @@ TEST_F(ClipboardTest, ForeignTextIsPastedPlainEvenWhenItNearlyMatches) {
     ed.do_paste();
     EXPECT_EQ(doc(), (Lines{U"xab", U"c", U"yz"}));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(spans(i), SpanList{});
-    EXPECT_TRUE(ed.pagebreak_lines.empty());
-    EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(2, 0));
-    EXPECT_EQ(ed.message, U"Pasted 5 character(s).");
+    EXPECT_TRUE(ed.pagebreak_lines().empty());
+    EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(2, 0));
+    EXPECT_EQ(ed.message(), U"Pasted 5 character(s).");
 }
 
 // Our own copy is told from text that differs from it anywhere: in a run of ASCII, in a Latin
@@ -152,11 +153,11 @@ TEST_F(ClipboardTest, ForeignTextPastedAgainSharesItsLinesUntilTheTextChanges) {
     ed.do_paste();
     ed.do_paste();
     EXPECT_EQ(doc(), (Lines{U"xab", U"middle", U"cab", U"middle", U"cyz"}));
-    EXPECT_TRUE(ed.lines[1].same(ed.lines[3]));
+    EXPECT_TRUE(ed.lines()[1].same(ed.lines()[3]));
     tools_answer("ab\nmiddle!\nc");
     ed.do_paste();
     EXPECT_EQ(doc(), (Lines{U"xab", U"middle", U"cab", U"middle", U"cab", U"middle!", U"cyz"}));
-    EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(6, 1));
+    EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(6, 1));
 }
 
 TEST_F(ClipboardTest, OneLinePastePaths) {
@@ -184,10 +185,10 @@ TEST_F(ClipboardTest, OneLinePastePaths) {
         at(0, c.x);
         ed._cur_fmt = c.typing;
         ed.do_paste();
-        EXPECT_EQ(ed.lines[0].size(), c.line.size() + 2) << c.what;
+        EXPECT_EQ(ed.lines()[0].size(), c.line.size() + 2) << c.what;
         EXPECT_EQ(spans(0), c.want) << c.what;
-        EXPECT_EQ(ed.cx, c.x + 2) << c.what;
-        EXPECT_TRUE(ed.pagebreak_lines.empty()) << c.what;  // a one-line paste adds no break
+        EXPECT_EQ(ed.cx(), c.x + 2) << c.what;
+        EXPECT_TRUE(ed.pagebreak_lines().empty()) << c.what;  // a one-line paste adds no break
     }
 }
 
@@ -200,8 +201,8 @@ TEST_F(ClipboardTest, SeveralPiecesSplitTheLineAroundTheCursor) {
     EXPECT_EQ(doc(), (Lines{U"abX", U"Ycd"}));
     EXPECT_EQ(spans(0), (SpanList{{0, 2, 1}}));
     EXPECT_EQ(spans(1), (SpanList{{1, 3, 1}}));
-    EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(1, 1));
-    EXPECT_EQ(ed.message, U"Pasted 3 character(s).");
+    EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(1, 1));
+    EXPECT_EQ(ed.message(), U"Pasted 3 character(s).");
 
     // Our own copy.
     tools_answer(std::nullopt);
@@ -221,9 +222,9 @@ TEST_F(ClipboardTest, PageBreaksAndFoldsBelowMoveWithTheirLines) {
     ed._folded_chapters = {3};
     at(1, 1);
     ed.do_paste();
-    EXPECT_EQ(ed.pagebreak_lines, (std::set<int>{1, 4, 8}));
+    EXPECT_EQ(ed.pagebreak_lines(), (std::set<int>{1, 4, 8}));
     EXPECT_EQ(ed._folded_chapters, (std::set<int>{5}));
-    EXPECT_EQ(ed.lines[5], U"# H");
+    EXPECT_EQ(ed.lines()[5], U"# H");
 }
 
 TEST_F(ClipboardTest, CarriageReturnsStayInTheLine) {
@@ -231,7 +232,7 @@ TEST_F(ClipboardTest, CarriageReturnsStayInTheLine) {
     set_doc({U""});
     ed.do_paste();
     EXPECT_EQ(doc(), (Lines{U"a\r", U"b"}));
-    EXPECT_EQ(ed.message, U"Pasted 4 character(s).");
+    EXPECT_EQ(ed.message(), U"Pasted 4 character(s).");
 }
 
 TEST_F(ClipboardTest, PastedBytesAreDecodedAsUtf8) {
@@ -239,7 +240,7 @@ TEST_F(ClipboardTest, PastedBytesAreDecodedAsUtf8) {
     set_doc({U""});
     ed.do_paste();
     EXPECT_EQ(doc(), (Lines{U"\u00e9t\u00e9 a\uFFFDb"}));
-    EXPECT_EQ(ed.message, U"Pasted 7 character(s).");
+    EXPECT_EQ(ed.message(), U"Pasted 7 character(s).");
 }
 
 TEST_F(ClipboardTest, NonAsciiCopyReachesTheToolAsUtf8AndIsRecognisedWhenItComesBack) {
@@ -260,15 +261,15 @@ TEST_F(ClipboardTest, EmptyClipboardChangesNothing) {
     set_doc({U"abc"});
     select(0, 0, 0, 2);
     ed.do_paste();  // nothing copied, no tool
-    EXPECT_EQ(ed.message, U"Clipboard is empty.");
+    EXPECT_EQ(ed.message(), U"Clipboard is empty.");
     tools_answer("");  // a tool answers nothing: the internal copy does not stand in
     internal({U"abc"}, {{}});
-    ed.message.clear();
+    EditorAccess::message(ed).clear();
     ed.do_paste();
-    EXPECT_EQ(ed.message, U"Clipboard is empty.");
+    EXPECT_EQ(ed.message(), U"Clipboard is empty.");
     EXPECT_EQ(doc(), (Lines{U"abc"}));
     EXPECT_TRUE(ed._sel_range());
-    EXPECT_FALSE(ed.modified);
+    EXPECT_FALSE(ed.modified());
     EXPECT_TRUE(ed._undo_stack.empty());
 }
 
@@ -280,7 +281,7 @@ TEST_F(ClipboardTest, PasteOverASelectionIsTwoUndoSteps) {
     EXPECT_EQ(doc(), (Lines{U"aXYef"}));
     ed.do_undo();
     EXPECT_EQ(doc(), (Lines{U"aef"}));
-    EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(0, 1));
+    EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(0, 1));
     ed.do_undo();
     EXPECT_EQ(doc(), (Lines{U"abcdef"}));
 }
@@ -304,7 +305,7 @@ TEST_F(ClipboardTest, CopyThenPasteRoundTripsAWholeDocument) {
     EXPECT_EQ(doc(), (Lines{U"# One", U"bold", U"", U"end"}));
     EXPECT_EQ(spans(1), (SpanList{{0, 4, 1}}));
     EXPECT_EQ(spans(3), (SpanList{{1, 3, 2}}));
-    EXPECT_EQ(ed.pagebreak_lines, (std::set<int>{2}));
+    EXPECT_EQ(ed.pagebreak_lines(), (std::set<int>{2}));
 }
 
 TEST_F(ClipboardTest, PasteStopsAtTheDocumentLimit) {
@@ -324,9 +325,9 @@ TEST_F(ClipboardTest, PasteStopsAtTheDocumentLimit) {
         ed.do_paste();
         EXPECT_EQ(joined_length(doc()) <= DOCUMENT_MAX_CHARS, true) << c.clipboard;
         if (c.pasted) {
-            EXPECT_EQ(ed.message.rfind(U"Pasted", 0), 0u) << c.clipboard;
+            EXPECT_EQ(ed.message().rfind(U"Pasted", 0), 0u) << c.clipboard;
         } else {
-            EXPECT_EQ(ed.message, U"Paste refused: the document would grow past 20,000,000 characters.");
+            EXPECT_EQ(ed.message(), U"Paste refused: the document would grow past 20,000,000 characters.");
             EXPECT_EQ(doc(), (Lines{big, U"tail"}));
             EXPECT_TRUE(ed._undo_stack.empty());
         }

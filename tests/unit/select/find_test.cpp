@@ -16,7 +16,7 @@ protected:
         screen.type(keys);
         ed.do_find();
     }
-    std::pair<int, int> cursor() const { return {ed.cy, ed.cx}; }
+    std::pair<int, int> cursor() const { return {ed.cy(), ed.cx()}; }
 };
 
 TEST_F(FindTest, FindsForwardThenStepsWithLeftAndRight) {
@@ -24,7 +24,7 @@ TEST_F(FindTest, FindsForwardThenStepsWithLeftAndRight) {
     find(std::string("aa\r") + std::string(RIGHT) + "x");
     EXPECT_EQ(cursor(), std::pair(0, 2));
     EXPECT_EQ(ed._pending_main_ch, 'x');
-    EXPECT_EQ(ed.message, U"Found 'aa' at line 1  (\u2190 prev  \u2192 next)");
+    EXPECT_EQ(ed.message(), U"Found 'aa' at line 1  (\u2190 prev  \u2192 next)");
     EXPECT_EQ(ed.search_term, U"aa");
     EXPECT_TRUE(screen.input.empty());
 
@@ -69,11 +69,11 @@ TEST_F(FindTest, SearchesWrapRoundTheDocument) {
         ed.search_term = U"ha";
         at(c.from.first, c.from.second);
         if (c.forward)
-            ed._find_next(ed.cy, ed.cx + 1);
+            ed._find_next(ed.cy(), ed.cx() + 1);
         else
-            ed._find_prev(ed.cy, ed.cx - 1);
+            ed._find_prev(ed.cy(), ed.cx() - 1);
         EXPECT_EQ(cursor(), c.want) << c.what;
-        EXPECT_EQ(ed.message.substr(0, 9), U"Found 'ha") << c.what;
+        EXPECT_EQ(ed.message().substr(0, 9), U"Found 'ha") << c.what;
     }
 }
 
@@ -82,7 +82,7 @@ TEST_F(FindTest, NotFoundLeavesTheCursorAndNavigationGoesOn) {
     at(0, 1);
     find(std::string("word\r") + std::string(RIGHT) + std::string(LEFT) + "\x1b");
     EXPECT_EQ(cursor(), std::pair(0, 1));
-    EXPECT_EQ(ed.message, U"'word' not found.");
+    EXPECT_EQ(ed.message(), U"'word' not found.");
     EXPECT_EQ(ed._pending_main_ch, 27);
     EXPECT_TRUE(screen.input.empty() && ed._pushed_back_bytes.empty());
 }
@@ -91,9 +91,9 @@ TEST_F(FindTest, CancelAndEmptyTermDoNotSearch) {
     set_doc({U"abc abc"});
     ed.search_term = U"abc";
     find("\x1b");
-    EXPECT_EQ(ed.message, U"Find cancelled.");
+    EXPECT_EQ(ed.message(), U"Find cancelled.");
     find("\x7f\r");
-    EXPECT_EQ(ed.message, U"Empty search term.");
+    EXPECT_EQ(ed.message(), U"Empty search term.");
     EXPECT_EQ(ed.search_term, U"abc");
     EXPECT_EQ(cursor(), std::pair(0, 0));
     EXPECT_EQ(ed._pending_main_ch, -1);
@@ -119,7 +119,7 @@ TEST_F(FindTest, FindChangesNeitherTheDocumentNorTheSelection) {
     find("bc\rq");
     EXPECT_EQ(cursor(), std::pair(1, 1));
     EXPECT_EQ(ed._sel_anchor, (std::pair{0, 0}));
-    EXPECT_FALSE(ed.modified);
+    EXPECT_FALSE(ed.modified());
     EXPECT_TRUE(ed._undo_stack.empty());
     EXPECT_EQ(ed._cur_fmt, 0);  // follows the new position
 }
@@ -131,7 +131,7 @@ TEST_F(FindTest, FindsATermAcrossAChunkEdgeOfALongParagraph) {
     set_doc({text});
     std::vector<std::size_t> edges;
     std::size_t at = 0;
-    ed.lines[0].for_each_stored_piece(0, text.size(), [&](auto p) { edges.push_back(at += p.size()); });
+    ed.lines()[0].for_each_stored_piece(0, text.size(), [&](auto p) { edges.push_back(at += p.size()); });
     ASSERT_GE(edges.size(), 3u);
     const std::size_t first = edges[0] - 2, second = edges[1] - 5;
     text.replace(first, 6, U"needle");

@@ -44,8 +44,8 @@ TEST_F(MapPatchTest, SelectionCommandsLeaveTheMapAFullBuildWouldGive) {
             return FakeProcessRunner::ok(*foreign);
         };
         auto random_position = [&] {
-            const int y = pick(static_cast<int>(ed.lines.size()));
-            return std::pair{y, pick(static_cast<int>(ed.lines[static_cast<std::size_t>(y)].size()) + 1)};
+            const int y = pick(static_cast<int>(ed.lines().size()));
+            return std::pair{y, pick(static_cast<int>(ed.lines()[static_cast<std::size_t>(y)].size()) + 1)};
         };
         auto random_selection = [&] {
             const auto [ay, ax] = random_position();
@@ -94,8 +94,8 @@ TEST_F(MapPatchTest, SelectionCommandsLeaveTheMapAFullBuildWouldGive) {
             case 7:
                 if (pick(2) == 0) ed.do_fold_all_chapters();
                 else {
-                    std::set<int> breaks(ed.pagebreak_lines.begin(), ed.pagebreak_lines.end());
-                    if (!breaks.insert(pick(static_cast<int>(ed.lines.size()))).second) breaks.clear();
+                    std::set<int> breaks(ed.pagebreak_lines().begin(), ed.pagebreak_lines().end());
+                    if (!breaks.insert(pick(static_cast<int>(ed.lines().size()))).second) breaks.clear();
                     set_pagebreaks(ed, breaks);
                 }
                 ed._invalidate_map();

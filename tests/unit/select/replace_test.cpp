@@ -18,25 +18,25 @@ protected:
 
 TEST_F(ReplaceTest, ReplacesEveryOccurrenceAsOneStepAndCountsThem) {
     set_doc({U"the cat and the dog", U"no match", U"# the end"}, {{{0, 19, 1}}, {{0, 2, 2}}, {}});
-    const Line untouched = ed.lines[1];
-    const LineSpans untouched_spans = ed.fmt_lines[1];
+    const Line untouched = ed.lines()[1];
+    const LineSpans untouched_spans = ed.fmt_lines()[1];
     set_pagebreaks(ed, {2});
     at(0, 18);
     replace("the\ra\r");
     EXPECT_EQ(doc(), (Lines{U"a cat and a dog", U"no match", U"# a end"}));
     EXPECT_EQ(spans(0), (SpanList{{1, 10, 1}, {11, 15, 1}}));
-    EXPECT_TRUE(ed.lines[1].same(untouched));
-    EXPECT_TRUE(ed.fmt_lines[1].same(untouched_spans));
-    EXPECT_EQ(ed.message, U"Replaced 3 occurrence(s).");
+    EXPECT_TRUE(ed.lines()[1].same(untouched));
+    EXPECT_TRUE(ed.fmt_lines()[1].same(untouched_spans));
+    EXPECT_EQ(ed.message(), U"Replaced 3 occurrence(s).");
     EXPECT_EQ(ed.search_term, U"the");
-    EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(0, 15));  // clamped to the shorter line
-    EXPECT_EQ(ed.pagebreak_lines, (std::set<int>{2}));
-    EXPECT_TRUE(ed.modified);
+    EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(0, 15));  // clamped to the shorter line
+    EXPECT_EQ(ed.pagebreak_lines(), (std::set<int>{2}));
+    EXPECT_TRUE(ed.modified());
 
     ed.do_undo();
     EXPECT_EQ(doc(), (Lines{U"the cat and the dog", U"no match", U"# the end"}));
     EXPECT_EQ(spans(0), (SpanList{{0, 19, 1}}));
-    EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(0, 18));
+    EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(0, 18));
 }
 
 TEST_F(ReplaceTest, RefusalsAndCancelsChangeNothing) {
@@ -55,7 +55,7 @@ TEST_F(ReplaceTest, RefusalsAndCancelsChangeNothing) {
         set_doc({U"old new"});
         ed.search_term = U"old";
         replace(c.keys);
-        EXPECT_EQ(ed.message, c.msg);
+        EXPECT_EQ(ed.message(), c.msg);
         EXPECT_EQ(ed.search_term, c.term_after);
         EXPECT_EQ(doc(), (Lines{U"old new"}));
         EXPECT_TRUE(ed._undo_stack.empty());

@@ -1,5 +1,6 @@
 #include "select_fixture.hpp"
 #include "support/document_setup.hpp"
+#include "support/editor_access.hpp"
 
 namespace quorbel::test {
 namespace {
@@ -32,9 +33,9 @@ TEST_F(SelectTest, SelectingMovementsKeepOneAnchor) {
     set_doc({U"abcdef"});
     at(0, 1);
     ed._sel_start();
-    ed.cx = 3;
+    EditorAccess::cx(ed) = 3;
     ed._sel_start();
-    ed.cx = 4;
+    EditorAccess::cx(ed) = 4;
     EXPECT_EQ(ed._sel_range(), (SelectionRange{0, 1, 0, 4}));
     ed._sel_clear();
     EXPECT_FALSE(ed._sel_anchor);
@@ -47,42 +48,42 @@ TEST_F(SelectTest, SelectAllTwiceClearsAndOtherwiseSelectsEverything) {
     ed.do_select_all();
     EXPECT_EQ(ed._sel_range(), (SelectionRange{0, 0, 1, 5}));
     EXPECT_FALSE(ed._preferred_col);
-    EXPECT_EQ(ed.message, U"All selected.");
+    EXPECT_EQ(ed.message(), U"All selected.");
     ed.do_select_all();
     EXPECT_FALSE(ed._sel_anchor);
-    EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(1, 5));
-    EXPECT_EQ(ed.message, U"Selection cleared.");
+    EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(1, 5));
+    EXPECT_EQ(ed.message(), U"Selection cleared.");
 
     select(0, 0, 0, 1);  // anchor at the start, cursor short of the end
     ed.do_select_all();
-    EXPECT_EQ(ed.message, U"All selected.");
+    EXPECT_EQ(ed.message(), U"All selected.");
 
     set_doc({U""});
     ed._sel_anchor.reset();
     ed.do_select_all();
-    EXPECT_EQ(ed.message, U"All selected.");
+    EXPECT_EQ(ed.message(), U"All selected.");
     EXPECT_FALSE(ed._sel_range());
     ed.do_select_all();
-    EXPECT_EQ(ed.message, U"Selection cleared.");
+    EXPECT_EQ(ed.message(), U"Selection cleared.");
 }
 
 TEST_F(SelectTest, DeletingKeepsTheSurvivingSpansAndIsOneUndoStep) {
     set_doc({U"abc", U"defg"}, {{}, {{1, 3, 1}}});
     select(1, 2, 0, 1);  // the anchor is the later end
-    ed.message = U"old";
+    EditorAccess::message(ed) = U"old";
     ed._delete_selection();
     EXPECT_EQ(doc(), (std::vector<std::u32string>{U"afg"}));
     EXPECT_EQ(spans(0), (SpanList{{1, 2, 1}}));
-    EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(0, 1));
+    EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(0, 1));
     EXPECT_FALSE(ed._sel_anchor);
-    EXPECT_TRUE(ed.modified);
-    EXPECT_EQ(ed.message, U"");
+    EXPECT_TRUE(ed.modified());
+    EXPECT_EQ(ed.message(), U"");
     EXPECT_EQ(ed._undo_stack.size(), 1u);
 
     ed.do_undo();
     EXPECT_EQ(doc(), (std::vector<std::u32string>{U"abc", U"defg"}));
     EXPECT_EQ(spans(1), (SpanList{{1, 3, 1}}));
-    EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(0, 1));
+    EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(0, 1));
 }
 
 TEST_F(SelectTest, DeletingWithoutASelectionDoesNothing) {
@@ -109,7 +110,7 @@ TEST_F(SelectTest, DeletingLinesDropsTheirPageBreaksAndMovesTheLaterOnes) {
         set_pagebreaks(ed, {2, 4, 5});
         select(c.sy, c.sx, c.ey, c.ex);
         ed._delete_selection();
-        EXPECT_EQ(ed.pagebreak_lines, c.want) << c.sy << "," << c.ey;
+        EXPECT_EQ(ed.pagebreak_lines(), c.want) << c.sy << "," << c.ey;
     }
 }
 
@@ -147,9 +148,9 @@ TEST_F(SelectTest, FormattingTogglesABitOverTheWholeSelection) {
         select(0, c.a, 0, c.b);
         ed._apply_fmt_to_selection(c.bit);
         EXPECT_EQ(spans(0), c.after) << utf8_encode(c.line) << " " << c.a << ".." << c.b;
-        EXPECT_EQ(ed.message, c.msg);
+        EXPECT_EQ(ed.message(), c.msg);
         EXPECT_FALSE(ed._sel_anchor);
-        EXPECT_EQ(std::pair(ed.cy, ed.cx), std::pair(0, c.b));
+        EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(0, c.b));
         EXPECT_EQ(ed._cur_fmt, 0);
     }
 }
@@ -173,19 +174,19 @@ TEST_F(SelectTest, FormattingOnlyALineBreakChangesNoSpanButIsAStep) {
     select(0, 3, 1, 0);
     ed._apply_fmt_to_selection(FMT_BOLD);
     EXPECT_EQ(spans(0), (SpanList{{0, 3, 2}}));
-    EXPECT_EQ(ed.message, U"Bold off on selection");
-    EXPECT_TRUE(ed.modified);
+    EXPECT_EQ(ed.message(), U"Bold off on selection");
+    EXPECT_TRUE(ed.modified());
     EXPECT_EQ(ed._undo_stack.size(), 1u);
 }
 
 TEST_F(SelectTest, UndoOfASelectionEditHoldsOnlyTheLinesItChanged) {
     set_doc({U"abc", U"def", U"ghi"});
-    const Line changed = ed.lines[0], untouched = ed.lines[2];
+    const Line changed = ed.lines()[0], untouched = ed.lines()[2];
     select(0, 0, 0, 2);
     ed._apply_fmt_to_selection(FMT_ITALIC);
     ASSERT_EQ(ed._undo_stack.back().before.block.lines.size(), 1u);
     EXPECT_TRUE(ed._undo_stack.back().before.block.lines[0].same(changed));
-    EXPECT_TRUE(ed.lines[2].same(untouched));
+    EXPECT_TRUE(ed.lines()[2].same(untouched));
 }
 
 }  // namespace

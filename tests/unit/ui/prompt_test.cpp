@@ -1,6 +1,7 @@
 #include "core/color_pairs.hpp"
 #include "editor/editor.hpp"
 #include "support/editor_on_screen.hpp"
+#include "support/editor_access.hpp"
 
 #include <gtest/gtest.h>
 
@@ -99,10 +100,10 @@ TEST(Prompt, MultiByteCharacterAppearsOnlyWhenComplete) {
 TEST(Prompt, LeavesTheCursorVisibleAndTheMessageAlone) {
     PromptFixture f;
     f.screen.cursor_visibility = 0;
-    f.ed.message = U"Saved.";
+    EditorAccess::message(f.ed) = U"Saved.";
     f.prompt("x\r");
     EXPECT_EQ(f.screen.cursor_visibility, 1);
-    EXPECT_EQ(f.ed.message, U"Saved.");
+    EXPECT_EQ(f.ed.message(), U"Saved.");
 }
 
 TEST(PromptBar, DrawsLabelTextAndCursorCellOnTheBottomRow) {
