@@ -19,7 +19,7 @@ public:
     explicit Novel(int n) {
         quorbel::bench::quiet_surroundings();
         ed = std::make_unique<Editor>(screen, std::nullopt);
-        ed->_doc.replace(0, 1, {std::vector<quorbel::Line>(static_cast<std::size_t>(n), quorbel::Line(PROSE)),
+        EditorAccess::_doc(*ed).replace(0, 1, {std::vector<quorbel::Line>(static_cast<std::size_t>(n), quorbel::Line(PROSE)),
                                 std::vector<quorbel::LineSpans>(static_cast<std::size_t>(n),
                                                                 quorbel::LineSpans(quorbel::SpanList{{9, 13, quorbel::FMT_BOLD}})),
                                 {}});

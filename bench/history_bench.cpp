@@ -1,6 +1,7 @@
 #include "bench_editor.hpp"
 #include "fresh_process.hpp"
 #include "editor/editor.hpp"
+#include "support/editor_access.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -81,7 +82,7 @@ void two_hundred_pastes(benchmark::State& state, bool vary) {
         auto ed = std::make_unique<Editor>(screen, std::nullopt);
         ed->_clipboard_runner = &clipboard;
         ed->_clipboard_env = quorbel::env_of({});
-        ed->_doc.replace(0, 1, {std::vector<quorbel::Line>(44000, quorbel::Line(line)), {}, {}});
+        EditorAccess::_doc(*ed).replace(0, 1, {std::vector<quorbel::Line>(44000, quorbel::Line(line)), {}, {}});
         ed->_set_cursor(22000, 10);
         ed->_build_screen_map();
         const double before = resident_bytes();

@@ -29,7 +29,7 @@ struct Novel {
             else text.lines.emplace_back(i % 3 == 0 ? std::u32string() : para);
         }
         for (int i = 0; i < n; i += 400) text.breaks.insert(i);
-        ed._doc.replace(0, 1, std::move(text));
+        EditorAccess::_doc(ed).replace(0, 1, std::move(text));
         ed._invalidate_map();
         ed._build_screen_map();
     }
@@ -84,7 +84,7 @@ BENCHMARK(BM_TypeAndPatch100k)->Unit(benchmark::kMicrosecond);
 void BM_TypeWithFoldsAndPatch100k(benchmark::State& state) {
     quorbel::bench::quiet_surroundings();
     Novel doc(100000);
-    doc.ed._folded_chapters = {0, 40, 99960};
+    EditorAccess::_folded_chapters(doc.ed) = {0, 40, 99960};
     doc.ed._invalidate_map();
     doc.ed._build_screen_map();
     type_in_the_middle(doc, state);
@@ -143,7 +143,7 @@ void BM_EnterAndBackspaceInALongChapterBelowAFold100k(benchmark::State& state) {
             text.lines = {quorbel::Line(U"# Notes"), quorbel::Line(U"a note"), quorbel::Line(U"# Book")};
             for (int i = 0; i < 100000; ++i)
                 text.lines.emplace_back(U"It was a bright cold day in April, and the clocks were striking thirteen.");
-            ed._doc.replace(0, 1, std::move(text));
+            EditorAccess::_doc(ed).replace(0, 1, std::move(text));
             ed._invalidate_map();
             ed._build_screen_map();
         }
@@ -189,7 +189,7 @@ void BM_MapAndWordCountBytesPerLine(benchmark::State& state) {
         quorbel::LineBlock text;
         text.lines.reserve(n);
         for (int i = 0; i < n; ++i) text.lines.emplace_back(std::u32string(U"w") + static_cast<char32_t>(U'a' + i % 26) + U"rd");
-        ed._doc.replace(0, 1, std::move(text));
+        EditorAccess::_doc(ed).replace(0, 1, std::move(text));
         malloc_trim(0);
         // Large blocks are mapped on their own and counted apart from the heap's blocks.
         const auto in_use = [] {

@@ -141,7 +141,7 @@ void editor_probe(benchmark::State& state, const std::string& path) {
         const double took = seconds_since(t0);
         const double peak = static_cast<double>(testing::peak_memory()) - start;
         bench::report_to_parent(
-            {{"open_ms", took * 1e3}, {"peak_MiB", peak / (1 << 20)}, {"bytes_per_line", peak / ed._doc.size()}});
+            {{"open_ms", took * 1e3}, {"peak_MiB", peak / (1 << 20)}, {"bytes_per_line", peak / ed._doc().size()}});
     }
 }
 

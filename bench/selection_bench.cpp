@@ -58,11 +58,11 @@ public:
         reset();
     }
     void reset() {
-        ed->_doc.replace(0, ed->_doc.size(), {lines, spans, {}});
+        EditorAccess::_doc(*ed).replace(0, ed->_doc().size(), {lines, spans, {}});
         EditorAccess::cy(*ed) = EditorAccess::cx(*ed) = 0;
-        ed->_sel_anchor.reset();
-        ed->_undo_stack.clear();
-        ed->_redo_stack.clear();
+        EditorAccess::_sel_anchor(*ed).reset();
+        EditorAccess::_undo_stack(*ed).clear();
+        EditorAccess::_redo_stack(*ed).clear();
         ed->_invalidate_map();
         ed->_build_screen_map();
     }

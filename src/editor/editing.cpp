@@ -37,23 +37,23 @@ bool Editor::_replace_lines(int lo, int hi, LineBlock with) {
 // A change of the document, its record on the undo history, then the followers of the change.
 bool Editor::_replace_lines(std::span<LineReplacement> steps) {
     if (steps.empty()) return true;
-    if (grows_past_limit(_doc.length(), _doc.length_after(steps))) {
+    if (grows_past_limit(doc_.length(), doc_.length_after(steps))) {
         _show_message(growth_refusal(U"Edit"));
         return false;
     }
     UndoSnapshot record;
     record.lo = steps.front().lo;
-    record.before = {held(_doc.block(steps.front().lo, steps.front().hi)), cx_, cy_};
+    record.before = {held(doc_.block(steps.front().lo, steps.front().hi)), cx_, cy_};
     const LineChange change = _apply_change(steps.front().lo, steps.front().hi, std::move(steps.front().with));
     record.after = {{{}, change.count}, cx_, cy_};
     for (std::size_t i = 1; i < steps.size(); ++i) {
         LineReplacement& step = steps[i];
-        UndoStretch stretch{step.lo, held(_doc.block(step.lo, step.hi)), {}};
+        UndoStretch stretch{step.lo, held(doc_.block(step.lo, step.hi)), {}};
         stretch.after.count = _apply_change(step.lo, step.hi, std::move(step.with)).count;
         record.more.push_back(std::move(stretch));
     }
-    _undo_stack.push(std::move(record));
-    _redo_stack.clear();
+    undo_stack_.push(std::move(record));
+    redo_stack_.clear();
     _edit_open = true;
     modified_ = true;
     return true;
@@ -62,19 +62,19 @@ bool Editor::_replace_lines(std::span<LineReplacement> steps) {
 LineChange Editor::_apply_change(int lo, int hi, LineBlock with) {
     // A line replaced by one line goes to the followers with what changed in it, found once,
     // so that they redo only that stretch.
-    const bool one_line = hi - lo == 1 && with.lines.size() == 1 && lo >= 0 && hi <= _doc.size();
+    const bool one_line = hi - lo == 1 && with.lines.size() == 1 && lo >= 0 && hi <= doc_.size();
     const Line was = one_line ? lines()[static_cast<std::size_t>(lo)] : Line();
-    const LineChange change = _doc.replace(lo, hi, std::move(with));
+    const LineChange change = doc_.replace(lo, hi, std::move(with));
     const std::optional<LineEdit> edit =
         one_line ? std::optional(LineEdit::between(was, lines()[static_cast<std::size_t>(lo)])) : std::nullopt;
     // A fold stays on a line of the range only where a chapter header still stands.
-    const bool refold = !_folded_chapters.empty();
+    const bool refold = !folded_chapters_.empty();
     std::vector<int> kept;
     if (refold)
-        for (auto f = _folded_chapters.lower_bound(change.lo); f != _folded_chapters.end() && *f < change.hi; ++f)
+        for (auto f = folded_chapters_.lower_bound(change.lo); f != folded_chapters_.end() && *f < change.hi; ++f)
             if (*f < change.lo + change.count && is_chapter_header(lines()[static_cast<std::size_t>(*f)])) kept.push_back(*f);
-    _folded_chapters.follow(change.lo, change.hi, change.count);
-    _folded_chapters.insert(kept.begin(), kept.end());
+    folded_chapters_.follow(change.lo, change.hi, change.count);
+    folded_chapters_.insert(kept.begin(), kept.end());
     _word_counts.replaced(change.lo, change.hi, change.count, edit ? &*edit : nullptr);
     _update_map_lines(change.lo, change.hi, change.count, edit ? &*edit : nullptr);
     return change;
@@ -84,19 +84,19 @@ void Editor::_set_cursor(int y, int x) {
     cy_ = std::clamp(y, 0, static_cast<int>(lines().size()) - 1);
     cx_ = std::clamp(x, 0, length(lines()[static_cast<std::size_t>(cy_)]));
     if (const std::optional<int> h = _folded_header_above(cy_)) {
-        _folded_chapters.erase(*h);
+        folded_chapters_.erase(*h);
         _update_map_lines(*h, *h + 1, 1);
     }
-    if (_edit_open && !_undo_stack.empty()) {
-        _undo_stack.back().after.cx = cx_;
-        _undo_stack.back().after.cy = cy_;
+    if (_edit_open && !undo_stack_.empty()) {
+        undo_stack_.back().after.cx = cx_;
+        undo_stack_.back().after.cy = cy_;
     }
     _edit_open = false;
 }
 
 std::optional<int> Editor::_folded_header_above(int ly) const {
-    const auto fold = _folded_chapters.lower_bound(ly);
-    if (fold == _folded_chapters.begin()) return std::nullopt;
+    const auto fold = folded_chapters_.lower_bound(ly);
+    if (fold == folded_chapters_.begin()) return std::nullopt;
     const int f = *std::prev(fold);
     // Line ly lies in f's body when no header stands in (f, ly]. Looked for from both ends at
     // once, the cost is the shorter of f's body and the way back to ly's own header, not the
@@ -108,7 +108,7 @@ std::optional<int> Editor::_folded_header_above(int ly) const {
 }
 
 void Editor::insert_char(char32_t ch) {
-    LineBlock b = _doc.block(cy_, cy_ + 1);
+    LineBlock b = doc_.block(cy_, cy_ + 1);
     b.lines[0] = lines()[cy_].replaced(static_cast<std::size_t>(cx_), 0, std::u32string_view(&ch, 1));
     b.spans[0] = _fmt_insert_char(cy_, cx_, _cur_fmt);
     if (!_replace_lines(cy_, cy_ + 1, std::move(b))) return;
@@ -149,7 +149,7 @@ void Editor::insert_newline() {
 void Editor::insert_pagebreak() {
     const int k = cy_;
     if (cx_ == 0 && cy_ > 0) {
-        LineBlock b = _doc.block(k, k + 1);
+        LineBlock b = doc_.block(k, k + 1);
         b.breaks = {0};
         // On the last line an empty line is added for the cursor to go to.
         if (k == static_cast<int>(lines().size()) - 1) {
@@ -169,7 +169,7 @@ void Editor::insert_pagebreak() {
 void Editor::backspace() {
     if (cx_ > 0) {
         const Line& t = lines()[cy_];
-        LineBlock b = _doc.block(cy_, cy_ + 1);
+        LineBlock b = doc_.block(cy_, cy_ + 1);
         int x = cx_ - 1;
         if (cx_ == 2 && t == U"- ") {
             b.lines[0] = Line();
@@ -193,14 +193,14 @@ void Editor::backspace() {
 
 void Editor::delete_char() {
     if (cx_ < length(lines()[cy_])) {
-        LineBlock b = _doc.block(cy_, cy_ + 1);
+        LineBlock b = doc_.block(cy_, cy_ + 1);
         b.lines[0] = lines()[cy_].replaced(static_cast<std::size_t>(cx_), 1, {});
         b.spans[0] = _fmt_delete_char(cy_, cx_);
         _replace_lines(cy_, cy_ + 1, std::move(b));
         _set_cursor(cy_, cx_);
         message_.clear();
     } else if (cy_ < static_cast<int>(lines().size()) - 1) {
-        if (_folded_chapters.contains(cy_ + 1)) {
+        if (folded_chapters_.contains(cy_ + 1)) {
             _show_message(FOLDED_REFUSAL);
             return;
         }

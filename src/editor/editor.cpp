@@ -62,15 +62,15 @@ Editor::Editor(Screen& screen, std::optional<std::string> path) : stdscr(screen)
 Editor::~Editor() = default;
 
 void Editor::_take_document(DocumentContent doc, std::optional<std::string> path, std::optional<FileStamp> file) {
-    _doc = Document(std::move(doc));
+    doc_ = Document(std::move(doc));
     filepath_ = std::move(path);
     cx_ = cy_ = 0;
     _preferred_col.reset();
     scroll_y_ = 0;
-    _sel_anchor.reset();
-    _folded_chapters.clear();
-    _undo_stack.clear();
-    _redo_stack.clear();
+    sel_anchor_.reset();
+    folded_chapters_.clear();
+    undo_stack_.clear();
+    redo_stack_.clear();
     _edit_open = false;
     modified_ = false;
     _filepath_file = file;

@@ -57,10 +57,10 @@ public:
     // ===== Document model and editing (src/editor) =====
     // The text is the document's own; lines, fmt_lines and pagebreak_lines (p for a page break
     // before line p) read it, and only _replace_lines changes it.
-    Document _doc;
-    const LineStore& lines() const { return _doc.lines(); }
-    const SpanLists& fmt_lines() const { return _doc.spans(); }
-    const LineSet& pagebreak_lines() const { return _doc.pagebreaks(); }
+    const Document& _doc() const { return doc_; }
+    const LineStore& lines() const { return doc_.lines(); }
+    const SpanLists& fmt_lines() const { return doc_.spans(); }
+    const LineSet& pagebreak_lines() const { return doc_.pagebreaks(); }
     // The cursor, set through _set_cursor everywhere outside src/editor.
     int cx() const { return cx_; }  // column, in code points
     int cy() const { return cy_; }  // line
@@ -68,8 +68,8 @@ public:
     int _cur_fmt = 0;                   // format of the next typed character
     // Whether the document differs from what was last read or written; only a save clears it.
     bool modified() const { return modified_; }
-    UndoStack _undo_stack;
-    UndoStack _redo_stack;
+    const UndoStack& _undo_stack() const { return undo_stack_; }
+    const UndoStack& _redo_stack() const { return redo_stack_; }
     bool _edit_open = false;  // the newest undo record still waits for its cursor
     // The document's file, none while it is untitled.
     const std::optional<std::string>& filepath() const { return filepath_; }
@@ -77,13 +77,15 @@ public:
 private:
     // Tests set up through it what no command reaches.
     friend struct EditorAccess;
+    Document doc_;
     int cx_ = 0;
     int cy_ = 0;
     bool modified_ = false;
+    UndoStack undo_stack_;
+    UndoStack redo_stack_;
     std::optional<std::string> filepath_;
 
 public:
-
     // Every edit is: compute the new lines, replace, set the cursor. Lines [lo, hi) give way to
     // `with` as one undo step; the cursor setter that follows completes the step. An edit that
     // would grow the document past its size limit is refused and said so: nothing changes, and
@@ -152,12 +154,13 @@ public:
     int scroll_y() const { return scroll_y_; }  // first shown row of the screen map (separators not counted)
     int _bar_state = 0;         // 0 both bars, 1 status bar only, 2 neither, 3 title bar only
     bool _typewriter = false;   // the cursor's row stays on text row max(0, edit_rows() - 2)
-    LineSet _folded_chapters;   // header lines of folded chapters
-
-    ScreenMap _map;  // follows the changes that _apply_change notes to it
+    const LineSet& _folded_chapters() const { return folded_chapters_; }  // header lines of folded chapters
+    const ScreenMap& _map() const { return map_; }
 
 private:
     int scroll_y_ = 0;
+    LineSet folded_chapters_;
+    ScreenMap map_;  // follows the changes that _apply_change notes to it
 
 public:
     // The pieces that rows of `width` cells cut the line into, and the chunks that place them.
@@ -165,25 +168,25 @@ public:
     static std::vector<LineChunk> _chunks_for_line(std::u32string_view line, int width) { return chunks_for_line(line, width); }
 
     // The current map, patched for the changes since it was last asked for or rebuilt.
-    const ScreenRows& _build_screen_map() { return _map.update(lines(), _folded_chapters, pagebreak_lines(), cols()); }
+    const ScreenRows& _build_screen_map() { return map_.update(lines(), folded_chapters_, pagebreak_lines(), cols()); }
     // The map follows every change of lines; this one says that anything else that it shows
     // may have changed (folds, width, bars).
     void _invalidate_map() {
-        _map.invalidate();
+        map_.invalidate();
         _unchecked.note_all();
     }
     // Lines [lo, hi) were replaced by new_count lines, or laid out anew when folds changed
     // which of them show. `edit`, what changed in a line replaced by one line, lets the map
     // re-wrap only about the stretch that changed.
     void _update_map_lines(int lo, int hi, int new_count, const LineEdit* edit = nullptr) {
-        _map.note({lo, hi, new_count}, edit);
+        map_.note({lo, hi, new_count}, edit);
         _unchecked.note({lo, hi, new_count});
     }
     static int _logical_to_screen_row(int ly, int cx, const ScreenRows& screen_map) {
         return ScreenMap::row_of(screen_map, ly, cx);
     }
     int _count_separators(const ScreenRows&, int from_sm_idx, int to_sm_idx) const {
-        return _map.separators(from_sm_idx, to_sm_idx);
+        return map_.separators(from_sm_idx, to_sm_idx);
     }
 
     int edit_rows() const;
@@ -347,7 +350,12 @@ public:
 
     // ===== Selection, clipboard and search (src/select) =====
     std::u32string search_term;
-    std::optional<std::pair<int, int>> _sel_anchor;  // (line, column)
+    const std::optional<std::pair<int, int>>& _sel_anchor() const { return sel_anchor_; }  // (line, column)
+
+private:
+    std::optional<std::pair<int, int>> sel_anchor_;
+
+public:
 
     // The range between the anchor and the cursor, none when they coincide. An anchor that
     // edits left outside the document is clamped into it first.

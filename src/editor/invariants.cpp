@@ -22,18 +22,18 @@ constexpr std::size_t WHOLE_CHECK_CHARS = std::size_t{1} << 16;
 }  // namespace
 
 void Editor::_check_invariants() {
-    const bool whole = _unchecked.all() || _doc.length() <= WHOLE_CHECK_CHARS;
+    const bool whole = _unchecked.all() || doc_.length() <= WHOLE_CHECK_CHARS;
     const int lo = whole ? 0 : _unchecked.lo();
-    const int hi = whole ? _doc.size() : _unchecked.hi();
+    const int hi = whole ? doc_.size() : _unchecked.hi();
     if (whole && !lines().check_invariant()) breach("line store");
-    if (whole ? !_doc.check_invariant() : !_doc.check_lines(lo, hi)) breach("document");
+    if (whole ? !doc_.check_invariant() : !doc_.check_lines(lo, hi)) breach("document");
     // Folds stand on chapter headers within the document.
-    if (!_folded_chapters.empty() && (_folded_chapters.front() < 0 || _folded_chapters.back() >= _doc.size()))
+    if (!folded_chapters_.empty() && (folded_chapters_.front() < 0 || folded_chapters_.back() >= doc_.size()))
         breach("folds");
-    for (auto f = _folded_chapters.lower_bound(lo); f != _folded_chapters.end() && *f < hi; ++f)
+    for (auto f = folded_chapters_.lower_bound(lo); f != folded_chapters_.end() && *f < hi; ++f)
         if (!is_chapter_header(lines()[static_cast<std::size_t>(*f)])) breach("folds");
-    if (cy_ < 0 || cy_ >= _doc.size() || cx_ < 0 || static_cast<std::size_t>(cx_) > lines()[static_cast<std::size_t>(cy_)].size()) breach("cursor");
-    if (!_map.check_laid_out(lines(), whole)) breach("screen map");
+    if (cy_ < 0 || cy_ >= doc_.size() || cx_ < 0 || static_cast<std::size_t>(cx_) > lines()[static_cast<std::size_t>(cy_)].size()) breach("cursor");
+    if (!map_.check_laid_out(lines(), whole)) breach("screen map");
     _unchecked.clear();
 }
 

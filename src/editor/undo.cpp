@@ -14,21 +14,21 @@ std::u32string count_message(std::u32string_view what, std::size_t left) {
 }  // namespace
 
 void Editor::do_undo() {
-    if (_undo_stack.empty()) {
+    if (undo_stack_.empty()) {
         _show_message(U"Nothing to undo.");
         return;
     }
-    _redo_stack.push(_undo_stack.pop());
-    _replay(_redo_stack.back(), false);
+    redo_stack_.push(undo_stack_.pop());
+    _replay(redo_stack_.back(), false);
 }
 
 void Editor::do_redo() {
-    if (_redo_stack.empty()) {
+    if (redo_stack_.empty()) {
         _show_message(U"Nothing to redo.");
         return;
     }
-    _undo_stack.push(_redo_stack.pop());
-    _replay(_undo_stack.back(), true);
+    undo_stack_.push(redo_stack_.pop());
+    _replay(undo_stack_.back(), true);
 }
 
 void Editor::_replay(UndoSnapshot& record, bool forward) {
@@ -39,7 +39,7 @@ void Editor::_replay(UndoSnapshot& record, bool forward) {
     // The lines going out are the document's own: the record takes them, and lets go of the
     // ones it puts in, which the document now holds.
     const auto apply = [this](int at, UndoLines& out, UndoLines& in) {
-        static_cast<LineBlock&>(out) = _doc.block(at, at + out.count);
+        static_cast<LineBlock&>(out) = doc_.block(at, at + out.count);
         _apply_change(at, at + out.count, std::move(static_cast<LineBlock&>(in)));
         static_cast<LineBlock&>(in) = {};
     };
@@ -54,7 +54,7 @@ void Editor::_replay(UndoSnapshot& record, bool forward) {
     _set_cursor(put.cy, put.cx);
     modified_ = true;
     _sync_cur_fmt();
-    _show_message(forward ? count_message(U"Redo. (", _redo_stack.size()) : count_message(U"Undo. (", _undo_stack.size()));
+    _show_message(forward ? count_message(U"Redo. (", redo_stack_.size()) : count_message(U"Undo. (", undo_stack_.size()));
 }
 
 }  // namespace quorbel

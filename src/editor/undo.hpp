@@ -65,6 +65,7 @@ public:
         return snap;
     }
     UndoSnapshot& back() { return items_.back(); }
+    const UndoSnapshot& back() const { return items_.back(); }
     bool empty() const { return items_.empty(); }
     std::size_t size() const { return items_.size(); }
     std::size_t capacity() const { return capacity_; }

@@ -42,7 +42,7 @@ void Editor::do_insert_document() {
     }
     doc.fmt_lines.resize(doc.lines.size());
     // Weighed before the block is built, so that the refusal names the insert.
-    if (grows_past_limit(_doc.length(), _doc.length() + joined_length(doc.lines))) {
+    if (grows_past_limit(doc_.length(), doc_.length() + joined_length(doc.lines))) {
         _show_message(growth_refusal(U"Insert"));
         return;
     }

@@ -29,8 +29,8 @@ void Editor::_toggle_format(int bit) {
 }
 
 void Editor::_toggle_mark() {
-    if (!_sel_anchor) {
-        _sel_anchor = std::make_pair(cy_, cx_);
+    if (!sel_anchor_) {
+        sel_anchor_ = std::make_pair(cy_, cx_);
         _show_message(U"Anchor set \u2014 navigate to extend, press mark key or ESC to cancel");
     } else {
         _sel_clear();

@@ -113,7 +113,7 @@ void Editor::_route_escaped_key(int key) {
     } else if (_key_action == KEY_ESC) {
         _action_mode = true;
         draw();
-    } else if (_sel_anchor) {
+    } else if (sel_anchor_) {
         _sel_clear();
     } else if (_key_help == KEY_ESC) {
         do_help();

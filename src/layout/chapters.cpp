@@ -16,7 +16,7 @@ std::u32string chapter_title(const Line& header) {
     return b == e ? std::u32string(U"(untitled)") : header.copy(b, e - b);
 }
 
-bool Editor::_cursor_on_folded_chapter() const { return _folded_chapters.count(cy_) > 0; }
+bool Editor::_cursor_on_folded_chapter() const { return folded_chapters_.count(cy_) > 0; }
 
 std::optional<int> Editor::_find_chapter_header(int ly) const {
     for (int i = std::min(ly, static_cast<int>(lines().size()) - 1); i >= 0; --i)
@@ -45,10 +45,10 @@ void Editor::do_fold_chapter() {
         return;
     }
     const Line& header = lines()[static_cast<std::size_t>(*h)];
-    if (_folded_chapters.erase(*h)) {
+    if (folded_chapters_.erase(*h)) {
         _show_message(U"Chapter unfolded: " + chapter_title(header));
     } else {
-        _folded_chapters.insert(*h);
+        folded_chapters_.insert(*h);
         _show_message(U"Chapter folded: " + chapter_title(header));
         if (cy_ != *h) _set_cursor(*h, cx_);
     }
@@ -66,15 +66,15 @@ void Editor::do_fold_all_chapters() {
     }
     const std::u32string count = number_text(headers.size());
     const bool any_unfolded =
-        std::any_of(headers.begin(), headers.end(), [&](int h) { return !_folded_chapters.count(h); });
+        std::any_of(headers.begin(), headers.end(), [&](int h) { return !folded_chapters_.count(h); });
     if (any_unfolded) {
-        _folded_chapters.insert(headers.begin(), headers.end());
-        if (!_folded_chapters.count(cy_)) {
+        folded_chapters_.insert(headers.begin(), headers.end());
+        if (!folded_chapters_.count(cy_)) {
             if (const std::optional<int> h = _find_chapter_header(cy_)) _set_cursor(*h, cx_);
         }
         _show_message(U"All " + count + U" chapters folded.");
     } else {
-        _folded_chapters.clear();
+        folded_chapters_.clear();
         _show_message(U"All " + count + U" chapters unfolded.");
     }
     _invalidate_map();

@@ -53,7 +53,7 @@ void Editor::_draw_text() {
     const std::optional<SelectionRange> sel = _sel_range();
     std::vector<RowSpan> row_spans;
     const auto draw_row = [&](int y, const ScreenRow& r) {
-        const RowText shown = _map.row_text(lines(), r);
+        const RowText shown = map_.row_text(lines(), r);
         const std::u32string_view text = shown.view();
         const int len = static_cast<int>(text.size());
         const auto ly = static_cast<std::size_t>(r.line_index);

@@ -181,7 +181,7 @@ void Editor::do_paste() {
                     (lines()[static_cast<std::size_t>(ey)].size() - static_cast<std::size_t>(ex));
     }
     // Weighed before the selection goes, which is a step of its own.
-    if (grows_past_limit(_doc.length(), _doc.length() - selected + total)) {
+    if (grows_past_limit(doc_.length(), doc_.length() - selected + total)) {
         _show_message(growth_refusal(U"Paste"));
         return;
     }
@@ -197,7 +197,7 @@ void Editor::do_paste() {
                                                                     : SpanList();
     };
 
-    LineBlock b = _doc.block(y, y + 1);
+    LineBlock b = doc_.block(y, y + 1);
     int end_y = y, end_x = x;
     if (n == 1) {
         const Line& S = pieces[0];

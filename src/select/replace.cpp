@@ -31,7 +31,7 @@ void Editor::do_replace() {
             taken += lines()[i].size();
             brought += r->text.size();
             rebuilt.emplace_back(i, std::move(*r));
-            if (grows_past_limit(_doc.length(), _doc.length() + brought - taken)) break;
+            if (grows_past_limit(doc_.length(), doc_.length() + brought - taken)) break;
         }
     }
     if (count == 0) {
@@ -48,7 +48,7 @@ void Editor::do_replace() {
         std::size_t end = k + 1;
         while (end < rebuilt.size() && rebuilt[end].first - rebuilt[end - 1].first <= JOIN_GAP) ++end;
         const int first = static_cast<int>(rebuilt[k].first), last = static_cast<int>(rebuilt[end - 1].first);
-        LineBlock b = _doc.block(first, last + 1);
+        LineBlock b = doc_.block(first, last + 1);
         for (; k < end; ++k) {
             auto& [i, r] = rebuilt[k];
             b.lines[i - static_cast<std::size_t>(first)] = std::move(r.text);

@@ -8,29 +8,29 @@
 namespace quorbel {
 
 std::optional<SelectionRange> Editor::_sel_range() const {
-    if (!_sel_anchor) return std::nullopt;
-    const int ay = std::clamp(_sel_anchor->first, 0, static_cast<int>(lines().size()) - 1);
-    const int ax = std::clamp(_sel_anchor->second, 0, static_cast<int>(lines()[static_cast<std::size_t>(ay)].size()));
+    if (!sel_anchor_) return std::nullopt;
+    const int ay = std::clamp(sel_anchor_->first, 0, static_cast<int>(lines().size()) - 1);
+    const int ax = std::clamp(sel_anchor_->second, 0, static_cast<int>(lines()[static_cast<std::size_t>(ay)].size()));
     if (ay == cy_ && ax == cx_) return std::nullopt;
     if (std::pair{ay, ax} < std::pair{cy_, cx_}) return SelectionRange{ay, ax, cy_, cx_};
     return SelectionRange{cy_, cx_, ay, ax};
 }
 
 void Editor::_sel_start() {
-    if (!_sel_anchor) _sel_anchor = std::pair{cy_, cx_};
+    if (!sel_anchor_) sel_anchor_ = std::pair{cy_, cx_};
 }
 
-void Editor::_sel_clear() { _sel_anchor.reset(); }
+void Editor::_sel_clear() { sel_anchor_.reset(); }
 
 void Editor::do_select_all() {
     const int last = static_cast<int>(lines().size()) - 1;
     const int end_col = static_cast<int>(lines().back().size());
-    if (_sel_anchor == std::pair{0, 0} && cy_ == last && cx_ == end_col) {
+    if (sel_anchor_ == std::pair{0, 0} && cy_ == last && cx_ == end_col) {
         _sel_clear();
         _show_message(U"Selection cleared.");
         return;
     }
-    _sel_anchor = std::pair{0, 0};
+    sel_anchor_ = std::pair{0, 0};
     _set_cursor(last, end_col);
     _preferred_col.reset();
     _show_message(U"All selected.");
@@ -56,7 +56,7 @@ void Editor::_delete_selection() {
                      {}};
     if (pagebreak_lines().contains(sy)) joined.breaks.insert(0);
     // A chapter whose header is among the selected lines is unfolded.
-    _folded_chapters.erase_range(sy, ey + 1);
+    folded_chapters_.erase_range(sy, ey + 1);
     _replace_lines(sy, ey + 1, std::move(joined));
     _set_cursor(sy, sx);
     _sel_clear();
@@ -80,7 +80,7 @@ void Editor::_apply_fmt_to_selection(int toggle_bit) {
         adding = a < b && !has_bit_throughout(fmt_lines()[static_cast<std::size_t>(y)], a, b, toggle_bit);
     }
 
-    LineBlock b = _doc.block(sy, ey + 1);
+    LineBlock b = doc_.block(sy, ey + 1);
     for (int y = sy; y <= ey; ++y) {
         const auto [a, e] = selected(y);
         if (a >= e) continue;

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace quorbel {
 
@@ -15,6 +16,11 @@ struct EditorAccess {
     static std::optional<std::string>& filepath(Editor& ed) { return ed.filepath_; }
     static std::u32string& message(Editor& ed) { return ed.message_; }
     static int& scroll_y(Editor& ed) { return ed.scroll_y_; }
+    static Document& _doc(Editor& ed) { return ed.doc_; }
+    static UndoStack& _undo_stack(Editor& ed) { return ed.undo_stack_; }
+    static UndoStack& _redo_stack(Editor& ed) { return ed.redo_stack_; }
+    static LineSet& _folded_chapters(Editor& ed) { return ed.folded_chapters_; }
+    static std::optional<std::pair<int, int>>& _sel_anchor(Editor& ed) { return ed.sel_anchor_; }
 };
 
 }  // namespace quorbel

@@ -47,8 +47,8 @@ TEST_F(ConstructionTest, WithoutAPathTheDocumentIsEmptyAndUntouched) {
     EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(0, 0));
     EXPECT_FALSE(ed.modified());
     EXPECT_EQ(ed._cur_fmt, 0);
-    EXPECT_TRUE(ed._map.stale());
-    EXPECT_TRUE(ed._map.separator_prefix().empty());
+    EXPECT_TRUE(ed._map().stale());
+    EXPECT_TRUE(ed._map().separator_prefix().empty());
     ed.do_undo();
     EXPECT_EQ(ed.message(), U"Nothing to undo.");
 }
@@ -92,7 +92,7 @@ TEST_F(ConstructionTest, StartUpDocumentByPath) {
         EXPECT_EQ(doc(ed), c.lines) << c.path;
         EXPECT_EQ(ed.fmt_lines().size(), ed.lines().size());
         EXPECT_FALSE(ed.modified());
-        EXPECT_TRUE(ed._undo_stack.empty());
+        EXPECT_TRUE(ed._undo_stack().empty());
         EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(0, 0));
     }
     EXPECT_FALSE(fs::exists(dir / "notes/chapter1.txt"));

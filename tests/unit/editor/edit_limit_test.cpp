@@ -63,13 +63,13 @@ protected:
         for (const std::u32string& line : tail) doc.lines.push_back(Line(line));
         doc.fmt_lines.assign(doc.lines.size(), LineSpans());
         take_document(ed, std::move(doc));
-        ASSERT_EQ(ed._doc.length(), DOCUMENT_MAX_CHARS - room);
+        ASSERT_EQ(ed._doc().length(), DOCUMENT_MAX_CHARS - room);
         at(first_tail_ + y, x);
         EditorAccess::modified(ed) = false;
         ed.search_term.clear();
-        ed._undo_stack.clear();
-        ed._redo_stack.clear();
-        ed._redo_stack.push(UndoSnapshot{});  // a redo that a refused edit must not drop
+        EditorAccess::_undo_stack(ed).clear();
+        EditorAccess::_redo_stack(ed).clear();
+        EditorAccess::_redo_stack(ed).push(UndoSnapshot{});  // a redo that a refused edit must not drop
     }
     Lines tail() const {
         Lines out;
@@ -120,21 +120,21 @@ TEST_F(EditLimitTest, EachEditIsMadeExactlyWhereItFitsTheLimit) {
             c.edit();
             EXPECT_EQ(ed.message(), U"Edit refused: the document would grow past 20,000,000 characters.");
             EXPECT_EQ(tail(), c.tail);
-            EXPECT_EQ(ed._doc.length(), DOCUMENT_MAX_CHARS - (room - 1));
+            EXPECT_EQ(ed._doc().length(), DOCUMENT_MAX_CHARS - (room - 1));
             EXPECT_EQ(ed.pagebreak_lines(), breaks);
             EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(cy, cx));
-            EXPECT_TRUE(ed._undo_stack.empty());
-            EXPECT_EQ(ed._redo_stack.size(), 1u);
+            EXPECT_TRUE(ed._undo_stack().empty());
+            EXPECT_EQ(ed._redo_stack().size(), 1u);
             EXPECT_FALSE(ed.modified());
-            EXPECT_TRUE(ed._doc.check_invariant());
+            EXPECT_TRUE(ed._doc().check_invariant());
         }
         set_near_limit(room, c.tail, c.y, c.x);
         c.edit();
         EXPECT_EQ(tail(), c.after);
-        EXPECT_EQ(static_cast<long>(ed._doc.length()), static_cast<long>(DOCUMENT_MAX_CHARS - room) + c.growth);
+        EXPECT_EQ(static_cast<long>(ed._doc().length()), static_cast<long>(DOCUMENT_MAX_CHARS - room) + c.growth);
         EXPECT_TRUE(ed.modified());
-        EXPECT_EQ(ed._undo_stack.size(), 1u);
-        EXPECT_TRUE(ed._doc.check_invariant());
+        EXPECT_EQ(ed._undo_stack().size(), 1u);
+        EXPECT_TRUE(ed._doc().check_invariant());
     }
 }
 
@@ -145,7 +145,7 @@ TEST_F(EditLimitTest, AReplaceAllPastTheLimitStopsRebuildingLinesOnceItIsRefused
     replace("x\rxx\r");
     EXPECT_LT(testing::peak_memory() - before, std::size_t{32} << 20);
     EXPECT_EQ(ed.message(), U"Edit refused: the document would grow past 20,000,000 characters.");
-    EXPECT_EQ(ed._doc.length(), DOCUMENT_MAX_CHARS - 10);
+    EXPECT_EQ(ed._doc().length(), DOCUMENT_MAX_CHARS - 10);
     EXPECT_TRUE(ed.lines()[0].same(ed.lines()[1]));
     EXPECT_FALSE(ed.modified());
 }

@@ -16,7 +16,7 @@ TEST_F(DocumentTest, TypingIntoAnEmptyDocumentIsOneStepPerCharacter) {
     EXPECT_EQ(ed.cx(), 3);
     EXPECT_TRUE(ed.modified());
     EXPECT_EQ(ed.message(), U"");
-    EXPECT_EQ(ed._undo_stack.size(), 3u);
+    EXPECT_EQ(ed._undo_stack().size(), 3u);
 }
 
 TEST_F(DocumentTest, TypingWithAFormatInsideAndAtTheEdgesOfSpans) {
@@ -37,14 +37,14 @@ TEST_F(DocumentTest, TypingWithAFormatInsideAndAtTheEdgesOfSpans) {
 TEST_F(DocumentTest, EnterSplitsTextSpansAndRenumbersBreaksAndFolds) {
     set_doc({U"# A", U"bold text", U"# B", U"x"}, {{}, {{0, 4, 1}, {5, 9, 2}}});
     set_pagebreaks(ed, {1, 3});
-    ed._folded_chapters = {2};
+    EditorAccess::_folded_chapters(ed) = {2};
     at(1, 2);
     ed.insert_newline();
     EXPECT_EQ(doc(), (Doc{U"# A", U"bo", U"ld text", U"# B", U"x"}));
     EXPECT_EQ(spans(1), (Spans{{0, 2, 1}}));
     EXPECT_EQ(spans(2), (Spans{{0, 2, 1}, {3, 7, 2}}));
     EXPECT_EQ(ed.pagebreak_lines(), (std::set<int>{1, 4}));  // the split line keeps its break
-    EXPECT_EQ(ed._folded_chapters, (std::set<int>{3}));
+    EXPECT_EQ(ed._folded_chapters(), (std::set<int>{3}));
     EXPECT_EQ(ed.cy(), 2);
     EXPECT_EQ(ed.cx(), 0);
 }
@@ -71,7 +71,7 @@ TEST_F(DocumentTest, EnterContinuesAListItem) {
         ed.insert_newline();
         EXPECT_EQ(doc(), c.after) << "col " << c.col;
         EXPECT_EQ(ed.cx(), c.cx);
-        EXPECT_EQ(ed._undo_stack.back().after.block.count, 2);
+        EXPECT_EQ(ed._undo_stack().back().after.block.count, 2);
     }
 }
 
@@ -107,7 +107,7 @@ TEST_F(DocumentTest, PageBreak) {
         set_doc(c.text);
         set_pagebreaks(ed, c.breaks);
         at(c.y, c.x);
-        const auto depth = ed._undo_stack.size();
+        const auto depth = ed._undo_stack().size();
         ed.insert_pagebreak();
         EXPECT_EQ(doc(), c.after);
         EXPECT_EQ(ed.pagebreak_lines(), c.breaks_after);
@@ -115,20 +115,20 @@ TEST_F(DocumentTest, PageBreak) {
         EXPECT_EQ(ed.cx(), 0);
         EXPECT_EQ(ed.message(), U"Page break added (ODT only)");
         EXPECT_TRUE(ed.modified());
-        EXPECT_EQ(ed._undo_stack.size(), depth + 1);
+        EXPECT_EQ(ed._undo_stack().size(), depth + 1);
     }
 }
 
 TEST_F(DocumentTest, BackspaceJoiningLinesKeepsSpansAndLosesTheJoinedLinesBreak) {
     set_doc({U"a", U"b", U"bo", U"ld", U"e", U"f", U"# H", U"g"}, {{}, {}, {{0, 2, 1}}, {{0, 2, 1}}});
     set_pagebreaks(ed, {3, 5});
-    ed._folded_chapters = {6};
+    EditorAccess::_folded_chapters(ed) = {6};
     at(3, 0);
     ed.backspace();
     EXPECT_EQ(ed.lines()[2], std::u32string(U"bold"));
     EXPECT_EQ(spans(2), (Spans{{0, 2, 1}, {2, 4, 1}}));
     EXPECT_EQ(ed.pagebreak_lines(), (std::set<int>{4}));
-    EXPECT_EQ(ed._folded_chapters, (std::set<int>{5}));
+    EXPECT_EQ(ed._folded_chapters(), (std::set<int>{5}));
     EXPECT_EQ(ed.cy(), 2);
     EXPECT_EQ(ed.cx(), 2);
     EXPECT_EQ(ed.lines().size(), ed.fmt_lines().size());
@@ -161,12 +161,12 @@ TEST_F(DocumentTest, BackspaceWithinALine) {
 TEST_F(DocumentTest, DeleteJoinsTheNextLineAndRenumbers) {
     set_doc({U"a", U"b", U"c", U"d", U"e", U"f", U"# H", U"g"});
     set_pagebreaks(ed, {3, 5});
-    ed._folded_chapters = {6};
+    EditorAccess::_folded_chapters(ed) = {6};
     at(2, 1);
     ed.delete_char();
     EXPECT_EQ(ed.lines()[2], std::u32string(U"cd"));
     EXPECT_EQ(ed.pagebreak_lines(), (std::set<int>{4}));
-    EXPECT_EQ(ed._folded_chapters, (std::set<int>{5}));
+    EXPECT_EQ(ed._folded_chapters(), (std::set<int>{5}));
     EXPECT_EQ(ed.cy(), 2);
     EXPECT_EQ(ed.cx(), 1);
 }
@@ -201,13 +201,13 @@ TEST_F(DocumentTest, EditsAtTheEdgesOfTheDocumentChangeNothing) {
     ed.delete_char();
     EXPECT_EQ(doc(), (Doc{U"ab", U"cd"}));
     EXPECT_EQ(ed.message(), U"kept");
-    EXPECT_TRUE(ed._undo_stack.empty());
-    EXPECT_EQ(ed._redo_stack.size(), 1u);
+    EXPECT_TRUE(ed._undo_stack().empty());
+    EXPECT_EQ(ed._redo_stack().size(), 1u);
 }
 
 TEST_F(DocumentTest, FoldedHeadersRefuseDeleteAndDeleteLine) {
     set_doc({U"a", U"# H", U"body"});
-    ed._folded_chapters = {1};
+    EditorAccess::_folded_chapters(ed) = {1};
     EditorAccess::modified(ed) = false;
     at(0, 1);
     ed.delete_char();
@@ -218,16 +218,16 @@ TEST_F(DocumentTest, FoldedHeadersRefuseDeleteAndDeleteLine) {
     EXPECT_EQ(ed.message(), FOLDED);
     EXPECT_EQ(doc(), (Doc{U"a", U"# H", U"body"}));
     EXPECT_FALSE(ed.modified());
-    EXPECT_TRUE(ed._undo_stack.empty());
+    EXPECT_TRUE(ed._undo_stack().empty());
 }
 
 TEST_F(DocumentTest, BackspaceJoinsAHeaderOntoAFoldedHeaderAbove) {
     set_doc({U"# A", U"# B", U"c"});
-    ed._folded_chapters = {0};
+    EditorAccess::_folded_chapters(ed) = {0};
     at(1, 0);
     ed.backspace();
     EXPECT_EQ(doc(), (Doc{U"# A# B", U"c"}));
-    EXPECT_EQ(ed._folded_chapters, (std::set<int>{0}));
+    EXPECT_EQ(ed._folded_chapters(), (std::set<int>{0}));
 }
 
 TEST_F(DocumentTest, DeleteLine) {
@@ -255,20 +255,20 @@ TEST_F(DocumentTest, DeleteLine) {
         EXPECT_EQ(ed.cy(), c.cy);
         EXPECT_EQ(ed.cx(), 0);
         EXPECT_EQ(ed.lines().size(), ed.fmt_lines().size());
-        EXPECT_EQ(ed._undo_stack.size(), 1u);
+        EXPECT_EQ(ed._undo_stack().size(), 1u);
     }
 }
 
 TEST_F(DocumentTest, LineInsertionsAndRemovalsAboveAFoldMoveIt) {
     set_doc({U"a", U"b", U"c", U"d", U"e", U"# H", U"x"});
-    ed._folded_chapters = {5};
+    EditorAccess::_folded_chapters(ed) = {5};
     at(1, 1);
     ed.insert_newline();
-    EXPECT_EQ(ed._folded_chapters, (std::set<int>{6}));
+    EXPECT_EQ(ed._folded_chapters(), (std::set<int>{6}));
     ed.delete_line();
-    EXPECT_EQ(ed._folded_chapters, (std::set<int>{5}));
+    EXPECT_EQ(ed._folded_chapters(), (std::set<int>{5}));
     ed.delete_line();
-    EXPECT_EQ(ed._folded_chapters, (std::set<int>{4}));
+    EXPECT_EQ(ed._folded_chapters(), (std::set<int>{4}));
 }
 
 // A long paragraph is stored in chunks; typing, deleting, splitting and joining at a chunk

@@ -47,20 +47,20 @@ protected:
     void TearDown() override { SetUp(); }
 
     State state() const {
-        return {ed.lines(), ed.fmt_lines(), ed.pagebreak_lines(), ed._folded_chapters, ed.cy(), ed.cx()};
+        return {ed.lines(), ed.fmt_lines(), ed.pagebreak_lines(), ed._folded_chapters(), ed.cy(), ed.cx()};
     }
     // The map as the editor keeps it equals the one a fresh build gives.
     void expect_map_as_rebuilt(const std::string& where) {
         ed._build_screen_map();
-        const std::vector<ScreenRow> rows(ed._map.rows());
-        const std::vector<int> starts(ed._map.line_starts());
-        const RowPositions seps = ed._map.separator_prefix();
-        ASSERT_TRUE(ed._map.check_invariant()) << where;
+        const std::vector<ScreenRow> rows(ed._map().rows());
+        const std::vector<int> starts(ed._map().line_starts());
+        const RowPositions seps = ed._map().separator_prefix();
+        ASSERT_TRUE(ed._map().check_invariant()) << where;
         ed._invalidate_map();
         ed._build_screen_map();
-        ASSERT_EQ(ed._map.rows(), rows) << where;
-        ASSERT_EQ(ed._map.line_starts(), starts) << where;
-        ASSERT_EQ(ed._map.separator_prefix(), seps) << where;
+        ASSERT_EQ(ed._map().rows(), rows) << where;
+        ASSERT_EQ(ed._map().line_starts(), starts) << where;
+        ASSERT_EQ(ed._map().separator_prefix(), seps) << where;
     }
 };
 
@@ -77,29 +77,29 @@ TEST_F(HistoryTest, UndoOfEachCommandRestoresTheWholeState) {
     const Case cases[] = {
         {"paste lines", [&] { Editor::_internal_clipboard = {Line(U"X"), Line(U"Y")}; Editor::_internal_clipboard_fmt = {LineSpans(), LineSpans()}; EditorAccess::cy(ed) = 2; EditorAccess::cx(ed) = 3; },
          [&] { ed.do_paste(); }},
-        {"paste over a selection", [&] { Editor::_internal_clipboard = {Line(U"Z")}; ed._sel_anchor = std::pair{1, 1}; EditorAccess::cy(ed) = 3; EditorAccess::cx(ed) = 2; },
+        {"paste over a selection", [&] { Editor::_internal_clipboard = {Line(U"Z")}; EditorAccess::_sel_anchor(ed) = std::pair{1, 1}; EditorAccess::cy(ed) = 3; EditorAccess::cx(ed) = 2; },
          [&] { ed.do_paste(); }, 2},
-        {"delete selection", [&] { ed._sel_anchor = std::pair{1, 2}; EditorAccess::cy(ed) = 4; EditorAccess::cx(ed) = 1; }, [&] { ed._delete_selection(); }},
+        {"delete selection", [&] { EditorAccess::_sel_anchor(ed) = std::pair{1, 2}; EditorAccess::cy(ed) = 4; EditorAccess::cx(ed) = 1; }, [&] { ed._delete_selection(); }},
         {"replace all", [&] { screen.type("\x7f" "o\rOO\r"); }, [&] { ed.do_replace(); }},
         {"insert document", [&] { EditorAccess::cy(ed) = 2; EditorAccess::cx(ed) = 2; screen.type("in\r"); }, [&] { ed.do_insert_document(); }},
         {"page break", [&] { EditorAccess::cy(ed) = 2; EditorAccess::cx(ed) = 3; }, [&] { ed.insert_pagebreak(); }},
         {"page break at a line start", [&] { EditorAccess::cy(ed) = 3; EditorAccess::cx(ed) = 0; }, [&] { ed.insert_pagebreak(); }},
         {"delete line", [&] { EditorAccess::cy(ed) = 3; EditorAccess::cx(ed) = 2; }, [&] { ed.delete_line(); }},
-        {"format selection", [&] { ed._sel_anchor = std::pair{1, 0}; EditorAccess::cy(ed) = 3; EditorAccess::cx(ed) = 4; },
+        {"format selection", [&] { EditorAccess::_sel_anchor(ed) = std::pair{1, 0}; EditorAccess::cy(ed) = 3; EditorAccess::cx(ed) = 4; },
          [&] { ed._apply_fmt_to_selection(FMT_ITALIC); }},
     };
     for (const Case& c : cases) {
         set_document(ed, {U"# One", U"bold words", U"plain two", U"third line", U"four", U"# Two", U"body", U"# Three", U"end"},
                      {{}, {{0, 4, FMT_BOLD}}, {}, {{2, 5, FMT_ITALIC}}}, {1, 3, 7});
-        ed._folded_chapters = {5};
-        ed._undo_stack.clear();
-        ed._redo_stack.clear();
-        ed._sel_anchor.reset();
+        EditorAccess::_folded_chapters(ed) = {5};
+        EditorAccess::_undo_stack(ed).clear();
+        EditorAccess::_redo_stack(ed).clear();
+        EditorAccess::_sel_anchor(ed).reset();
         ed._build_screen_map();
         c.setup();
         const State before = state();
         c.command();
-        ASSERT_EQ(ed._undo_stack.size(), c.steps) << c.name;
+        ASSERT_EQ(ed._undo_stack().size(), c.steps) << c.name;
         const State after = state();
         ASSERT_NE(after, before) << c.name;
         for (std::size_t i = 0; i < c.steps; ++i) ed.do_undo();
@@ -108,7 +108,7 @@ TEST_F(HistoryTest, UndoOfEachCommandRestoresTheWholeState) {
         for (std::size_t i = 0; i < c.steps; ++i) ed.do_redo();
         EXPECT_EQ(state(), after) << c.name;
         expect_map_as_rebuilt(c.name);
-        EXPECT_TRUE(ed._doc.check_invariant()) << c.name;
+        EXPECT_TRUE(ed._doc().check_invariant()) << c.name;
     }
 }
 
@@ -122,7 +122,7 @@ TEST_F(HistoryTest, ReplaceAllHoldsOnlyTheLinesItChanged) {
     text[35] = U"# End";
     text[38] = U"hidden cat";
     set_document(ed, text, {{}, {}, {{0, 5, FMT_BOLD}}}, {3, 20, 31});
-    ed._folded_chapters = {35};
+    EditorAccess::_folded_chapters(ed) = {35};
     ed._set_cursor(10, 3);
     ed._build_screen_map();
     const State before = state();
@@ -131,8 +131,8 @@ TEST_F(HistoryTest, ReplaceAllHoldsOnlyTheLinesItChanged) {
     ASSERT_EQ(ed.message(), U"Replaced 4 occurrence(s).");
     const State after = state();
 
-    ASSERT_EQ(ed._undo_stack.size(), 1u);
-    const UndoSnapshot& record = ed._undo_stack.back();
+    ASSERT_EQ(ed._undo_stack().size(), 1u);
+    const UndoSnapshot& record = ed._undo_stack().back();
     std::vector<std::pair<int, std::size_t>> ranges{{record.lo, record.before.block.lines.size()}};
     for (const UndoStretch& s : record.more) ranges.emplace_back(s.lo, s.before.lines.size());
     EXPECT_EQ(ranges, (std::vector<std::pair<int, std::size_t>>{{2, 3}, {30, 1}, {38, 1}}));
@@ -164,8 +164,8 @@ TEST_F(HistoryTest, RandomSessionsUndoToTheStartAndKeepTheMapAsRebuilt) {
             if (pick(5) == 0) breaks.insert(i);
         }
         set_document(ed, text, spans, breaks);
-        ed._undo_stack.clear();
-        ed._redo_stack.clear();
+        EditorAccess::_undo_stack(ed).clear();
+        EditorAccess::_redo_stack(ed).clear();
         const State start = state();
         auto position = [&] {
             const int y = pick(static_cast<int>(ed.lines().size()));
@@ -175,7 +175,7 @@ TEST_F(HistoryTest, RandomSessionsUndoToTheStartAndKeepTheMapAsRebuilt) {
         for (int step = 0; step < 150; ++step) {
             const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step);
             const auto [y, x] = position();
-            const std::size_t depth = ed._undo_stack.size() + ed._redo_stack.size();
+            const std::size_t depth = ed._undo_stack().size() + ed._redo_stack().size();
             const int what = pick(12);
             if (what < 10) ed._set_cursor(y, what == 9 ? 0 : x);
             switch (what) {
@@ -187,10 +187,10 @@ TEST_F(HistoryTest, RandomSessionsUndoToTheStartAndKeepTheMapAsRebuilt) {
             case 5: ed.delete_line(); break;
             case 6: ed.insert_pagebreak(); break;
             case 7: {
-                ed._sel_anchor = position();
+                EditorAccess::_sel_anchor(ed) = position();
                 if (pick(2)) ed.do_copy();
                 else ed._delete_selection();
-                ed._sel_anchor.reset();
+                EditorAccess::_sel_anchor(ed).reset();
                 break;
             }
             case 8: ed.do_paste(); break;
@@ -198,14 +198,14 @@ TEST_F(HistoryTest, RandomSessionsUndoToTheStartAndKeepTheMapAsRebuilt) {
             case 10: ed.do_undo(); break;
             default: ed.do_redo(); break;
             }
-            if (ed._undo_stack.size() + ed._redo_stack.size() != depth) ++edits;
-            ASSERT_TRUE(ed._doc.check_invariant()) << where;
+            if (ed._undo_stack().size() + ed._redo_stack().size() != depth) ++edits;
+            ASSERT_TRUE(ed._doc().check_invariant()) << where;
             ASSERT_FALSE(ed._folded_header_above(ed.cy())) << where << ": the cursor rests in a folded body";
-            for (int f : ed._folded_chapters) ASSERT_TRUE(f < static_cast<int>(ed.lines().size()) && is_chapter_header(ed.lines()[static_cast<std::size_t>(f)])) << where;
+            for (int f : ed._folded_chapters()) ASSERT_TRUE(f < static_cast<int>(ed.lines().size()) && is_chapter_header(ed.lines()[static_cast<std::size_t>(f)])) << where;
             expect_map_as_rebuilt(where);
         }
         ASSERT_GT(edits, 50) << "seed " << seed;
-        while (!ed._undo_stack.empty()) ed.do_undo();
+        while (!ed._undo_stack().empty()) ed.do_undo();
         EXPECT_EQ(ed.lines(), start.lines) << "seed " << seed;
         EXPECT_EQ(ed.fmt_lines(), start.spans) << "seed " << seed;
         EXPECT_EQ(ed.pagebreak_lines(), start.breaks) << "seed " << seed;

@@ -1,5 +1,6 @@
 #include "core/key_codes.hpp"
 #include "document_fixture.hpp"
+#include "support/editor_access.hpp"
 
 #include <optional>
 #include <random>
@@ -89,7 +90,7 @@ TEST_F(MovementTest, WordMovesCrossLineEndsAndStopAtTheDocumentEdges) {
 
 TEST_F(MovementTest, HorizontalMovesStepOverAFoldedChaptersBody) {
     set_doc({U"# One", U"body", U"more", U"# Two", U"end"});
-    ed._folded_chapters = {0};
+    EditorAccess::_folded_chapters(ed) = {0};
     EXPECT_EQ(after(KEY_RIGHT, {0, 5}), Pos(3, 0));
     EXPECT_EQ(after(KEY_LEFT, {3, 0}), Pos(0, 5));
     at(0, 5);
@@ -97,7 +98,7 @@ TEST_F(MovementTest, HorizontalMovesStepOverAFoldedChaptersBody) {
     EXPECT_EQ(pos(), Pos(3, 0));
     ed._word_left();
     EXPECT_EQ(pos(), Pos(0, 5));
-    ed._folded_chapters = {3};  // a body that runs to the end of the document
+    EditorAccess::_folded_chapters(ed) = {3};  // a body that runs to the end of the document
     EXPECT_EQ(after(KEY_RIGHT, {3, 5}), Pos(3, 5));
 }
 
@@ -111,11 +112,11 @@ TEST_F(MovementTest, StepsPastFoldedBodiesAgreeWithTheChapterRanges) {
         for (int i = 0; i < n; ++i) text.push_back(rng() % 3 == 0 ? U"# h" : U"x");
         set_doc(text);
         for (int i = 0; i < n; ++i)
-            if (rng() % 3 == 0) ed._folded_chapters.insert(i);
+            if (rng() % 3 == 0) EditorAccess::_folded_chapters(ed).insert(i);
         for (int t = 0; t < n; ++t) {
             std::optional<int> holder;
             int body_end = -1;
-            if (const auto fold = ed._folded_chapters.lower_bound(t); fold != ed._folded_chapters.begin()) {
+            if (const auto fold = ed._folded_chapters().lower_bound(t); fold != ed._folded_chapters().begin()) {
                 const int header = *std::prev(fold);
                 if (const auto body = ed._chapter_body_range(header); body && t <= body->second) {
                     holder = header;
@@ -214,7 +215,7 @@ TEST_F(VerticalMoveTest, PageMovesStillMoveOnATerminalWithoutTextRows) {
 
 TEST_F(MovementTest, VerticalMovesPassAFoldedChapterAsOneRow) {
     set_doc({U"# One", U"body", U"more", U"# Two"});
-    ed._folded_chapters = {0};
+    EditorAccess::_folded_chapters(ed) = {0};
     EXPECT_EQ(after(KEY_UP, {3, 2}), Pos(0, 2));
     ed.move(KEY_DOWN);
     EXPECT_EQ(pos(), Pos(3, 2));

@@ -2,6 +2,7 @@
 // the same lists, at the same lines, as a handle a line would give.
 #include "document_fixture.hpp"
 #include "document/document.hpp"
+#include "support/editor_access.hpp"
 
 #include <algorithm>
 
@@ -101,7 +102,7 @@ TEST_F(DocumentTest, BoldInAPlainDocumentAndItsUndo) {
     const auto lines0 = ed.lines();
     const auto spans0 = ed.fmt_lines();
     ASSERT_FALSE(ed.fmt_lines().per_line());
-    ed._sel_anchor = std::pair{1, 0};
+    EditorAccess::_sel_anchor(ed) = std::pair{1, 0};
     at(1, 2);
     ed._apply_fmt_to_selection(FMT_BOLD);
     EXPECT_EQ(spans(0), SpanList{});
@@ -113,7 +114,7 @@ TEST_F(DocumentTest, BoldInAPlainDocumentAndItsUndo) {
     EXPECT_EQ(ed.lines(), lines0);
     EXPECT_EQ(ed.fmt_lines(), spans0);
     EXPECT_FALSE(ed._has_formatting());
-    EXPECT_TRUE(ed._doc.check_invariant());
+    EXPECT_TRUE(ed._doc().check_invariant());
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST_F(DocumentTest, SnapshotsShareLinesInsteadOfCopyingThem) {
     }
     at(2, 0);
     ed.insert_char(U'x');
-    EXPECT_TRUE(ed._undo_stack.back().before.block.lines[0].same(before[2]));
+    EXPECT_TRUE(ed._undo_stack().back().before.block.lines[0].same(before[2]));
     EXPECT_TRUE(ed.lines()[0].same(before[0]));
     EXPECT_TRUE(ed.lines()[3].same(before[3]));
 }
@@ -108,14 +108,14 @@ TEST_F(DocumentTest, ARecordHoldsOnlyTheLinesTheDocumentDoesNot) {
     at(1, 3);
     ed.insert_newline();
     const Line head = ed.lines()[1], tail = ed.lines()[2];
-    const UndoSnapshot& done = ed._undo_stack.back();
+    const UndoSnapshot& done = ed._undo_stack().back();
     EXPECT_EQ(done.before.block.count, 1);
     EXPECT_EQ(done.before.block.lines, std::vector<Line>{Line(U"two words")});
     EXPECT_EQ(done.after.block.count, 2);
     EXPECT_TRUE(done.after.block.lines.empty());
 
     ed.do_undo();
-    const UndoSnapshot& undone = ed._redo_stack.back();
+    const UndoSnapshot& undone = ed._redo_stack().back();
     EXPECT_TRUE(undone.before.block.lines.empty());
     ASSERT_EQ(undone.after.block.lines.size(), 2u);
     EXPECT_TRUE(undone.after.block.lines[0].same(head));
@@ -124,8 +124,8 @@ TEST_F(DocumentTest, ARecordHoldsOnlyTheLinesTheDocumentDoesNot) {
     ed.do_redo();
     EXPECT_EQ(doc(), (std::vector<std::u32string>{U"one", U"two", U" words", U"three"}));
     EXPECT_TRUE(ed.lines()[1].same(head));
-    EXPECT_TRUE(ed._undo_stack.back().after.block.lines.empty());
-    EXPECT_EQ(ed._undo_stack.back().before.block.lines, std::vector<Line>{Line(U"two words")});
+    EXPECT_TRUE(ed._undo_stack().back().after.block.lines.empty());
+    EXPECT_EQ(ed._undo_stack().back().before.block.lines, std::vector<Line>{Line(U"two words")});
 }
 
 TEST_F(DocumentTest, UndoOfAJoinRestoresBothLinesSpansAndTheBreak) {
@@ -158,24 +158,24 @@ TEST_F(DocumentTest, FoldsFollowTheirHeadersThroughUndoAndRedo) {
     ed.delete_line();  // whole-document record
     at(0, 1);
     ed.insert_newline();  // line-range record
-    ed._folded_chapters = {2, 4};  // "# H" and "# I"
+    EditorAccess::_folded_chapters(ed) = {2, 4};  // "# H" and "# I"
     ed.do_undo();
-    EXPECT_EQ(ed._folded_chapters, (std::set<int>{1, 3}));
+    EXPECT_EQ(ed._folded_chapters(), (std::set<int>{1, 3}));
     ed.do_undo();
-    EXPECT_EQ(ed._folded_chapters, (std::set<int>{2, 4}));
+    EXPECT_EQ(ed._folded_chapters(), (std::set<int>{2, 4}));
     ed.do_redo();
     ed.do_redo();
-    EXPECT_EQ(ed._folded_chapters, (std::set<int>{2, 4}));
+    EXPECT_EQ(ed._folded_chapters(), (std::set<int>{2, 4}));
 }
 
 TEST_F(DocumentTest, UndoDropsAFoldWhoseLineIsNoLongerAHeader) {
     set_doc({U"H", U"x"});
     ed.insert_char(U'#');
     ed.insert_char(U' ');
-    ed._folded_chapters = {0};
+    EditorAccess::_folded_chapters(ed) = {0};
     ed.do_undo();
     EXPECT_EQ(ed.lines()[0], std::u32string(U"#H"));
-    EXPECT_TRUE(ed._folded_chapters.empty());
+    EXPECT_TRUE(ed._folded_chapters().empty());
 }
 
 // Undo and redo patch the screen map for short ranges; the patched map must equal a rebuild.
@@ -184,14 +184,14 @@ TEST_F(DocumentTest, UndoAndRedoLeaveTheScreenMapAsARebuildWouldMakeIt) {
     set_doc({U"alpha beta gamma", U"two", U"three"});
     auto rebuilt = [&] {
         Editor fresh(screen, std::nullopt);
-        fresh._doc = ed._doc;
+        EditorAccess::_doc(fresh) = ed._doc();
         return std::vector<ScreenRow>(fresh._build_screen_map());
     };
     at(0, 8);
     ed.insert_newline();
     ed._build_screen_map();
     ed.do_undo();
-    EXPECT_FALSE(ed._map.stale());
+    EXPECT_FALSE(ed._map().stale());
     EXPECT_EQ(std::vector<ScreenRow>(ed._build_screen_map()), rebuilt());
     ed.do_redo();
     EXPECT_EQ(std::vector<ScreenRow>(ed._build_screen_map()), rebuilt());
@@ -203,10 +203,10 @@ TEST_F(DocumentTest, UndoAndRedoLeaveTheScreenMapAsARebuildWouldMakeIt) {
 TEST_F(DocumentTest, UndoOfLongAndPageBreakChangesLeavesTheMapAsARebuildWouldMakeIt) {
     auto check = [&](const char* name) {
         const std::vector<ScreenRow> patched(ed._build_screen_map());
-        const RowPositions seps = ed._map.separator_prefix();
+        const RowPositions seps = ed._map().separator_prefix();
         ed._invalidate_map();
         EXPECT_EQ(ed._build_screen_map(), patched) << name;
-        EXPECT_EQ(seps, ed._map.separator_prefix()) << name;
+        EXPECT_EQ(seps, ed._map().separator_prefix()) << name;
     };
     set_doc({U"a", U"b"});
     set_pagebreaks(ed, {1});
@@ -239,7 +239,7 @@ TEST_F(DocumentTest, EditsAfterAnUndoThatInvalidatedTheMapKeepItSound) {
     const std::vector<ScreenRow> patched(ed._build_screen_map());
     ed._invalidate_map();
     EXPECT_EQ(ed._build_screen_map(), patched);
-    EXPECT_EQ(ed._map.line_count(), ed._doc.size());
+    EXPECT_EQ(ed._map().line_count(), ed._doc().size());
 }
 
 }  // namespace

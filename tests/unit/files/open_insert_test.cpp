@@ -18,8 +18,8 @@ TEST_F(FilesTest, OpenGivesTheNewDocumentAFreshView) {
     write_file(dir / "b.txt", "one\ntwo");
     set_text({U"# Ch", U"body", U"more"});
     set_spans(ed, 1, SpanList{{0, 2, FMT_ITALIC}});
-    ed._folded_chapters = {0};
-    ed._sel_anchor = std::pair{1, 1};
+    EditorAccess::_folded_chapters(ed) = {0};
+    EditorAccess::_sel_anchor(ed) = std::pair{1, 1};
     ed._preferred_col = 3;
     ed.search_term = U"term";
     EditorAccess::cy(ed) = 2;
@@ -33,9 +33,9 @@ TEST_F(FilesTest, OpenGivesTheNewDocumentAFreshView) {
     EXPECT_EQ(ed.filepath(), dir / "b.txt");
     EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(0, 0));
     EXPECT_FALSE(ed.modified());
-    EXPECT_TRUE(ed._undo_stack.empty() && ed._redo_stack.empty());
-    EXPECT_EQ(ed._sel_anchor, std::nullopt);
-    EXPECT_TRUE(ed._folded_chapters.empty());
+    EXPECT_TRUE(ed._undo_stack().empty() && ed._redo_stack().empty());
+    EXPECT_EQ(ed._sel_anchor(), std::nullopt);
+    EXPECT_TRUE(ed._folded_chapters().empty());
     EXPECT_EQ(ed._preferred_col, std::nullopt);
     EXPECT_EQ(ed.search_term, U"term");
     EXPECT_EQ(screen.cursor_visibility, 1);
@@ -134,7 +134,7 @@ TEST(FileGoneTest, OpenAndInsertReportAFileRemovedAfterTheListing) {
         EXPECT_EQ(ed.filepath(), dir / "doc.odt") << c.name;
         EXPECT_EQ(ed.cx(), 2) << c.name;
         EXPECT_FALSE(ed.modified()) << c.name;
-        EXPECT_TRUE(ed._undo_stack.empty()) << c.name;
+        EXPECT_TRUE(ed._undo_stack().empty()) << c.name;
         EXPECT_TRUE(screen.input.empty()) << c.name;
     }
 }
@@ -200,7 +200,7 @@ TEST_F(InsertTest, EmptyFileStillMakesAStep) {
     EXPECT_EQ(ed.message(), U"Inserted 1 line from empty.md");
     EXPECT_EQ(text(), std::vector<std::u32string>{U"abcd"});
     EXPECT_EQ(ed.fmt_lines()[0], (SpanList{{0, 2, FMT_BOLD}, {2, 4, FMT_BOLD}}));
-    EXPECT_EQ(ed._undo_stack.size(), 1u);
+    EXPECT_EQ(ed._undo_stack().size(), 1u);
 }
 
 TEST_F(InsertTest, RefusalsChangeNothing) {
@@ -221,7 +221,7 @@ TEST_F(InsertTest, RefusalsChangeNothing) {
         ed.do_insert_document();
         EXPECT_TRUE(ed.message().starts_with(c.message_start)) << utf8_encode(ed.message());
         EXPECT_EQ(text(), std::vector<std::u32string>{U"keep"});
-        EXPECT_TRUE(ed._undo_stack.empty());
+        EXPECT_TRUE(ed._undo_stack().empty());
         EXPECT_FALSE(ed.modified());
         EXPECT_TRUE(all_read());
     }

@@ -58,7 +58,7 @@ TEST_F(KeyRouting, CommandModeArmsOnLoneEscAndConsumesTheNextKey) {
 
 TEST_F(KeyRouting, FoldedChapterHeaderRefusesEditingKeys) {
     set_doc({U"# One", U"body", U"# Two"});
-    ed._folded_chapters.insert(0);
+    EditorAccess::_folded_chapters(ed).insert(0);
     for (int key : {int('x'), 13, 10, 127, KEY_DC, 0xC3}) {
         EditorAccess::message(ed).clear();
         ed._route_key(key);
@@ -74,22 +74,22 @@ TEST_F(KeyRouting, DeleteTakesASelectionElseOneCharacter) {
     ed._route_key(KEY_SHIFT_RIGHT);
     ed._route_key(KEY_DC);
     EXPECT_EQ(doc()[0], U"adef");
-    EXPECT_FALSE(ed._sel_anchor);
+    EXPECT_FALSE(ed._sel_anchor());
     // An anchor at the cursor selects nothing: it is dropped and one character goes.
-    ed._sel_anchor = std::make_pair(0, 1);
+    EditorAccess::_sel_anchor(ed) = std::make_pair(0, 1);
     ed._route_key(KEY_DC);
     EXPECT_EQ(doc()[0], U"aef");
-    EXPECT_FALSE(ed._sel_anchor);
+    EXPECT_FALSE(ed._sel_anchor());
 }
 
 TEST_F(KeyRouting, MarkSetsThenClearsTheAnchor) {
     set_doc({U"abc"});
     ed._route_key(12);  // Ctrl+L
     EXPECT_EQ(ed.message(), U"Anchor set \u2014 navigate to extend, press mark key or ESC to cancel");
-    ASSERT_TRUE(ed._sel_anchor);
+    ASSERT_TRUE(ed._sel_anchor());
     ed._route_key(12);
     EXPECT_EQ(ed.message(), U"Selection cleared");
-    EXPECT_FALSE(ed._sel_anchor);
+    EXPECT_FALSE(ed._sel_anchor());
 }
 
 TEST_F(KeyRouting, PlainTextRefusesFormattingWithANotice) {

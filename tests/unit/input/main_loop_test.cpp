@@ -94,8 +94,8 @@ TEST(MainLoopBurst, WaitingKeysDrawNoFramesAndActAsKeyByKey) {
 
         EXPECT_EQ(burst.doc(), keys.doc());
         EXPECT_EQ(burst.ed.message(), keys.ed.message());
-        ASSERT_EQ(burst.ed._undo_stack.size(), keys.ed._undo_stack.size());
-        while (!keys.ed._undo_stack.empty()) {
+        ASSERT_EQ(burst.ed._undo_stack().size(), keys.ed._undo_stack().size());
+        while (!keys.ed._undo_stack().empty()) {
             burst.ed.do_undo();
             keys.ed.do_undo();
             EXPECT_EQ(burst.doc(), keys.doc());

@@ -61,17 +61,17 @@ TEST_F(Fold, FoldChapterMovesTheCursorOntoTheHeaderAndUnfoldLeavesIt) {
     at(2, 10);
     ed.do_fold_chapter();
     EXPECT_EQ(ed.message(), U"Chapter folded: X");
-    EXPECT_EQ(ed._folded_chapters, (std::set<int>{1}));
+    EXPECT_EQ(ed._folded_chapters(), (std::set<int>{1}));
     EXPECT_EQ(ed.cy(), 1);
     EXPECT_EQ(ed.cx(), 3);  // clamped to the header's length
     EXPECT_TRUE(ed._cursor_on_folded_chapter());
-    EXPECT_EQ(ed._map.rows().size(), 3u);  // rebuilt at once: intro, the folded row, # Next
+    EXPECT_EQ(ed._map().rows().size(), 3u);  // rebuilt at once: intro, the folded row, # Next
 
     ed.do_fold_chapter();
     EXPECT_EQ(ed.message(), U"Chapter unfolded: X");
-    EXPECT_TRUE(ed._folded_chapters.empty());
+    EXPECT_TRUE(ed._folded_chapters().empty());
     EXPECT_EQ(ed.cy(), 1);
-    EXPECT_EQ(ed._map.rows().size(), 5u);
+    EXPECT_EQ(ed._map().rows().size(), 5u);
 }
 
 TEST_F(Fold, RefusalsChangeNothing) {
@@ -83,7 +83,7 @@ TEST_F(Fold, RefusalsChangeNothing) {
     EXPECT_EQ(ed.message(), U"Not inside a chapter (chapters start with '# ').");
     ed.do_fold_all_chapters();
     EXPECT_EQ(ed.message(), U"No chapters found (chapters start with '# ').");
-    EXPECT_TRUE(ed._folded_chapters.empty());
+    EXPECT_TRUE(ed._folded_chapters().empty());
     EXPECT_EQ(ed.cy(), 0);
     EXPECT_EQ(ed.cx(), 3);
 }
@@ -95,14 +95,14 @@ TEST_F(Fold, FoldAllFoldsEveryChapterThenUnfoldsThemAll) {
     at(4, 1);
     ed.do_fold_all_chapters();
     EXPECT_EQ(ed.message(), U"All 2 chapters folded.");
-    EXPECT_EQ(ed._folded_chapters, (std::set<int>{1, 3}));
+    EXPECT_EQ(ed._folded_chapters(), (std::set<int>{1, 3}));
     EXPECT_EQ(ed.cy(), 3);  // moved onto its chapter's header
     EXPECT_EQ(ed.cx(), 1);
 
-    ed._folded_chapters.insert(2);  // an index that names no header goes with the rest
+    EditorAccess::_folded_chapters(ed).insert(2);  // an index that names no header goes with the rest
     ed.do_fold_all_chapters();
     EXPECT_EQ(ed.message(), U"All 2 chapters unfolded.");
-    EXPECT_TRUE(ed._folded_chapters.empty());
+    EXPECT_TRUE(ed._folded_chapters().empty());
     EXPECT_EQ(ed.cy(), 3);
 
     at(0, 2);  // above the first chapter the cursor stays
@@ -119,10 +119,10 @@ TEST_F(Fold, FoldAllFoldsEveryChapterThenUnfoldsThemAll) {
 // fold goes and the body shows again.
 TEST_F(Fold, AFoldLeavesALineThatStopsBeingAHeader) {
     set_doc({U"# T", U"body"});
-    ed._folded_chapters = {0};
+    EditorAccess::_folded_chapters(ed) = {0};
     ASSERT_EQ(map().size(), 1u);
     ed._apply_change(0, 1, LineBlock{{Line(U"#"), Line(U" T")}, {}, {}});
-    EXPECT_TRUE(ed._folded_chapters.empty());
+    EXPECT_TRUE(ed._folded_chapters().empty());
     EXPECT_EQ(shown(), (std::vector<test::ShownRow>{{0, 0, U"#"}, {1, 0, U" T"}, {2, 0, U"body"}}));
 }
 

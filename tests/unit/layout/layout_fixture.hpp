@@ -36,7 +36,7 @@ struct LayoutFixture {
     // The map's rows as the text area shows them.
     std::vector<ShownRow> shown() {
         std::vector<ShownRow> out;
-        for (const ScreenRow& r : map()) out.push_back({r.line_index, r.offset, std::u32string(ed._map.row_text(ed.lines(), r).view())});
+        for (const ScreenRow& r : map()) out.push_back({r.line_index, r.offset, std::u32string(ed._map().row_text(ed.lines(), r).view())});
         return out;
     }
 

@@ -56,15 +56,15 @@ std::u32string prose(std::size_t length) {
 // The editor's map and word count against a fresh layout and a recount of the same document.
 void expect_as_rebuilt(Editor& ed, LayoutFixture& full, const std::string& where) {
     ed._build_screen_map();
-    ASSERT_TRUE(ed._map.check_invariant()) << where;
-    full.screen.resize(10, ed._map.cols());
-    full.ed._doc = ed._doc;
-    full.ed._folded_chapters = ed._folded_chapters;
+    ASSERT_TRUE(ed._map().check_invariant()) << where;
+    full.screen.resize(10, ed._map().cols());
+    EditorAccess::_doc(full.ed) = ed._doc();
+    EditorAccess::_folded_chapters(full.ed) = ed._folded_chapters();
     full.ed._invalidate_map();
     full.ed._build_screen_map();
-    ASSERT_EQ(ed._map.rows(), full.ed._map.rows()) << where;
-    ASSERT_EQ(ed._map.line_starts(), full.ed._map.line_starts()) << where;
-    ASSERT_EQ(ed._map.separator_prefix(), full.ed._map.separator_prefix()) << where;
+    ASSERT_EQ(ed._map().rows(), full.ed._map().rows()) << where;
+    ASSERT_EQ(ed._map().line_starts(), full.ed._map().line_starts()) << where;
+    ASSERT_EQ(ed._map().separator_prefix(), full.ed._map().separator_prefix()) << where;
     long long words = 0;
     for (const Line& l : ed.lines()) words += count_words(std::u32string_view(l.copy(0)));
     ASSERT_EQ(ed._word_counts.total(ed.lines()), words) << where;
@@ -90,11 +90,11 @@ TEST(LongLines, LocalRewrapAndWordCountEqualAFullLayout) {
                    U"- " + random_text(rng, 3000 / k), std::u32string(10'000 / k, U'x'), wide_text(rng, 6000 / k),
                    std::u32string(3000 / k, U'中'), U"- " + wide_text(rng, 2000 / k), U"short line"},
                   {3, 5, 8});
-        ed._folded_chapters = {0};
+        EditorAccess::_folded_chapters(ed) = {0};
         ed._invalidate_map();
         ed._build_screen_map();
         ed._word_counts.total(ed.lines());
-        const long long built = ed._map.rebuilds();
+        const long long built = ed._map().rebuilds();
         for (int step = 0; step < 250; ++step) {
             const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step);
             const int y = 3 + pick(7);
@@ -126,7 +126,7 @@ TEST(LongLines, LocalRewrapAndWordCountEqualAFullLayout) {
             }
             case 6: {
                 // Deleting at a row start can pull the row's first word back up.
-                const auto rows = ed._map.line_rows(y);
+                const auto rows = ed._map().line_rows(y);
                 if (rows.size() > 1) {
                     EditorAccess::cx(ed) = rows[static_cast<std::size_t>(1 + pick(rows.size() - 1))].offset;
                     ed.backspace();
@@ -136,7 +136,7 @@ TEST(LongLines, LocalRewrapAndWordCountEqualAFullLayout) {
             case 7: ed.do_undo(); break;
             case 8: ed.do_redo(); break;
             case 9: {
-                LineBlock b = ed._doc.block(y, y + 1);
+                LineBlock b = ed._doc().block(y, y + 1);
                 b.breaks = b.breaks.empty() ? std::set<int>{0} : std::set<int>{};
                 ed._apply_change(y, y + 1, std::move(b));
                 break;
@@ -147,7 +147,7 @@ TEST(LongLines, LocalRewrapAndWordCountEqualAFullLayout) {
             if (::testing::Test::HasFatalFailure()) return;
         }
         expect_as_rebuilt(ed, full, "seed " + std::to_string(seed) + " end");
-        EXPECT_EQ(ed._map.rebuilds(), built) << "one-line edits never rebuild the map, seed " << seed;
+        EXPECT_EQ(ed._map().rebuilds(), built) << "one-line edits never rebuild the map, seed " << seed;
     }
 }
 
@@ -188,13 +188,13 @@ TEST(LongLines, AnEditLaysOutOnlyTheRowsItMoves) {
         LayoutFixture f(10, 80);
         f.set_doc({U"before", c.line, U"after"});
         f.map();
-        const long long laid = f.ed._map.laid_out();
+        const long long laid = f.ed._map().laid_out();
         std::u32string changed = c.line;
         changed.replace(c.at, c.remove, c.insert);
         test::change_line(f.ed, 1, changed);
         f.map();
-        EXPECT_LE(f.ed._map.laid_out() - laid, c.most) << c.what;
-        EXPECT_GE(f.ed._map.laid_out() - laid, c.insert.empty() && c.remove == 0 ? 0 : 1) << c.what;
+        EXPECT_LE(f.ed._map().laid_out() - laid, c.most) << c.what;
+        EXPECT_GE(f.ed._map().laid_out() - laid, c.insert.empty() && c.remove == 0 ? 0 : 1) << c.what;
 
         LayoutFixture full(10, 80);
         full.set_doc({U"before", changed, U"after"});

@@ -1,4 +1,5 @@
 #include "layout_fixture.hpp"
+#include "support/editor_access.hpp"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ TEST_F(Lookup, RowOfADocumentPosition) {
 
 TEST_F(Lookup, HiddenLinesGiveTheirFoldedHeadersRow) {
     set_doc({U"intro", U"# One", U"a", U"b", U"# Two"});
-    ed._folded_chapters = {1};
+    EditorAccess::_folded_chapters(ed) = {1};
     const auto& sm = map();
     for (int ly : {1, 2, 3})
         for (int cx : {0, 1, 5, 40}) EXPECT_EQ(Editor::_logical_to_screen_row(ly, cx, sm), 1) << ly << "," << cx;

@@ -26,11 +26,11 @@ TEST_F(ScreenMap, BuildsRowsLineStartsAndSeparatorCounts) {
         {3, 0, U"abcdefghij"}, {3, 10, U"klmnopqrst"}, {3, 20, U"uvwxy"},
     };
     EXPECT_EQ(shown(), expect);
-    EXPECT_EQ(ed._map.line_starts(), (std::vector<int>{0, 2, 3, 4}));
+    EXPECT_EQ(ed._map().line_starts(), (std::vector<int>{0, 2, 3, 4}));
     // Separators stand above the first row of lines 1 and 3 only, not above their later rows.
-    EXPECT_EQ(ed._map.separator_prefix(), (std::vector<int>{0, 0, 0, 1, 1, 2, 2, 2}));
-    EXPECT_EQ(ed._map.line_count(), 4);
-    EXPECT_EQ(ed._map.cols(), 12);
+    EXPECT_EQ(ed._map().separator_prefix(), (std::vector<int>{0, 0, 0, 1, 1, 2, 2, 2}));
+    EXPECT_EQ(ed._map().line_count(), 4);
+    EXPECT_EQ(ed._map().cols(), 12);
 }
 
 // A row is numbers only; what it shows is read from the line itself, never copied, where the
@@ -38,7 +38,7 @@ TEST_F(ScreenMap, BuildsRowsLineStartsAndSeparatorCounts) {
 // the row), while a folded header's display text is made when it is asked for.
 TEST_F(ScreenMap, RowTextIsReadFromTheLine) {
     set_doc({U"abcd efgh ijk\U0001D400", U"- item with more word\U0001D42C", U"# Folded", U"body"});
-    ed._folded_chapters = {2};
+    EditorAccess::_folded_chapters(ed) = {2};
     const ScreenRows& rows = map();
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[1], (ScreenRow{0, 10, 4, false}));
@@ -51,19 +51,19 @@ TEST_F(ScreenMap, RowTextIsReadFromTheLine) {
     };
     ASSERT_NE(data_of(ed.lines()[0]), nullptr);
     ASSERT_EQ(data_of(ed.lines()[3]), nullptr);  // "body" is stored one byte a code point
-    EXPECT_EQ(ed._map.row_text(ed.lines(), rows[1]).view().data(), data_of(ed.lines()[0]) + 10);
-    EXPECT_EQ(ed._map.row_text(ed.lines(), rows[3]).view().data(), data_of(ed.lines()[1]) + rows[3].offset);
-    EXPECT_EQ(ed._map.row_text(ed.lines(), rows[3]).view(), ed.lines()[1].copy(rows[3].offset, rows[3].length));
+    EXPECT_EQ(ed._map().row_text(ed.lines(), rows[1]).view().data(), data_of(ed.lines()[0]) + 10);
+    EXPECT_EQ(ed._map().row_text(ed.lines(), rows[3]).view().data(), data_of(ed.lines()[1]) + rows[3].offset);
+    EXPECT_EQ(ed._map().row_text(ed.lines(), rows[3]).view(), ed.lines()[1].copy(rows[3].offset, rows[3].length));
     EXPECT_EQ(rows[6], (ScreenRow{2, 0, 10, true}));
-    EXPECT_EQ(ed._map.row_text(ed.lines(), rows[6]).view(), folded_display_text(U"# Folded", 10));
-    EXPECT_EQ(ed._map.line_rows(0).size(), 2u);
-    EXPECT_EQ(ed._map.line_rows(1).size(), 4u);
-    EXPECT_EQ(ed._map.line_rows(2).size(), 1u);
-    EXPECT_TRUE(ed._map.line_rows(3).empty());
+    EXPECT_EQ(ed._map().row_text(ed.lines(), rows[6]).view(), folded_display_text(U"# Folded", 10));
+    EXPECT_EQ(ed._map().line_rows(0).size(), 2u);
+    EXPECT_EQ(ed._map().line_rows(1).size(), 4u);
+    EXPECT_EQ(ed._map().line_rows(2).size(), 1u);
+    EXPECT_TRUE(ed._map().line_rows(3).empty());
 
     change_line(ed, 0, U"x");
     EXPECT_EQ(shown()[0], (ShownRow{0, 0, U"x"}));
-    EXPECT_TRUE(ed._map.check_invariant());
+    EXPECT_TRUE(ed._map().check_invariant());
 }
 
 // The folded row's length is that of its display text, which wide characters make shorter in
@@ -71,7 +71,7 @@ TEST_F(ScreenMap, RowTextIsReadFromTheLine) {
 TEST_F(ScreenMap, AFoldedRowOfWideCharactersIsAsLongAsItsText) {
     screen.resize(24, 40);  // wrap width 38: ten cells of header before the label
     set_doc({U"# 一二三四" + std::u32string(40, U'x'), U"body", U"# " + std::u32string(35, U'a')});
-    ed._folded_chapters = {0};
+    EditorAccess::_folded_chapters(ed) = {0};
     const std::u32string text = folded_display_text(ed.lines()[0].str(), 38);
     ASSERT_EQ(text.size(), 34u);
     ASSERT_EQ(map().size(), 2u);
@@ -87,8 +87,8 @@ TEST_F(ScreenMap, AFoldedRowOfWideCharactersIsAsLongAsItsText) {
 TEST_F(ScreenMap, OneEmptyLine) {
     set_doc({U""}, {0});
     EXPECT_EQ(map(), (std::vector<ScreenRow>{{0, 0, 0, false}}));
-    EXPECT_EQ(ed._map.line_rows(0).size(), 1u);
-    EXPECT_EQ(ed._map.separator_prefix(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(ed._map().line_rows(0).size(), 1u);
+    EXPECT_EQ(ed._map().separator_prefix(), (std::vector<int>{0, 1}));
 }
 
 // Separators are counted only while the document has page breaks: the first break to come
@@ -96,41 +96,41 @@ TEST_F(ScreenMap, OneEmptyLine) {
 TEST_F(ScreenMap, SeparatorCountsComeWithTheFirstPageBreakAndGoWithTheLast) {
     set_doc({U"abcd efgh ijkl", U"one", U"two"});
     map();
-    EXPECT_TRUE(ed._map.separator_prefix().empty());
-    EXPECT_EQ(ed._map.separators(0, 4), 0);
+    EXPECT_TRUE(ed._map().separator_prefix().empty());
+    EXPECT_EQ(ed._map().separators(0, 4), 0);
 
     EditorAccess::cy(ed) = 1;
     EditorAccess::cx(ed) = 0;
     ed.insert_pagebreak();
-    const int builds = ed._map.rebuilds();
+    const int builds = ed._map().rebuilds();
     map();
-    EXPECT_EQ(ed._map.rebuilds(), builds);  // followed, not rebuilt
+    EXPECT_EQ(ed._map().rebuilds(), builds);  // followed, not rebuilt
     ASSERT_EQ(ed.pagebreak_lines().size(), 1u);
-    const int at = ed._map.line_starts()[static_cast<std::size_t>(*ed.pagebreak_lines().begin())];
-    EXPECT_EQ(ed._map.separators(at, at + 1), 1);
-    EXPECT_EQ(ed._map.separators(0, static_cast<int>(map().size())), 1);
-    EXPECT_TRUE(ed._map.check_invariant());
+    const int at = ed._map().line_starts()[static_cast<std::size_t>(*ed.pagebreak_lines().begin())];
+    EXPECT_EQ(ed._map().separators(at, at + 1), 1);
+    EXPECT_EQ(ed._map().separators(0, static_cast<int>(map().size())), 1);
+    EXPECT_TRUE(ed._map().check_invariant());
 
     ed.do_undo();
     map();
     EXPECT_TRUE(ed.pagebreak_lines().empty());
-    EXPECT_TRUE(ed._map.separator_prefix().empty());
-    EXPECT_EQ(ed._map.separators(0, static_cast<int>(map().size())), 0);
-    EXPECT_TRUE(ed._map.check_invariant());
+    EXPECT_TRUE(ed._map().separator_prefix().empty());
+    EXPECT_EQ(ed._map().separators(0, static_cast<int>(map().size())), 0);
+    EXPECT_TRUE(ed._map().check_invariant());
 }
 
 TEST_F(ScreenMap, CachesUntilWidthOrLineCountChanges) {
     set_doc({U"one", U"two"});
     const auto* first = &map();
-    const int builds = ed._map.rebuilds();
+    const int builds = ed._map().rebuilds();
     set_line(ed, 1, std::u32string(U"changed and longer"));  // nobody noted it: the map is not laid out again
     EXPECT_EQ(&map(), first);
-    EXPECT_EQ(ed._map.rebuilds(), builds);
+    EXPECT_EQ(ed._map().rebuilds(), builds);
     EXPECT_EQ(map().size(), 2u);  // the line is still the one row it was
 
     screen.resize(24, 5);  // width change alone forces a rebuild
     EXPECT_EQ(shown()[1], (ShownRow{1, 0, U"cha"}));
-    ed._doc.replace(2, 2, LineBlock{{Line(U"x")}, {}, {}});
+    EditorAccess::_doc(ed).replace(2, 2, LineBlock{{Line(U"x")}, {}, {}});
     EXPECT_EQ(shown().back(), (ShownRow{2, 0, U"x"}));
 }
 
@@ -139,7 +139,7 @@ TEST_F(ScreenMap, NarrowTerminalsWrapToOneColumn) {
     for (int width : {0, 1, 2, 3}) {
         screen.resize(5, width);
         EXPECT_EQ(shown(), (std::vector<ShownRow>{{0, 0, U"a"}, {0, 1, U"b"}})) << "width " << width;
-        EXPECT_EQ(ed._map.cols(), std::max(1, width));
+        EXPECT_EQ(ed._map().cols(), std::max(1, width));
     }
 }
 
@@ -156,26 +156,26 @@ TEST(FoldedDisplayText, LabelRightAlignedAndHeaderCutOrPadded) {
 TEST_F(ScreenMap, FoldedChapterShowsOneLabelledRowAndHidesItsBody) {
     screen.resize(24, 40);  // wrap width 38
     set_doc({U"intro", U"# One", U"body a", U"body b", U"# Two", U"body c"}, {2, 4, 5});
-    ed._folded_chapters = {1};
+    EditorAccess::_folded_chapters(ed) = {1};
     const auto& sm = map();
     ASSERT_EQ(sm.size(), 4u);
     EXPECT_EQ(sm[1], (ScreenRow{1, 0, 38, true}));
     EXPECT_EQ(shown()[1], (ShownRow{1, 0, folded_display_text(U"# One", 38)}));
     EXPECT_EQ(sm[2].line_index, 4);
-    EXPECT_EQ(ed._map.line_starts(), (std::vector<int>{0, 1, 2, 2, 2, 3}));
-    EXPECT_TRUE(ed._map.line_rows(2).empty());
+    EXPECT_EQ(ed._map().line_starts(), (std::vector<int>{0, 1, 2, 2, 2, 3}));
+    EXPECT_TRUE(ed._map().line_rows(2).empty());
     // The break before hidden line 2 is not drawn; those before lines 4 and 5 are.
-    EXPECT_EQ(ed._map.separator_prefix(), (std::vector<int>{0, 0, 0, 1, 2}));
+    EXPECT_EQ(ed._map().separator_prefix(), (std::vector<int>{0, 0, 0, 1, 2}));
 
     // A page break before a folded header is not drawn either.
-    ed._folded_chapters = {1, 4};
+    EditorAccess::_folded_chapters(ed) = {1, 4};
     ed._invalidate_map();
     EXPECT_EQ(map().size(), 3u);
-    EXPECT_EQ(ed._map.separator_prefix(), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(ed._map().separator_prefix(), (std::vector<int>{0, 0, 0, 0}));
 
     // A header with no body folds into its labelled row and hides nothing; so does a stale index.
     set_doc({U"# A", U"# B", U"text"});
-    ed._folded_chapters = {0, 7};
+    EditorAccess::_folded_chapters(ed) = {0, 7};
     EXPECT_EQ(map().size(), 3u);
 }
 
@@ -214,12 +214,12 @@ TEST(ScreenMapPatch, EqualsFullRebuildAfterRandomEdits) {
                 ed.do_fold_all_chapters();
             } else if (what == 4) {
                 const int y = pick(n);
-                LineBlock b = ed._doc.block(y, y + 1);
+                LineBlock b = ed._doc().block(y, y + 1);
                 b.breaks = b.breaks.empty() ? std::set<int>{0} : std::set<int>{};
                 ed._apply_change(y, y + 1, std::move(b));
             } else if (what == 3) {
                 // A fold index that names no header hides up to the next header all the same.
-                ed._folded_chapters.insert(pick(n));
+                EditorAccess::_folded_chapters(ed).insert(pick(n));
                 ed._invalidate_map();
             } else {
                 const int lo = pick(n + 1);
@@ -233,23 +233,23 @@ TEST(ScreenMapPatch, EqualsFullRebuildAfterRandomEdits) {
                 if (new_count > 0 && pick(3) == 0) fresh.breaks.insert(pick(new_count));
                 ed._apply_change(lo, hi, std::move(fresh));
             }
-            const int builds = ed._map.rebuilds();
-            const bool patchable = !ed._map.stale() && ed._map.cols() == std::max(1, f.screen.cols());
+            const int builds = ed._map().rebuilds();
+            const bool patchable = !ed._map().stale() && ed._map().cols() == std::max(1, f.screen.cols());
             f.map();
-            if (patchable && ed._map.rebuilds() == builds) {
+            if (patchable && ed._map().rebuilds() == builds) {
                 ++patched;
-                if (!ed._folded_chapters.empty()) ++patched_with_folds;
+                if (!ed._folded_chapters().empty()) ++patched_with_folds;
                 full.screen.resize(10, f.screen.cols());
                 full.ed._invalidate_map();
-                full.ed._doc = ed._doc;
-                full.ed._folded_chapters = ed._folded_chapters;
+                EditorAccess::_doc(full.ed) = ed._doc();
+                EditorAccess::_folded_chapters(full.ed) = ed._folded_chapters();
                 const auto& rebuilt = full.map();
-                ASSERT_EQ(ed._map.rows(), rebuilt) << "seed " << seed << " step " << step;
-                ASSERT_TRUE(ed._map.check_invariant()) << "seed " << seed << " step " << step;
-                ASSERT_EQ(ed._map.line_starts(), full.ed._map.line_starts()) << "seed " << seed << " step " << step;
-                ASSERT_EQ(ed._map.separator_prefix(), full.ed._map.separator_prefix()) << "seed " << seed << " step " << step;
-                ASSERT_EQ(ed._map.line_count(), full.ed._map.line_count());
-                ASSERT_EQ(&f.map(), &ed._map.rows());  // a valid patched map is served as it is
+                ASSERT_EQ(ed._map().rows(), rebuilt) << "seed " << seed << " step " << step;
+                ASSERT_TRUE(ed._map().check_invariant()) << "seed " << seed << " step " << step;
+                ASSERT_EQ(ed._map().line_starts(), full.ed._map().line_starts()) << "seed " << seed << " step " << step;
+                ASSERT_EQ(ed._map().separator_prefix(), full.ed._map().separator_prefix()) << "seed " << seed << " step " << step;
+                ASSERT_EQ(ed._map().line_count(), full.ed._map().line_count());
+                ASSERT_EQ(&f.map(), &ed._map().rows());  // a valid patched map is served as it is
             }
         }
         EXPECT_GT(patched, 200) << "seed " << seed;
@@ -271,7 +271,7 @@ TEST(ScreenMapPatch, SplitsAndJoinsFarApartEqualAFullRebuild) {
         if (i % 7 == 2) breaks.insert(i);
     }
     f.set_doc(doc, breaks);
-    ed._folded_chapters = {40, 320};
+    EditorAccess::_folded_chapters(ed) = {40, 320};
     ed._invalidate_map();
     f.map();
     std::mt19937 rng(5);
@@ -283,15 +283,15 @@ TEST(ScreenMapPatch, SplitsAndJoinsFarApartEqualAFullRebuild) {
         } else {
             ed._apply_change(y, y + 2, ed._join_with_next(y));
         }
-        const int builds = ed._map.rebuilds();
+        const int builds = ed._map().rebuilds();
         f.map();
-        ASSERT_EQ(ed._map.rebuilds(), builds) << "step " << step;
-        full.ed._doc = ed._doc;
-        full.ed._folded_chapters = ed._folded_chapters;
+        ASSERT_EQ(ed._map().rebuilds(), builds) << "step " << step;
+        EditorAccess::_doc(full.ed) = ed._doc();
+        EditorAccess::_folded_chapters(full.ed) = ed._folded_chapters();
         full.ed._invalidate_map();
-        ASSERT_EQ(ed._map.rows(), full.map()) << "step " << step;
-        ASSERT_EQ(ed._map.line_starts(), full.ed._map.line_starts()) << "step " << step;
-        ASSERT_EQ(ed._map.separator_prefix(), full.ed._map.separator_prefix()) << "step " << step;
+        ASSERT_EQ(ed._map().rows(), full.map()) << "step " << step;
+        ASSERT_EQ(ed._map().line_starts(), full.ed._map().line_starts()) << "step " << step;
+        ASSERT_EQ(ed._map().separator_prefix(), full.ed._map().separator_prefix()) << "step " << step;
     }
 }
 
@@ -317,7 +317,7 @@ TEST(ScreenMapBuild, RowsAreTheChunksOfEachLineAndSeparatorsFollowThePageBreaks)
         const bool folding = round % 2 == 1;
         if (folding)
             for (int i = 0; i < static_cast<int>(doc.size()); ++i)
-                if (pick(3) == 0) f.ed._folded_chapters.insert(i);
+                if (pick(3) == 0) EditorAccess::_folded_chapters(f.ed).insert(i);
         f.ed._invalidate_map();
         const ScreenRows& rows = f.map();
         const int w = wrap_width(f.screen.cols());
@@ -330,50 +330,50 @@ TEST(ScreenMapBuild, RowsAreTheChunksOfEachLineAndSeparatorsFollowThePageBreaks)
         }
         for (std::size_t k = 0; k < rows.size(); ++k) {
             const ScreenRow& r = rows[k];
-            const bool above = r.offset == 0 && breaks.count(r.line_index) && !f.ed._folded_chapters.count(r.line_index);
+            const bool above = r.offset == 0 && breaks.count(r.line_index) && !f.ed._folded_chapters().count(r.line_index);
             const int at = static_cast<int>(k);
-            ASSERT_EQ(f.ed._map.separators(at, at + 1), above ? 1 : 0) << "round " << round << " row " << k;
+            ASSERT_EQ(f.ed._map().separators(at, at + 1), above ? 1 : 0) << "round " << round << " row " << k;
         }
-        ASSERT_TRUE(f.ed._map.check_invariant());
+        ASSERT_TRUE(f.ed._map().check_invariant());
     }
 }
 
 TEST_F(ScreenMap, AMapThatCannotFollowTheChangesIsRebuilt) {
     set_doc({U"# A", U"b", U"c"});
     ed._update_map_lines(0, 1, 1);  // never built: nothing to follow
-    EXPECT_TRUE(ed._map.stale());
+    EXPECT_TRUE(ed._map().stale());
     map();
-    const int builds = ed._map.rebuilds();
+    const int builds = ed._map().rebuilds();
     screen.resize(24, 30);
     ed._update_map_lines(1, 2, 1);  // width changed since the build
     EXPECT_EQ(map().size(), 3u);
-    EXPECT_EQ(ed._map.rebuilds(), builds + 1);
-    EXPECT_EQ(ed._map.cols(), 30);
+    EXPECT_EQ(ed._map().rebuilds(), builds + 1);
+    EXPECT_EQ(ed._map().cols(), 30);
 
     // A change that does not fit the map (the document was replaced behind its back).
-    ed._doc = Document(DocumentContent{{U"one line, once three"}, {}, {}, {}});
+    EditorAccess::_doc(ed) = Document(DocumentContent{{U"one line, once three"}, {}, {}, {}});
     ed._update_map_lines(0, 2, 1);
     EXPECT_EQ(shown(), (std::vector<ShownRow>{{0, 0, U"one line, once three"}}));
-    EXPECT_EQ(ed._map.rebuilds(), builds + 2);
+    EXPECT_EQ(ed._map().rebuilds(), builds + 2);
 }
 
 // Typing "# " at the start of a line inside a folded chapter's body ends that body early: the
 // lines after it come back into view, and the patch finds them without a full rebuild.
 TEST_F(ScreenMap, PatchWithFoldsRelaysTheRestOfTheChapter) {
     set_doc({U"# One", U"a", U"b", U"c", U"# Two", U"d"}, {3});
-    ed._folded_chapters = {0};
+    EditorAccess::_folded_chapters(ed) = {0};
     ASSERT_EQ(map().size(), 3u);
     set_line(ed, 2, std::u32string(U"# b"));
-    const int builds = ed._map.rebuilds();
+    const int builds = ed._map().rebuilds();
     ed._update_map_lines(2, 3, 1);
     map();
-    EXPECT_EQ(ed._map.rebuilds(), builds);
+    EXPECT_EQ(ed._map().rebuilds(), builds);
     const std::vector<ShownRow> expect = {
         {0, 0, folded_display_text(U"# One", 10)}, {2, 0, U"# b"}, {3, 0, U"c"}, {4, 0, U"# Two"}, {5, 0, U"d"},
     };
     EXPECT_EQ(shown(), expect);
-    EXPECT_EQ(ed._map.line_starts(), (std::vector<int>{0, 1, 1, 2, 3, 4}));
-    EXPECT_EQ(ed._map.separator_prefix(), (std::vector<int>{0, 0, 0, 1, 1, 1}));
+    EXPECT_EQ(ed._map().line_starts(), (std::vector<int>{0, 1, 1, 2, 3, 4}));
+    EXPECT_EQ(ed._map().separator_prefix(), (std::vector<int>{0, 0, 0, 1, 1, 1}));
 }
 
 // With folds about, a change lays out again the lines it brings and, after them, only those
@@ -381,12 +381,12 @@ TEST_F(ScreenMap, PatchWithFoldsRelaysTheRestOfTheChapter) {
 // The patched map of `f` against a full build of the same document and folds.
 void expect_as_rebuilt(LayoutFixture& f, const char* what) {
     LayoutFixture full;
-    full.ed._doc = f.ed._doc;
-    full.ed._folded_chapters = f.ed._folded_chapters;
+    EditorAccess::_doc(full.ed) = f.ed._doc();
+    EditorAccess::_folded_chapters(full.ed) = f.ed._folded_chapters();
     full.ed._invalidate_map();
     EXPECT_EQ(f.map(), full.map()) << what;
-    EXPECT_EQ(f.ed._map.line_starts(), full.ed._map.line_starts()) << what;
-    EXPECT_EQ(f.ed._map.separator_prefix(), full.ed._map.separator_prefix()) << what;
+    EXPECT_EQ(f.ed._map().line_starts(), full.ed._map().line_starts()) << what;
+    EXPECT_EQ(f.ed._map().separator_prefix(), full.ed._map().separator_prefix()) << what;
 }
 
 TEST(ScreenMapPatch, WithFoldsAChangeLaysOutOnlyTheLinesItAffects) {
@@ -411,16 +411,16 @@ TEST(ScreenMapPatch, WithFoldsAChangeLaysOutOnlyTheLinesItAffects) {
     for (const auto& c : cases) {
         LayoutFixture f;
         f.set_doc(doc);
-        f.ed._folded_chapters = {0};
+        EditorAccess::_folded_chapters(f.ed) = {0};
         f.map();
-        const int builds = f.ed._map.rebuilds();
-        const long long laid = f.ed._map.laid_out();
+        const int builds = f.ed._map().rebuilds();
+        const long long laid = f.ed._map().laid_out();
         LineBlock with;
         for (const std::u32string& line : c.with) with.lines.emplace_back(line);
         f.ed._apply_change(c.lo, c.hi, std::move(with));
         f.map();
-        EXPECT_EQ(f.ed._map.rebuilds(), builds) << c.what;
-        EXPECT_EQ(f.ed._map.laid_out() - laid, c.rows) << c.what;
+        EXPECT_EQ(f.ed._map().rebuilds(), builds) << c.what;
+        EXPECT_EQ(f.ed._map().laid_out() - laid, c.rows) << c.what;
 
         expect_as_rebuilt(f, c.what);
     }
@@ -447,17 +447,17 @@ TEST(ScreenMapPatch, LinesMoveBetweenOneWholeRowAndSeveral) {
     for (const auto& c : cases) {
         LayoutFixture f;
         f.set_doc({U"# One", U"a", U"# Two", c.line, U"after", U"abcd efgh ijkl"}, {3, 4});
-        f.ed._folded_chapters = {0};
+        EditorAccess::_folded_chapters(f.ed) = {0};
         f.ed._invalidate_map();
         f.map();
-        const int builds = f.ed._map.rebuilds();
+        const int builds = f.ed._map().rebuilds();
         test::change_line(f.ed, 3, c.changed);
         f.map();
-        EXPECT_EQ(f.ed._map.rebuilds(), builds) << c.what;
-        EXPECT_TRUE(f.ed._map.check_invariant()) << c.what;
-        EXPECT_EQ(f.ed._map.rows().whole_row(3), c.whole) << c.what;
-        EXPECT_TRUE(f.ed._map.rows().whole_row(4)) << c.what;
-        EXPECT_FALSE(f.ed._map.rows().whole_row(5)) << c.what;
+        EXPECT_EQ(f.ed._map().rebuilds(), builds) << c.what;
+        EXPECT_TRUE(f.ed._map().check_invariant()) << c.what;
+        EXPECT_EQ(f.ed._map().rows().whole_row(3), c.whole) << c.what;
+        EXPECT_TRUE(f.ed._map().rows().whole_row(4)) << c.what;
+        EXPECT_FALSE(f.ed._map().rows().whole_row(5)) << c.what;
 
         expect_as_rebuilt(f, c.what);
     }
@@ -471,7 +471,7 @@ TEST(ScreenMapLookup, RowsAndLineStartsReadInAnyOrderAgreeWithReadingInOrder) {
     for (int i = 0; i < 300; ++i)
         doc.push_back(i % 50 == 0 ? U"# chapter" : i % 7 == 0 ? U"a line long enough to wrap twice" : i % 5 == 0 ? U"" : U"short");
     f.set_doc(doc);
-    f.ed._folded_chapters = {100, 250};
+    EditorAccess::_folded_chapters(f.ed) = {100, 250};
     f.ed._invalidate_map();
     const ScreenRows& rows = f.map();
     const std::vector<ScreenRow> in_order(rows);
@@ -486,30 +486,30 @@ TEST(ScreenMapLookup, RowsAndLineStartsReadInAnyOrderAgreeWithReadingInOrder) {
         const std::size_t k = near ? std::min(in_order.size() - 1, static_cast<std::size_t>(step % 40 + rng() % 3)) : rng() % in_order.size();
         ASSERT_EQ(rows[k], in_order[k]) << "row " << k;
         const std::size_t i = rng() % doc.size();
-        ASSERT_EQ(f.ed._map.line_starts()[i], starts[i]) << "line " << i;
+        ASSERT_EQ(f.ed._map().line_starts()[i], starts[i]) << "line " << i;
     }
 }
 
 TEST_F(ScreenMap, PatchTouchesOnlyWhatTheEditChanged) {
     set_doc({U"aaa", U"bbb", U"ccc"}, {2});
     map();
-    const std::vector<int> starts(ed._map.line_starts());
-    const auto seps = ed._map.separator_prefix();
+    const std::vector<int> starts(ed._map().line_starts());
+    const auto seps = ed._map().separator_prefix();
     set_line(ed, 1, std::u32string(U"bbbb"));
-    const int builds = ed._map.rebuilds();
+    const int builds = ed._map().rebuilds();
     ed._update_map_lines(1, 2, 1);
     EXPECT_EQ(shown()[1], (ShownRow{1, 0, U"bbbb"}));
-    EXPECT_EQ(ed._map.line_starts(), starts);
-    EXPECT_EQ(ed._map.separator_prefix(), seps);
-    EXPECT_EQ(ed._map.rebuilds(), builds);
+    EXPECT_EQ(ed._map().line_starts(), starts);
+    EXPECT_EQ(ed._map().separator_prefix(), seps);
+    EXPECT_EQ(ed._map().rebuilds(), builds);
 
     // An appended line: the patch adds at the end; a break set on it is counted.
-    ed._doc.replace(3, 3, LineBlock{{Line()}, {}, {0}});
+    EditorAccess::_doc(ed).replace(3, 3, LineBlock{{Line()}, {}, {0}});
     ed._update_map_lines(3, 3, 1);
     EXPECT_EQ(map().back(), (ScreenRow{3, 0, 0, false}));
-    EXPECT_EQ(ed._map.rebuilds(), builds);
-    EXPECT_TRUE(ed._map.check_invariant());
-    EXPECT_EQ(ed._map.separator_prefix(), (std::vector<int>{0, 0, 0, 1, 2}));
+    EXPECT_EQ(ed._map().rebuilds(), builds);
+    EXPECT_TRUE(ed._map().check_invariant());
+    EXPECT_EQ(ed._map().separator_prefix(), (std::vector<int>{0, 0, 0, 1, 2}));
 }
 
 }  // namespace

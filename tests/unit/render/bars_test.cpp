@@ -114,7 +114,7 @@ TEST_F(BarsTest, WordCountIsGroupedAndCountsFoldedBodies) {
     std::u32string words;
     for (int i = 0; i < 998; ++i) words += U"w ";
     set_doc({U"# Chapter", words});
-    ed._folded_chapters = {0};
+    EditorAccess::_folded_chapters(ed) = {0};
     ed._invalidate_map();
     EXPECT_NE(status().find("│ 1,000 words │"), std::string::npos);
 }

@@ -93,7 +93,7 @@ TEST_F(FrameTest, PageBreakSeparatorStandsAboveTheFirstRowOfItsLineOnly) {
 
 TEST_F(FrameTest, FoldedChapterShowsItsHeaderRowWithoutSeparator) {
     set_doc({U"intro", U"# One", U"body", U"# Two", U"more"}, {1, 3});
-    ed._folded_chapters = {1};
+    EditorAccess::_folded_chapters(ed) = {1};
     ed._invalidate_map();
     const std::vector<std::string> rows = frame();
     EXPECT_EQ(rows[1], " intro");
@@ -204,7 +204,7 @@ TEST_F(FrameTest, SelectionIsDrawnReversedOverTheSelectedCharactersOnly) {
     };
     for (const auto& c : cases) {
         set_doc(doc, {3});
-        ed._sel_anchor = c.anchor;
+        EditorAccess::_sel_anchor(ed) = c.anchor;
         EditorAccess::cy(ed) = c.cursor.first;
         EditorAccess::cx(ed) = c.cursor.second;
         const std::vector<std::string> rows = frame();
@@ -221,7 +221,7 @@ TEST_F(FrameTest, SelectionCombinesWithBoldAndItalicInRuns) {
     resize(10, 12);
     set_doc({U"defghijklmnop"});
     set_spans(ed, 0, SpanList{{3, 6, FMT_BOLD}, {8, 12, FMT_ITALIC}});
-    ed._sel_anchor = std::pair{0, 5};
+    EditorAccess::_sel_anchor(ed) = std::pair{0, 5};
     EditorAccess::cx(ed) = 11;
     frame();
     const Attr N = ATTR_NORMAL, B = ATTR_BOLD, I = ATTR_ITALIC, R = ATTR_REVERSE;

@@ -88,7 +88,7 @@ TEST_F(EditorWordCount, FollowsEveryEdit) {
         case 6: ed.do_undo(); break;
         case 7: ed.do_redo(); break;
         case 8:
-            ed._sel_anchor = std::pair{static_cast<int>(rng() % static_cast<unsigned>(n)), 0};
+            EditorAccess::_sel_anchor(ed) = std::pair{static_cast<int>(rng() % static_cast<unsigned>(n)), 0};
             ed._delete_selection();
             break;
         default: ed.insert_char(U'w');
@@ -106,7 +106,7 @@ TEST_F(EditorWordCount, ANewDocumentIsCountedAnew) {
     ASSERT_EQ(ed._word_counts.total(ed.lines()), 3);
     set_doc({U"four five", U"six seven eight", U"# nine"});
     EXPECT_EQ(ed._word_counts.total(ed.lines()), 7);
-    ed._folded_chapters = {2};
+    EditorAccess::_folded_chapters(ed) = {2};
     ed._invalidate_map();
     resize(10, 30);
     EXPECT_EQ(ed._word_counts.total(ed.lines()), 7);

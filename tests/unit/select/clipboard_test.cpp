@@ -34,9 +34,9 @@ TEST_F(ClipboardTest, CopyTakesPiecesSpansAndPageBreaksOfTheSelection) {
     EXPECT_EQ(clipboard_spans(), (std::vector<SpanList>{{{0, 1, 1}, {2, 3, 2}}, {{0, 2, 3}}, {}}));
     EXPECT_EQ(Editor::_internal_clipboard_pbl, (std::set<int>{0, 1}));
     EXPECT_EQ(ed.message(), U"Copied 7 character(s) (internal clipboard \u2014 no system clipboard found).");
-    EXPECT_FALSE(ed._sel_anchor);
+    EXPECT_FALSE(ed._sel_anchor());
     EXPECT_FALSE(ed.modified());
-    EXPECT_TRUE(ed._undo_stack.empty());
+    EXPECT_TRUE(ed._undo_stack().empty());
     ASSERT_EQ(tools.calls.size(), 1u);  // pbcopy only, with the joined text
     EXPECT_EQ(tools.calls[0].input, std::optional<std::string>("def\ngh\n"));
 }
@@ -73,7 +73,7 @@ TEST_F(ClipboardTest, NothingSelectedLeavesEverythingAlone) {
     ed.do_cut();
     EXPECT_EQ(ed.message(), U"Nothing selected.");
     EXPECT_EQ(clipboard_pieces(), (Lines{U"kept"}));
-    EXPECT_TRUE(ed._sel_anchor);
+    EXPECT_TRUE(ed._sel_anchor());
     EXPECT_TRUE(tools.calls.empty());
 }
 
@@ -84,7 +84,7 @@ TEST_F(ClipboardTest, CutDeletesAsOneStepAndUndoKeepsTheClipboard) {
     EXPECT_EQ(doc(), (Lines{U"aef"}));
     EXPECT_EQ(ed.message(), U"Cut 3 character(s) to clipboard.");  // though no tool took it
     EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(0, 1));
-    EXPECT_EQ(ed._undo_stack.size(), 1u);
+    EXPECT_EQ(ed._undo_stack().size(), 1u);
     ed.do_undo();
     EXPECT_EQ(doc(), (Lines{U"abcdef"}));
     EXPECT_EQ(clipboard_pieces(), (Lines{U"bcd"}));
@@ -219,11 +219,11 @@ TEST_F(ClipboardTest, PageBreaksAndFoldsBelowMoveWithTheirLines) {
     tools_answer("a\nb\nc");
     set_doc({U"l0", U"y", U"l2", U"# H", U"l4", U"l5", U"l6"});
     set_pagebreaks(ed, {1, 2, 6});
-    ed._folded_chapters = {3};
+    EditorAccess::_folded_chapters(ed) = {3};
     at(1, 1);
     ed.do_paste();
     EXPECT_EQ(ed.pagebreak_lines(), (std::set<int>{1, 4, 8}));
-    EXPECT_EQ(ed._folded_chapters, (std::set<int>{5}));
+    EXPECT_EQ(ed._folded_chapters(), (std::set<int>{5}));
     EXPECT_EQ(ed.lines()[5], U"# H");
 }
 
@@ -270,7 +270,7 @@ TEST_F(ClipboardTest, EmptyClipboardChangesNothing) {
     EXPECT_EQ(doc(), (Lines{U"abc"}));
     EXPECT_TRUE(ed._sel_range());
     EXPECT_FALSE(ed.modified());
-    EXPECT_TRUE(ed._undo_stack.empty());
+    EXPECT_TRUE(ed._undo_stack().empty());
 }
 
 TEST_F(ClipboardTest, PasteOverASelectionIsTwoUndoSteps) {
@@ -319,7 +319,7 @@ TEST_F(ClipboardTest, PasteStopsAtTheDocumentLimit) {
     for (const auto& c : cases) {
         tools_answer(c.clipboard);
         set_doc({big, U"tail"});
-        ed._undo_stack.clear();
+        EditorAccess::_undo_stack(ed).clear();
         if (c.select_two) select(1, 0, 1, 2);
         else at(1, 0);
         ed.do_paste();
@@ -329,7 +329,7 @@ TEST_F(ClipboardTest, PasteStopsAtTheDocumentLimit) {
         } else {
             EXPECT_EQ(ed.message(), U"Paste refused: the document would grow past 20,000,000 characters.");
             EXPECT_EQ(doc(), (Lines{big, U"tail"}));
-            EXPECT_TRUE(ed._undo_stack.empty());
+            EXPECT_TRUE(ed._undo_stack().empty());
         }
     }
 }

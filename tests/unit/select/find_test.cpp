@@ -1,6 +1,7 @@
 #include "select_fixture.hpp"
 
 #include "core/key_codes.hpp"
+#include "support/editor_access.hpp"
 
 namespace quorbel::test {
 namespace {
@@ -103,24 +104,24 @@ TEST_F(FindTest, CancelAndEmptyTermDoNotSearch) {
 
 TEST_F(FindTest, AMatchInAFoldedChapterUnfoldsIt) {
     set_doc({U"# One", U"body", U"# Two", U"needle"});
-    ed._folded_chapters = {0, 2};
+    EditorAccess::_folded_chapters(ed) = {0, 2};
     find("needle\rq");
     EXPECT_EQ(cursor(), std::pair(3, 0));
-    EXPECT_EQ(ed._folded_chapters, (std::set<int>{0}));
+    EXPECT_EQ(ed._folded_chapters(), (std::set<int>{0}));
     find("\x7f# One\rq");  // a match on a header leaves its fold alone
     EXPECT_EQ(cursor(), std::pair(0, 0));
-    EXPECT_EQ(ed._folded_chapters, (std::set<int>{0}));
+    EXPECT_EQ(ed._folded_chapters(), (std::set<int>{0}));
 }
 
 TEST_F(FindTest, FindChangesNeitherTheDocumentNorTheSelection) {
     set_doc({U"abc", U"xbc"}, {{{0, 3, 1}}, {}});
-    ed._sel_anchor = std::pair{0, 0};
+    EditorAccess::_sel_anchor(ed) = std::pair{0, 0};
     at(0, 2);
     find("bc\rq");
     EXPECT_EQ(cursor(), std::pair(1, 1));
-    EXPECT_EQ(ed._sel_anchor, (std::pair{0, 0}));
+    EXPECT_EQ(ed._sel_anchor(), (std::pair{0, 0}));
     EXPECT_FALSE(ed.modified());
-    EXPECT_TRUE(ed._undo_stack.empty());
+    EXPECT_TRUE(ed._undo_stack().empty());
     EXPECT_EQ(ed._cur_fmt, 0);  // follows the new position
 }
 

@@ -4,6 +4,7 @@
 #include "core/utf8.hpp"
 #include "support/document_setup.hpp"
 #include "select_fixture.hpp"
+#include "support/editor_access.hpp"
 
 #include <random>
 
@@ -30,8 +31,8 @@ TEST_F(MapPatchTest, SelectionCommandsLeaveTheMapAFullBuildWouldGive) {
         for (int i = 1 + pick(30); i > 0; --i) start.push_back((pick(3) == 0 ? U"# " : U"") + random_text(false));
         set_doc(start);
         set_pagebreaks(ed, {});
-        ed._folded_chapters.clear();
-        ed._sel_anchor.reset();
+        EditorAccess::_folded_chapters(ed).clear();
+        EditorAccess::_sel_anchor(ed).reset();
         Editor::_internal_clipboard.clear();
         Editor::_internal_clipboard_fmt.clear();
         Editor::_internal_clipboard_pbl.clear();
@@ -75,7 +76,7 @@ TEST_F(MapPatchTest, SelectionCommandsLeaveTheMapAFullBuildWouldGive) {
                 if (pick(2)) foreign = utf8_encode(random_text(true));
                 if (pick(3) == 0) random_selection();
                 else {
-                    ed._sel_anchor.reset();
+                    EditorAccess::_sel_anchor(ed).reset();
                     const auto [y, x] = random_position();
                     at(y, x);
                 }
@@ -105,23 +106,23 @@ TEST_F(MapPatchTest, SelectionCommandsLeaveTheMapAFullBuildWouldGive) {
                 break;
             }
             ASSERT_TRUE(screen.input.empty());
-            const bool patchable = !ed._map.stale();
-            const int builds = ed._map.rebuilds();
+            const bool patchable = !ed._map().stale();
+            const int builds = ed._map().rebuilds();
             ed._build_screen_map();
             // The selection commands never fall back to a full rebuild.
             if (what <= 5) {
-                ASSERT_TRUE(patchable && ed._map.rebuilds() == builds) << "seed " << seed << " step " << step << " command " << what;
+                ASSERT_TRUE(patchable && ed._map().rebuilds() == builds) << "seed " << seed << " step " << step << " command " << what;
             }
-            if (patchable && ed._map.rebuilds() == builds) {
+            if (patchable && ed._map().rebuilds() == builds) {
                 ++patched;
-                if (!ed._folded_chapters.empty()) ++patched_with_folds;
-                const std::vector<ScreenRow> map(ed._map.rows());
-                const std::vector<int> starts(ed._map.line_starts());
-                const RowPositions seps = ed._map.separator_prefix();
+                if (!ed._folded_chapters().empty()) ++patched_with_folds;
+                const std::vector<ScreenRow> map(ed._map().rows());
+                const std::vector<int> starts(ed._map().line_starts());
+                const RowPositions seps = ed._map().separator_prefix();
                 ed._invalidate_map();
                 ASSERT_EQ(ed._build_screen_map(), map) << "seed " << seed << " step " << step;
-                ASSERT_EQ(ed._map.line_starts(), starts) << "seed " << seed << " step " << step;
-                ASSERT_EQ(ed._map.separator_prefix(), seps) << "seed " << seed << " step " << step;
+                ASSERT_EQ(ed._map().line_starts(), starts) << "seed " << seed << " step " << step;
+                ASSERT_EQ(ed._map().separator_prefix(), seps) << "seed " << seed << " step " << step;
             }
             ed._build_screen_map();
         }

@@ -1,5 +1,6 @@
 #include "select_fixture.hpp"
 #include "support/document_setup.hpp"
+#include "support/editor_access.hpp"
 
 namespace quorbel::test {
 namespace {
@@ -58,23 +59,23 @@ TEST_F(ReplaceTest, RefusalsAndCancelsChangeNothing) {
         EXPECT_EQ(ed.message(), c.msg);
         EXPECT_EQ(ed.search_term, c.term_after);
         EXPECT_EQ(doc(), (Lines{U"old new"}));
-        EXPECT_TRUE(ed._undo_stack.empty());
+        EXPECT_TRUE(ed._undo_stack().empty());
     }
 }
 
 TEST_F(ReplaceTest, TheRememberedTermIsOfferedAndFoldsStayOnHeadersOnly) {
     set_doc({U"# Tea", U"tea", U"# Te", U"x"});
-    ed._folded_chapters = {0, 2};
+    EditorAccess::_folded_chapters(ed) = {0, 2};
     ed.search_term = U"Te";
-    ed._sel_anchor = std::pair{1, 1};
+    EditorAccess::_sel_anchor(ed) = std::pair{1, 1};
     replace("\rMe\r");
     EXPECT_EQ(doc(), (Lines{U"# Mea", U"tea", U"# Me", U"x"}));
-    EXPECT_EQ(ed._folded_chapters, (std::set<int>{0, 2}));
-    EXPECT_EQ(ed._sel_anchor, (std::pair{1, 1}));  // a selection neither limits nor ends it
+    EXPECT_EQ(ed._folded_chapters(), (std::set<int>{0, 2}));
+    EXPECT_EQ(ed._sel_anchor(), (std::pair{1, 1}));  // a selection neither limits nor ends it
 
     replace("\x7f# \r\r");  // the headers stop being headers
     EXPECT_EQ(doc(), (Lines{U"Mea", U"tea", U"Me", U"x"}));
-    EXPECT_TRUE(ed._folded_chapters.empty());
+    EXPECT_TRUE(ed._folded_chapters().empty());
 }
 
 }  // namespace

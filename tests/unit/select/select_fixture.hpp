@@ -4,6 +4,7 @@
 
 #include "../editor/document_fixture.hpp"
 #include "support/fake_process_runner.hpp"
+#include "support/editor_access.hpp"
 
 #include <map>
 
@@ -23,7 +24,7 @@ protected:
     void TearDown() override { SetUp(); }
 
     void select(int ay, int ax, int cy, int cx) {
-        ed._sel_anchor = std::pair{ay, ax};
+        EditorAccess::_sel_anchor(ed) = std::pair{ay, ax};
         at(cy, cx);
     }
     std::vector<std::u32string> clipboard_pieces() const {

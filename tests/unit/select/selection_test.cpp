@@ -38,7 +38,7 @@ TEST_F(SelectTest, SelectingMovementsKeepOneAnchor) {
     EditorAccess::cx(ed) = 4;
     EXPECT_EQ(ed._sel_range(), (SelectionRange{0, 1, 0, 4}));
     ed._sel_clear();
-    EXPECT_FALSE(ed._sel_anchor);
+    EXPECT_FALSE(ed._sel_anchor());
 }
 
 TEST_F(SelectTest, SelectAllTwiceClearsAndOtherwiseSelectsEverything) {
@@ -50,7 +50,7 @@ TEST_F(SelectTest, SelectAllTwiceClearsAndOtherwiseSelectsEverything) {
     EXPECT_FALSE(ed._preferred_col);
     EXPECT_EQ(ed.message(), U"All selected.");
     ed.do_select_all();
-    EXPECT_FALSE(ed._sel_anchor);
+    EXPECT_FALSE(ed._sel_anchor());
     EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(1, 5));
     EXPECT_EQ(ed.message(), U"Selection cleared.");
 
@@ -59,7 +59,7 @@ TEST_F(SelectTest, SelectAllTwiceClearsAndOtherwiseSelectsEverything) {
     EXPECT_EQ(ed.message(), U"All selected.");
 
     set_doc({U""});
-    ed._sel_anchor.reset();
+    EditorAccess::_sel_anchor(ed).reset();
     ed.do_select_all();
     EXPECT_EQ(ed.message(), U"All selected.");
     EXPECT_FALSE(ed._sel_range());
@@ -75,10 +75,10 @@ TEST_F(SelectTest, DeletingKeepsTheSurvivingSpansAndIsOneUndoStep) {
     EXPECT_EQ(doc(), (std::vector<std::u32string>{U"afg"}));
     EXPECT_EQ(spans(0), (SpanList{{1, 2, 1}}));
     EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(0, 1));
-    EXPECT_FALSE(ed._sel_anchor);
+    EXPECT_FALSE(ed._sel_anchor());
     EXPECT_TRUE(ed.modified());
     EXPECT_EQ(ed.message(), U"");
-    EXPECT_EQ(ed._undo_stack.size(), 1u);
+    EXPECT_EQ(ed._undo_stack().size(), 1u);
 
     ed.do_undo();
     EXPECT_EQ(doc(), (std::vector<std::u32string>{U"abc", U"defg"}));
@@ -91,8 +91,8 @@ TEST_F(SelectTest, DeletingWithoutASelectionDoesNothing) {
     select(0, 1, 0, 1);
     ed._delete_selection();
     EXPECT_EQ(doc(), (std::vector<std::u32string>{U"abc"}));
-    EXPECT_TRUE(ed._sel_anchor);
-    EXPECT_TRUE(ed._undo_stack.empty());
+    EXPECT_TRUE(ed._sel_anchor());
+    EXPECT_TRUE(ed._undo_stack().empty());
 }
 
 TEST_F(SelectTest, DeletingLinesDropsTheirPageBreaksAndMovesTheLaterOnes) {
@@ -116,12 +116,12 @@ TEST_F(SelectTest, DeletingLinesDropsTheirPageBreaksAndMovesTheLaterOnes) {
 
 TEST_F(SelectTest, DeletingUnfoldsSelectedHeadersAndFoldsBelowFollowTheirLines) {
     set_doc({U"# A", U"a", U"# B", U"b", U"# C", U"c"});
-    ed._folded_chapters = {0, 2, 4};
+    EditorAccess::_folded_chapters(ed) = {0, 2, 4};
     select(1, 1, 2, 0);  // reaches only column 0 of "# B"
     ed._delete_selection();
     EXPECT_EQ(doc(), (std::vector<std::u32string>{U"# A", U"a# B", U"b", U"# C", U"c"}));
     // "# A" opens too: the cursor, at the joined line, would rest in its body.
-    EXPECT_EQ(ed._folded_chapters, (std::set<int>{3}));
+    EXPECT_EQ(ed._folded_chapters(), (std::set<int>{3}));
 }
 
 TEST_F(SelectTest, FormattingTogglesABitOverTheWholeSelection) {
@@ -149,7 +149,7 @@ TEST_F(SelectTest, FormattingTogglesABitOverTheWholeSelection) {
         ed._apply_fmt_to_selection(c.bit);
         EXPECT_EQ(spans(0), c.after) << utf8_encode(c.line) << " " << c.a << ".." << c.b;
         EXPECT_EQ(ed.message(), c.msg);
-        EXPECT_FALSE(ed._sel_anchor);
+        EXPECT_FALSE(ed._sel_anchor());
         EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(0, c.b));
         EXPECT_EQ(ed._cur_fmt, 0);
     }
@@ -162,7 +162,7 @@ TEST_F(SelectTest, FormattingSeveralLinesIsOneUndoStep) {
     EXPECT_EQ(spans(0), (SpanList{{3, 6, 1}}));
     EXPECT_EQ(spans(1), SpanList{});
     EXPECT_EQ(spans(2), (SpanList{{0, 2, 1}}));
-    EXPECT_EQ(ed._undo_stack.size(), 1u);
+    EXPECT_EQ(ed._undo_stack().size(), 1u);
     ed.do_undo();
     EXPECT_EQ(spans(0), SpanList{});
     EXPECT_EQ(spans(2), (SpanList{{2, 1, 1}}));
@@ -170,13 +170,13 @@ TEST_F(SelectTest, FormattingSeveralLinesIsOneUndoStep) {
 
 TEST_F(SelectTest, FormattingOnlyALineBreakChangesNoSpanButIsAStep) {
     set_doc({U"abc", U"def"}, {{{0, 3, 2}}, {}});
-    ed._folded_chapters = {};
+    EditorAccess::_folded_chapters(ed) = {};
     select(0, 3, 1, 0);
     ed._apply_fmt_to_selection(FMT_BOLD);
     EXPECT_EQ(spans(0), (SpanList{{0, 3, 2}}));
     EXPECT_EQ(ed.message(), U"Bold off on selection");
     EXPECT_TRUE(ed.modified());
-    EXPECT_EQ(ed._undo_stack.size(), 1u);
+    EXPECT_EQ(ed._undo_stack().size(), 1u);
 }
 
 TEST_F(SelectTest, UndoOfASelectionEditHoldsOnlyTheLinesItChanged) {
@@ -184,8 +184,8 @@ TEST_F(SelectTest, UndoOfASelectionEditHoldsOnlyTheLinesItChanged) {
     const Line changed = ed.lines()[0], untouched = ed.lines()[2];
     select(0, 0, 0, 2);
     ed._apply_fmt_to_selection(FMT_ITALIC);
-    ASSERT_EQ(ed._undo_stack.back().before.block.lines.size(), 1u);
-    EXPECT_TRUE(ed._undo_stack.back().before.block.lines[0].same(changed));
+    ASSERT_EQ(ed._undo_stack().back().before.block.lines.size(), 1u);
+    EXPECT_TRUE(ed._undo_stack().back().before.block.lines[0].same(changed));
     EXPECT_TRUE(ed.lines()[2].same(untouched));
 }
 
