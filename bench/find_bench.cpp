@@ -43,7 +43,7 @@ public:
         const std::size_t target = text.lines.size() - 5;
         text.lines.set(target, U"and the lighthouse keeper " + text.lines[target].str());
         quorbel::test::take_document(*ed, std::move(text));
-        ed->search_term = U"lighthouse";
+        EditorAccess::search_term(*ed) = U"lighthouse";
         ed->_invalidate_map();
         ed->_build_screen_map();
     }
@@ -78,7 +78,7 @@ bool holds(std::basic_string_view<Char> piece, std::basic_string_view<Char> term
 void BM_FindNearEndBaseline(benchmark::State& state) {
     Novel novel;
     const Editor& ed = *novel.ed;
-    const std::u32string_view term = ed.search_term;
+    const std::u32string_view term = ed.search_term();
     // Its code points all lie below U+0100.
     const std::string narrow_term(term.begin(), term.end());
     const std::u16string half_term(term.begin(), term.end());

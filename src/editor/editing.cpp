@@ -27,7 +27,7 @@ int Editor::_fmt_at(int ly, int col) const {
     return fmt;
 }
 
-void Editor::_sync_cur_fmt() { _cur_fmt = _fmt_at(cy_, std::max(0, cx_ - 1)); }
+void Editor::_sync_cur_fmt() { cur_fmt_ = _fmt_at(cy_, std::max(0, cx_ - 1)); }
 
 bool Editor::_replace_lines(int lo, int hi, LineBlock with) {
     LineReplacement one{lo, hi, std::move(with)};
@@ -110,7 +110,7 @@ std::optional<int> Editor::_folded_header_above(int ly) const {
 void Editor::insert_char(char32_t ch) {
     LineBlock b = doc_.block(cy_, cy_ + 1);
     b.lines[0] = lines()[cy_].replaced(static_cast<std::size_t>(cx_), 0, std::u32string_view(&ch, 1));
-    b.spans[0] = _fmt_insert_char(cy_, cx_, _cur_fmt);
+    b.spans[0] = _fmt_insert_char(cy_, cx_, cur_fmt_);
     if (!_replace_lines(cy_, cy_ + 1, std::move(b))) return;
     _set_cursor(cy_, cx_ + 1);
     message_.clear();

@@ -49,7 +49,7 @@ Editor::Editor(Screen& screen, std::optional<std::string> path) : stdscr(screen)
     const Settings& cfg = _settings.values();
     _cursor_decscusr = cursor_decscusr(cfg);
     stdscr.set_cursor_visible(1);
-    _typewriter = typewriter_setting(cfg);
+    typewriter_ = typewriter_setting(cfg);
     const int* help = _km.find("_help_key");
     const int* action = _km.find("_action_key");
     _key_help = help ? *help : KEY_CTRL_SPACE;
@@ -65,7 +65,7 @@ void Editor::_take_document(DocumentContent doc, std::optional<std::string> path
     doc_ = Document(std::move(doc));
     filepath_ = std::move(path);
     cx_ = cy_ = 0;
-    _preferred_col.reset();
+    preferred_col_.reset();
     scroll_y_ = 0;
     sel_anchor_.reset();
     folded_chapters_.clear();
@@ -77,7 +77,7 @@ void Editor::_take_document(DocumentContent doc, std::optional<std::string> path
     _filepath_unread = false;
     _invalidate_map();
     _word_counts.invalidate();
-    _cur_fmt = 0;
+    cur_fmt_ = 0;
 }
 
 void Editor::_load_startup_document() {

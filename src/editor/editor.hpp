@@ -64,8 +64,8 @@ public:
     // The cursor, set through _set_cursor everywhere outside src/editor.
     int cx() const { return cx_; }  // column, in code points
     int cy() const { return cy_; }  // line
-    std::optional<int> _preferred_col;  // goal column of vertical moves, within the row
-    int _cur_fmt = 0;                   // format of the next typed character
+    const std::optional<int>& _preferred_col() const { return preferred_col_; }  // goal column of vertical moves, within the row
+    int _cur_fmt() const { return cur_fmt_; }  // format of the next typed character
     // Whether the document differs from what was last read or written; only a save clears it.
     bool modified() const { return modified_; }
     const UndoStack& _undo_stack() const { return undo_stack_; }
@@ -80,6 +80,8 @@ private:
     Document doc_;
     int cx_ = 0;
     int cy_ = 0;
+    std::optional<int> preferred_col_;
+    int cur_fmt_ = 0;
     bool modified_ = false;
     UndoStack undo_stack_;
     UndoStack redo_stack_;
@@ -152,13 +154,15 @@ public:
 
     // ===== Screen layout, scrolling and chapter folding (src/layout) =====
     int scroll_y() const { return scroll_y_; }  // first shown row of the screen map (separators not counted)
-    int _bar_state = 0;         // 0 both bars, 1 status bar only, 2 neither, 3 title bar only
-    bool _typewriter = false;   // the cursor's row stays on text row max(0, edit_rows() - 2)
+    int _bar_state() const { return bar_state_; }  // 0 both bars, 1 status bar only, 2 neither, 3 title bar only
+    bool _typewriter() const { return typewriter_; }  // the cursor's row stays on text row max(0, edit_rows() - 2)
     const LineSet& _folded_chapters() const { return folded_chapters_; }  // header lines of folded chapters
     const ScreenMap& _map() const { return map_; }
 
 private:
     int scroll_y_ = 0;
+    int bar_state_ = 0;
+    bool typewriter_ = false;
     LineSet folded_chapters_;
     ScreenMap map_;  // follows the changes that _apply_change notes to it
 
@@ -349,11 +353,13 @@ public:
     Utf8Assembler _fb_utf8_buf;  // a character still being typed into the name field
 
     // ===== Selection, clipboard and search (src/select) =====
-    std::u32string search_term;
+    // The term of the last search, offered by the next.
+    const std::u32string& search_term() const { return search_term_; }
     const std::optional<std::pair<int, int>>& _sel_anchor() const { return sel_anchor_; }  // (line, column)
 
 private:
     std::optional<std::pair<int, int>> sel_anchor_;
+    std::u32string search_term_;
 
 public:
 

@@ -31,7 +31,7 @@ int Editor::_line_after(int ly) const {
 void Editor::move(int key) {
     switch (key) {
     case KEY_LEFT:
-        _preferred_col.reset();
+        preferred_col_.reset();
         if (cx_ > 0) {
             --cx_;
         } else if (const int t = _line_before(cy_); t >= 0) {
@@ -40,7 +40,7 @@ void Editor::move(int key) {
         }
         break;
     case KEY_RIGHT:
-        _preferred_col.reset();
+        preferred_col_.reset();
         if (cx_ < length(lines()[cy_])) {
             ++cx_;
         } else if (const int t = _line_after(cy_); t >= 0) {
@@ -55,7 +55,7 @@ void Editor::move(int key) {
         const int r = _logical_to_screen_row(cy_, cx_, map);
         const int target = key == KEY_UP ? r - 1 : r + 1;
         if (target < 0 || target >= n || r >= n) break;
-        if (!_preferred_col) _preferred_col = cx_ - map[r].offset;
+        if (!preferred_col_) preferred_col_ = cx_ - map[r].offset;
         const ScreenRow& row = map[target];
         // A row that ends at a hard cut has no position of its own after its last character:
         // that position is the next row's first, so the cursor stops one short of it.
@@ -63,15 +63,15 @@ void Editor::move(int key) {
         if (target + 1 < n && map[target + 1].line_index == row.line_index)
             row_end = std::min(row_end, map[target + 1].offset - 1);
         cy_ = row.line_index;
-        cx_ = std::min({row.offset + *_preferred_col, row_end, length(lines()[cy_])});
+        cx_ = std::min({row.offset + *preferred_col_, row_end, length(lines()[cy_])});
         break;
     }
     case KEY_HOME:
-        _preferred_col.reset();
+        preferred_col_.reset();
         cx_ = 0;
         break;
     case KEY_END:
-        _preferred_col.reset();
+        preferred_col_.reset();
         cx_ = length(lines()[cy_]);
         break;
     case KEY_PPAGE:
@@ -80,12 +80,12 @@ void Editor::move(int key) {
         const int n = static_cast<int>(map.size());
         const int r = _logical_to_screen_row(cy_, cx_, map);
         if (r >= n) break;
-        if (!_preferred_col) _preferred_col = cx_ - map[r].offset;
+        if (!preferred_col_) preferred_col_ = cx_ - map[r].offset;
         // A terminal too short for any text row still pages by one row.
         const int step = std::max(1, edit_rows());
         const int target = std::clamp(key == KEY_PPAGE ? r - step : r + step, 0, n - 1);
         cy_ = map[target].line_index;
-        cx_ = std::min(map[target].offset + *_preferred_col, length(lines()[cy_]));
+        cx_ = std::min(map[target].offset + *preferred_col_, length(lines()[cy_]));
         break;
     }
     default:

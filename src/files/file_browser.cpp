@@ -158,10 +158,10 @@ private:
 
 }  // namespace
 
-std::string browser_start_dir(const std::string& filepath_) {
+std::string browser_start_dir(const std::string& filepath) {
     std::error_code ec;
-    const auto slash = filepath_.rfind('/');
-    if (slash != std::string::npos) return normalised_absolute(slash == 0 ? "/" : filepath_.substr(0, slash));
+    const auto slash = filepath.rfind('/');
+    if (slash != std::string::npos) return normalised_absolute(slash == 0 ? "/" : filepath.substr(0, slash));
     const fs::path cwd = fs::current_path(ec);
     return ec ? std::string("/") : normalised_absolute(cwd);
 }

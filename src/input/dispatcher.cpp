@@ -24,8 +24,8 @@ void Editor::_toggle_format(int bit) {
         _apply_fmt_to_selection(bit);
         return;
     }
-    _cur_fmt ^= bit;
-    _show_message(std::u32string(bold ? U"Bold " : U"Italic ") + ((_cur_fmt & bit) ? U"on" : U"off"));
+    cur_fmt_ ^= bit;
+    _show_message(std::u32string(bold ? U"Bold " : U"Italic ") + ((cur_fmt_ & bit) ? U"on" : U"off"));
 }
 
 void Editor::_toggle_mark() {
@@ -44,7 +44,7 @@ void Editor::_page_break_command() {
         return;
     }
     _sel_clear();
-    _preferred_col.reset();
+    preferred_col_.reset();
     insert_pagebreak();
 }
 

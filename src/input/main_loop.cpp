@@ -166,22 +166,22 @@ void Editor::_route_key(int key) {
             delete_char();
         }
     } else if (key == KEY_CTRL_LEFT || key == KEY_CTRL_RIGHT) {
-        _preferred_col.reset();
+        preferred_col_.reset();
         key == KEY_CTRL_LEFT ? _word_left() : _word_right();
         _sync_cur_fmt();
     } else if (key == KEY_CTRL_SHIFT_LEFT || key == KEY_CTRL_SHIFT_RIGHT) {
         _sel_start();
-        _preferred_col.reset();
+        preferred_col_.reset();
         key == KEY_CTRL_SHIFT_LEFT ? _word_left() : _word_right();
     } else if (key == KEY_SHIFT_LEFT || key == KEY_SHIFT_RIGHT) {
         _sel_start();
-        _preferred_col.reset();
+        preferred_col_.reset();
         move(key == KEY_SHIFT_LEFT ? KEY_LEFT : KEY_RIGHT);
     } else if (key == KEY_SHIFT_UP || key == KEY_SHIFT_DOWN) {
         _sel_start();
         move(key == KEY_SHIFT_UP ? KEY_UP : KEY_DOWN);
     } else if (is_cursor_key(key)) {
-        if (key != KEY_UP && key != KEY_DOWN && key != KEY_PPAGE && key != KEY_NPAGE) _preferred_col.reset();
+        if (key != KEY_UP && key != KEY_DOWN && key != KEY_PPAGE && key != KEY_NPAGE) preferred_col_.reset();
         move(key);
     } else if (key == KEY_RESIZE) {
         // The next pass draws at the new size.
@@ -192,7 +192,7 @@ void Editor::_route_key(int key) {
         insert_newline();
     } else if (key >= 32 && key <= 127) {
         _sel_clear();
-        _preferred_col.reset();
+        preferred_col_.reset();
         insert_char(static_cast<char32_t>(key));
     } else if (key >= 128 && key <= 255) {
         _type_utf8_byte(key);
@@ -200,7 +200,7 @@ void Editor::_route_key(int key) {
 }
 
 void Editor::_type_utf8_byte(int byte) {
-    _preferred_col.reset();
+    preferred_col_.reset();
     if (const auto ch = _utf8_buf.add(static_cast<unsigned char>(byte))) insert_char(*ch);
 }
 

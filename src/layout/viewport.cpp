@@ -7,7 +7,7 @@
 
 namespace quorbel {
 
-int Editor::edit_rows() const { return rows() - bar_rows(_bar_state); }
+int Editor::edit_rows() const { return rows() - bar_rows(bar_state_); }
 
 int Editor::_first_row_at_display_line(const ScreenRows& sm, int t) const {
     int lo = 0;
@@ -26,7 +26,7 @@ void Editor::_ensure_cursor_visible() {
     const int c = _logical_to_screen_row(cy_, cx_, sm);
     const int p = c + _count_separators(sm, 0, c + 1);
     scroll_y_ = std::clamp(scroll_y_, 0, std::max(0, n - 1));
-    if (_typewriter) {
+    if (typewriter_) {
         const int t = p - std::max(0, edit_rows() - 2);
         scroll_y_ = t <= 0 ? 0 : _first_row_at_display_line(sm, t);
     } else {
@@ -48,8 +48,8 @@ void Editor::_place_cursor() {
     const int o = c < n ? sm[static_cast<std::size_t>(c)].offset : 0;
     // In typewriter mode the text area puts the cursor's row on the typewriter row whatever the
     // scroll position, also in a frame drawn before the view was scrolled.
-    int y = _typewriter ? std::max(0, edit_rows() - 2) : c - scroll_y_ + _count_separators(sm, scroll_y_, c + 1);
-    if (title_bar_shown(_bar_state)) ++y;
+    int y = typewriter_ ? std::max(0, edit_rows() - 2) : c - scroll_y_ + _count_separators(sm, scroll_y_, c + 1);
+    if (title_bar_shown(bar_state_)) ++y;
     int x = cx_ - o + TEXT_MARGIN;
     if (cy_ >= 0 && cy_ < static_cast<int>(lines().size())) {
         // The cursor stands on its character's cell: the row's text before it is counted in cells.
@@ -60,20 +60,20 @@ void Editor::_place_cursor() {
         line.for_each_piece(from, to - from, [&](std::u32string_view piece) { x += cells_of(piece); });
         if (c < n && o > 0 && is_list_item(line)) x += LIST_INDENT;
     }
-    const int bottom = status_bar_shown(_bar_state) ? rows() - 1 : rows();
+    const int bottom = status_bar_shown(bar_state_) ? rows() - 1 : rows();
     if (y >= 0 && y < bottom && x >= 0 && x < cols()) stdscr.move_cursor(y, x);
 }
 
 void Editor::do_toggle_bars() {
-    _bar_state = (_bar_state + 1) % 4;
+    bar_state_ = (bar_state_ + 1) % 4;
     _invalidate_map();
     _ensure_cursor_visible();
 }
 
 void Editor::do_typewriter_toggle() {
-    _typewriter = !_typewriter;
-    _show_message(std::u32string(U"Typewriter mode ") + (_typewriter ? U"ON" : U"off"));
-    _settings.remember("typewriter", std::string(_typewriter ? "yes" : "no"));
+    typewriter_ = !typewriter_;
+    _show_message(std::u32string(U"Typewriter mode ") + (typewriter_ ? U"ON" : U"off"));
+    _settings.remember("typewriter", std::string(typewriter_ ? "yes" : "no"));
     _ensure_cursor_visible();
 }
 

@@ -39,7 +39,7 @@ struct RowSpan {
 void Editor::_draw_text() {
     const ScreenRows& sm = _build_screen_map();
     const int n = static_cast<int>(sm.size());
-    const int top = title_bar_shown(_bar_state) ? 1 : 0;
+    const int top = title_bar_shown(bar_state_) ? 1 : 0;
     const int limit = edit_rows();
     const int right = cols() - TEXT_MARGIN;  // first column text never reaches
     const Attr marker_attr = attr_pair(PAIR_MARKER) | ATTR_DIM;
@@ -117,7 +117,7 @@ void Editor::_draw_text() {
     // Typewriter mode holds the cursor's row on text row T: rows move down by the blank lead, or
     // rows above are left out while the lead is negative.
     bool hide_first_separator = false;
-    if (_typewriter) {
+    if (typewriter_) {
         const int c = _logical_to_screen_row(cy_, cx_, sm);
         int lead = std::max(0, limit - 2) - (c - scroll_y_) - _count_separators(sm, scroll_y_, c + 1);
         while (lead < 0 && idx >= 0 && idx < n) {

@@ -16,9 +16,9 @@ std::u32string Editor::_title_text() const {
     }
     const std::u32string zoom = U"zoom " + font_zoom->zoom_label();
     std::u32string flags;
-    if (_cur_fmt & FMT_BOLD) flags += U" │ B";
-    if (_cur_fmt & FMT_ITALIC) flags += U" │ I";
-    if (_typewriter) flags += U" │ TW";
+    if (cur_fmt_ & FMT_BOLD) flags += U" │ B";
+    if (cur_fmt_ & FMT_ITALIC) flags += U" │ I";
+    if (typewriter_) flags += U" │ TW";
     return U" Quorbel " + utf8_decode(PROGRAM_VERSION) + U" │ " + name + (modified_ ? U" *" : U"  ") + U"│ " + zoom + flags +
            U" │";
 }

@@ -213,7 +213,7 @@ void Editor::do_paste() {
             b.spans[0] = merge_spans(joined);
         } else {
             SpanList spans = fmt_lines()[iy];
-            for (int i = 0; i < len; ++i) spans = insert_char_spans(spans, x + i, _cur_fmt);
+            for (int i = 0; i < len; ++i) spans = insert_char_spans(spans, x + i, cur_fmt_);
             b.spans[0] = std::move(spans);
         }
         end_x = x + len;

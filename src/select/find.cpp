@@ -28,7 +28,7 @@ void Editor::_find_prev(int start_row, int start_col) { _find_step(start_row, st
 // start line's other part comes last, after the wrap, so an occurrence on the far side of the
 // cursor (or under it, when it is the only one) is still found.
 void Editor::_find_step(int start_row, int start_col, bool forward) {
-    const std::u32string& term = search_term;
+    const std::u32string& term = search_term_;
     const int n = static_cast<int>(lines().size());
     if (term.empty()) return;
     const int row = ((start_row % n) + n) % n;
@@ -58,11 +58,11 @@ void Editor::_show_found(int row, int col) {
     _set_cursor(row, col);
     _sync_cur_fmt();
     _ensure_cursor_visible();
-    _show_message(U"Found '" + search_term + U"' at line " + number_text(row + 1) + U"  (\u2190 prev  \u2192 next)");
+    _show_message(U"Found '" + search_term_ + U"' at line " + number_text(row + 1) + U"  (\u2190 prev  \u2192 next)");
 }
 
 void Editor::_find_navigate_loop() {
-    while (!search_term.empty()) {
+    while (!search_term_.empty()) {
         draw();
         const int key = _read_key();
         if (key == KEY_RIGHT) {

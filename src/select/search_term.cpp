@@ -3,7 +3,7 @@
 namespace quorbel {
 
 std::optional<std::u32string> Editor::_ask_search_term(std::u32string_view cancelled) {
-    std::optional<std::u32string> answer = _prompt(U"Find: ", search_term);
+    std::optional<std::u32string> answer = _prompt(U"Find: ", search_term_);
     if (!answer) {
         _show_message(std::u32string(cancelled));
         return std::nullopt;
@@ -12,7 +12,7 @@ std::optional<std::u32string> Editor::_ask_search_term(std::u32string_view cance
         _show_message(U"Empty search term.");
         return std::nullopt;
     }
-    search_term = *answer;
+    search_term_ = *answer;
     return answer;
 }
 

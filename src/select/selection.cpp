@@ -32,7 +32,7 @@ void Editor::do_select_all() {
     }
     sel_anchor_ = std::pair{0, 0};
     _set_cursor(last, end_col);
-    _preferred_col.reset();
+    preferred_col_.reset();
     _show_message(U"All selected.");
 }
 

@@ -21,6 +21,11 @@ struct EditorAccess {
     static UndoStack& _redo_stack(Editor& ed) { return ed.redo_stack_; }
     static LineSet& _folded_chapters(Editor& ed) { return ed.folded_chapters_; }
     static std::optional<std::pair<int, int>>& _sel_anchor(Editor& ed) { return ed.sel_anchor_; }
+    static std::optional<int>& _preferred_col(Editor& ed) { return ed.preferred_col_; }
+    static int& _cur_fmt(Editor& ed) { return ed.cur_fmt_; }
+    static int& _bar_state(Editor& ed) { return ed.bar_state_; }
+    static bool& _typewriter(Editor& ed) { return ed.typewriter_; }
+    static std::u32string& search_term(Editor& ed) { return ed.search_term_; }
 };
 
 }  // namespace quorbel

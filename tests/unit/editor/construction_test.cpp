@@ -46,7 +46,7 @@ TEST_F(ConstructionTest, WithoutAPathTheDocumentIsEmptyAndUntouched) {
     EXPECT_EQ(ed.fmt_lines().size(), 1u);
     EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(0, 0));
     EXPECT_FALSE(ed.modified());
-    EXPECT_EQ(ed._cur_fmt, 0);
+    EXPECT_EQ(ed._cur_fmt(), 0);
     EXPECT_TRUE(ed._map().stale());
     EXPECT_TRUE(ed._map().separator_prefix().empty());
     ed.do_undo();
@@ -105,7 +105,7 @@ TEST_F(ConstructionTest, AnOdtDocumentKeepsItsFormattingAndPageBreaks) {
     Editor ed(screen, (dir / "Novel.odt").string());
     EXPECT_EQ(ed.fmt_lines()[0].get(), spans[0]);
     EXPECT_EQ(ed.pagebreak_lines(), breaks);
-    EXPECT_EQ(ed._cur_fmt, 0);  // not taken from the text until the cursor moves
+    EXPECT_EQ(ed._cur_fmt(), 0);  // not taken from the text until the cursor moves
 }
 
 TEST_F(ConstructionTest, MissingSettingsAreWrittenBackOnce) {
@@ -125,7 +125,7 @@ TEST_F(ConstructionTest, AnUnwritableSettingsFileStillGivesTheDefaults) {
     fs::create_directories(SETTINGS_PATH());  // a directory where the file should be
     Editor ed(screen, std::nullopt);
     EXPECT_EQ(ed._cursor_decscusr, 1);
-    EXPECT_FALSE(ed._typewriter);
+    EXPECT_FALSE(ed._typewriter());
     EXPECT_TRUE(ed._hide_dotfiles);
     EXPECT_EQ(ed.message(), U"");
 }
@@ -154,7 +154,7 @@ TEST_F(ConstructionTest, ViewOptionsFromTheSettings) {
         write_settings("[settings]\n" + c.settings);
         Editor ed(screen, std::nullopt);
         EXPECT_EQ(ed._cursor_decscusr, c.decscusr) << c.settings;
-        EXPECT_EQ(ed._typewriter, c.typewriter) << c.settings;
+        EXPECT_EQ(ed._typewriter(), c.typewriter) << c.settings;
         EXPECT_EQ(ed._hide_dotfiles, c.hide_dotfiles) << c.settings;
     }
 }

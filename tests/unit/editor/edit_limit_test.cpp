@@ -66,7 +66,7 @@ protected:
         ASSERT_EQ(ed._doc().length(), DOCUMENT_MAX_CHARS - room);
         at(first_tail_ + y, x);
         EditorAccess::modified(ed) = false;
-        ed.search_term.clear();
+        EditorAccess::search_term(ed).clear();
         EditorAccess::_undo_stack(ed).clear();
         EditorAccess::_redo_stack(ed).clear();
         EditorAccess::_redo_stack(ed).push(UndoSnapshot{});  // a redo that a refused edit must not drop

@@ -22,16 +22,16 @@ TEST_F(DocumentTest, TypingIntoAnEmptyDocumentIsOneStepPerCharacter) {
 TEST_F(DocumentTest, TypingWithAFormatInsideAndAtTheEdgesOfSpans) {
     set_doc({U"abc"}, {{{0, 3, 1}}});
     at(0, 3);
-    ed._cur_fmt = 1;
+    EditorAccess::_cur_fmt(ed) = 1;
     ed.insert_char(U'd');  // extends the bold span
-    ed._cur_fmt = 2;
+    EditorAccess::_cur_fmt(ed) = 2;
     ed.insert_char(U'e');  // touches it, separate span
     at(0, 1);
     ed.insert_char(U'X');  // italic inside bold: overlap
     EXPECT_EQ(doc(), Doc{U"aXbcde"});
     EXPECT_EQ(spans(0), (Spans{{0, 5, 1}, {1, 2, 2}, {5, 6, 2}}));
     EXPECT_EQ(ed._fmt_at(0, 1), 3);
-    EXPECT_EQ(ed._cur_fmt, 2);  // typing keeps the typing format
+    EXPECT_EQ(ed._cur_fmt(), 2);  // typing keeps the typing format
 }
 
 TEST_F(DocumentTest, EnterSplitsTextSpansAndRenumbersBreaksAndFolds) {

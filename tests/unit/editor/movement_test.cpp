@@ -35,17 +35,17 @@ TEST_F(MovementTest, HorizontalMovesForgetTheGoalColumnAndEveryMoveSyncsTheForma
     set_doc({U"ab"}, {{{0, 1, 1}}});
     for (int key : {KEY_LEFT, KEY_RIGHT, KEY_HOME, KEY_END}) {
         at(0, 0);
-        ed._preferred_col = 5;
-        ed._cur_fmt = 2;
+        EditorAccess::_preferred_col(ed) = 5;
+        EditorAccess::_cur_fmt(ed) = 2;
         ed.move(key);
-        EXPECT_FALSE(ed._preferred_col.has_value()) << key;
+        EXPECT_FALSE(ed._preferred_col().has_value()) << key;
     }
     at(0, 1);
-    ed._preferred_col = 5;
+    EditorAccess::_preferred_col(ed) = 5;
     ed.move('A');  // not a cursor key
     EXPECT_EQ(pos(), Pos(0, 1));
-    EXPECT_EQ(ed._preferred_col, 5);
-    EXPECT_EQ(ed._cur_fmt, 1);
+    EXPECT_EQ(ed._preferred_col(), 5);
+    EXPECT_EQ(ed._cur_fmt(), 1);
 }
 
 TEST_F(MovementTest, WordMovesStopAtWordStarts) {
@@ -145,36 +145,36 @@ protected:
 TEST_F(VerticalMoveTest, UpAndDownKeepTheGoalColumnWithinTheRow) {
     EXPECT_EQ(after(KEY_UP, {0, 12}), Pos(0, 2));
     at(0, 8);
-    ed._preferred_col.reset();
+    EditorAccess::_preferred_col(ed).reset();
     ed.move(KEY_DOWN);
     EXPECT_EQ(pos(), Pos(0, 14));  // row 1 is short: end of line 0
     ed.move(KEY_DOWN);
     EXPECT_EQ(pos(), Pos(1, 8));  // the goal column survived
     ed.move(KEY_DOWN);
     EXPECT_EQ(pos(), Pos(2, 8));
-    EXPECT_EQ(ed._preferred_col, 8);
-    ed._preferred_col.reset();
+    EXPECT_EQ(ed._preferred_col(), 8);
+    EditorAccess::_preferred_col(ed).reset();
     EXPECT_EQ(after(KEY_UP, {2, 9}), Pos(1, 9));
-    ed._preferred_col.reset();
+    EditorAccess::_preferred_col(ed).reset();
     EXPECT_EQ(after(KEY_UP, {1, 10}), Pos(0, 14));
     ed.move(KEY_UP);
     EXPECT_EQ(pos(), Pos(0, 9));  // the consumed space belongs to row 0
 }
 
 TEST_F(VerticalMoveTest, AtTheFirstAndLastRowsNothingMovesAndTheGoalIsKept) {
-    ed._preferred_col = 4;
+    EditorAccess::_preferred_col(ed) = 4;
     EXPECT_EQ(after(KEY_UP, {0, 3}), Pos(0, 3));
     EXPECT_EQ(after(KEY_DOWN, {2, 23}), Pos(2, 23));
-    EXPECT_EQ(ed._preferred_col, 4);
-    ed._preferred_col.reset();
+    EXPECT_EQ(ed._preferred_col(), 4);
+    EditorAccess::_preferred_col(ed).reset();
     after(KEY_UP, {0, 3});
-    EXPECT_FALSE(ed._preferred_col.has_value());
+    EXPECT_FALSE(ed._preferred_col().has_value());
 }
 
 TEST_F(VerticalMoveTest, UpAndDownStayOnAHardCutRow) {
-    ed._preferred_col.reset();
+    EditorAccess::_preferred_col(ed).reset();
     EXPECT_EQ(after(KEY_DOWN, {1, 10}), Pos(2, 9));  // not (2, 10), which is the next row
-    ed._preferred_col.reset();
+    EditorAccess::_preferred_col(ed).reset();
     at(2, 25);
     ed.move(KEY_UP);
     EXPECT_EQ(pos(), Pos(2, 15));
@@ -185,7 +185,7 @@ TEST_F(VerticalMoveTest, UpAndDownStayOnAHardCutRow) {
 }
 
 TEST_F(VerticalMoveTest, PageMovesByTextRowsWithTheGoalColumn) {
-    ed._bar_state = 0;
+    EditorAccess::_bar_state(ed) = 0;
     screen.resize(4, 12);  // two text rows
     at(2, 23);
     ed.move(KEY_PPAGE);
@@ -196,7 +196,7 @@ TEST_F(VerticalMoveTest, PageMovesByTextRowsWithTheGoalColumn) {
     EXPECT_EQ(pos(), Pos(0, 3));
     ed.move(KEY_NPAGE);
     EXPECT_EQ(pos(), Pos(1, 3));
-    ed._preferred_col.reset();
+    EditorAccess::_preferred_col(ed).reset();
     EXPECT_EQ(after(KEY_PPAGE, {1, 10}), Pos(0, 10));  // the row's text does not bound a page move
     ed.move(KEY_NPAGE);
     ed.move(KEY_NPAGE);

@@ -123,16 +123,16 @@ TEST_F(DocumentTest, TypingFormatFollowsTheCharacterLeftOfTheCursor) {
     set_doc({U"Bold and it", U""}, {{{0, 4, 1}, {9, 11, 2}}});
     at(0, 0);
     ed._sync_cur_fmt();
-    EXPECT_EQ(ed._cur_fmt, 1);  // at column 0: the first character
+    EXPECT_EQ(ed._cur_fmt(), 1);  // at column 0: the first character
     at(0, 11);
     ed._sync_cur_fmt();
-    EXPECT_EQ(ed._cur_fmt, 2);
+    EXPECT_EQ(ed._cur_fmt(), 2);
     at(0, 5);
     ed._sync_cur_fmt();
-    EXPECT_EQ(ed._cur_fmt, 0);
+    EXPECT_EQ(ed._cur_fmt(), 0);
     at(1, 0);
     ed._sync_cur_fmt();
-    EXPECT_EQ(ed._cur_fmt, 0);
+    EXPECT_EQ(ed._cur_fmt(), 0);
 }
 
 TEST_F(DocumentTest, SpanOperationsReplaceTheStoredListInsteadOfChangingIt) {

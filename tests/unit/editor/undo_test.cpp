@@ -139,7 +139,7 @@ TEST_F(DocumentTest, UndoOfAJoinRestoresBothLinesSpansAndTheBreak) {
     EXPECT_EQ(spans(1), (Spans{{1, 2, 2}}));
     EXPECT_EQ(ed.pagebreak_lines(), (std::set<int>{1}));
     EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(1, 0));
-    EXPECT_EQ(ed._cur_fmt, 0);  // the first character of the line is plain
+    EXPECT_EQ(ed._cur_fmt(), 0);  // the first character of the line is plain
 }
 
 TEST_F(DocumentTest, UndoAndRedoMarkModifiedAndSyncTheTypingFormat) {
@@ -149,7 +149,7 @@ TEST_F(DocumentTest, UndoAndRedoMarkModifiedAndSyncTheTypingFormat) {
     EditorAccess::modified(ed) = false;
     ed.do_undo();
     EXPECT_TRUE(ed.modified());
-    EXPECT_EQ(ed._cur_fmt, 2);
+    EXPECT_EQ(ed._cur_fmt(), 2);
 }
 
 TEST_F(DocumentTest, FoldsFollowTheirHeadersThroughUndoAndRedo) {

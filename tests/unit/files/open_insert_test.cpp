@@ -20,8 +20,8 @@ TEST_F(FilesTest, OpenGivesTheNewDocumentAFreshView) {
     set_spans(ed, 1, SpanList{{0, 2, FMT_ITALIC}});
     EditorAccess::_folded_chapters(ed) = {0};
     EditorAccess::_sel_anchor(ed) = std::pair{1, 1};
-    ed._preferred_col = 3;
-    ed.search_term = U"term";
+    EditorAccess::_preferred_col(ed) = 3;
+    EditorAccess::search_term(ed) = U"term";
     EditorAccess::cy(ed) = 2;
     ed.insert_char(U'x');
     ed.do_undo();
@@ -36,8 +36,8 @@ TEST_F(FilesTest, OpenGivesTheNewDocumentAFreshView) {
     EXPECT_TRUE(ed._undo_stack().empty() && ed._redo_stack().empty());
     EXPECT_EQ(ed._sel_anchor(), std::nullopt);
     EXPECT_TRUE(ed._folded_chapters().empty());
-    EXPECT_EQ(ed._preferred_col, std::nullopt);
-    EXPECT_EQ(ed.search_term, U"term");
+    EXPECT_EQ(ed._preferred_col(), std::nullopt);
+    EXPECT_EQ(ed.search_term(), U"term");
     EXPECT_EQ(screen.cursor_visibility, 1);
     EXPECT_TRUE(all_read());
 }

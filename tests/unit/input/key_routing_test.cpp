@@ -49,11 +49,11 @@ TEST_F(KeyRouting, CommandModeArmsOnLoneEscAndConsumesTheNextKey) {
 
     ed._route_key(27);
     ed._route_key('B');
-    EXPECT_EQ(ed._cur_fmt, FMT_BOLD);
+    EXPECT_EQ(ed._cur_fmt(), FMT_BOLD);
     EXPECT_EQ(ed.message(), U"Bold on");
     ed._route_key(2);  // Ctrl+B
     EXPECT_EQ(ed.message(), U"Bold off");
-    EXPECT_EQ(ed._cur_fmt, 0);
+    EXPECT_EQ(ed._cur_fmt(), 0);
 }
 
 TEST_F(KeyRouting, FoldedChapterHeaderRefusesEditingKeys) {
@@ -96,10 +96,10 @@ TEST_F(KeyRouting, PlainTextRefusesFormattingWithANotice) {
     EditorAccess::filepath(ed) = "notes.TXT";
     screen.type(" ");  // the key that closes the notice
     ed._route_key(2);
-    EXPECT_EQ(ed._cur_fmt, 0);
+    EXPECT_EQ(ed._cur_fmt(), 0);
     EditorAccess::filepath(ed) = ".md";  // no extension: not plain text
     ed._route_key(2);
-    EXPECT_EQ(ed._cur_fmt, FMT_BOLD);
+    EXPECT_EQ(ed._cur_fmt(), FMT_BOLD);
 }
 
 TEST_F(KeyRouting, DocumentJumpsOfCommandMode) {

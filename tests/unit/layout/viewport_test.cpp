@@ -27,7 +27,7 @@ int cursor_text_row(Editor& ed) {
     const auto& sm = ed._build_screen_map();
     const int c = Editor::_logical_to_screen_row(ed.cy(), ed.cx(), sm);
     const int row = c - ed.scroll_y() + ed._count_separators(sm, ed.scroll_y(), c + 1);
-    return ed._typewriter ? std::max(row, std::max(0, ed.edit_rows() - 2)) : row;
+    return ed._typewriter() ? std::max(row, std::max(0, ed.edit_rows() - 2)) : row;
 }
 
 TEST(Viewport, BarStatesGiveTextRowsAndCycle) {
@@ -37,7 +37,7 @@ TEST(Viewport, BarStatesGiveTextRowsAndCycle) {
     };
     const Case cases[] = {{0, 22, 1}, {1, 23, 0}, {2, 24, 0}, {3, 23, 1}, {0, 22, 1}};
     for (const auto& c : cases) {
-        EXPECT_EQ(f.ed._bar_state, c.state);
+        EXPECT_EQ(f.ed._bar_state(), c.state);
         EXPECT_EQ(f.ed.edit_rows(), c.edit_rows) << "state " << c.state;
         f.screen.cursor_y = -1;
         f.ed._place_cursor();
@@ -104,7 +104,7 @@ TEST(Viewport, TypewriterKeepsTheCursorOnTheSecondToLastTextRow) {
     LayoutFixture f(12, 40);  // 10 text rows, T = 8
     Editor& ed = f.ed;
     f.set_doc(numbered(40), {20, 30});
-    ed._typewriter = true;
+    EditorAccess::_typewriter(ed) = true;
     for (int y : {0, 3, 8, 9, 19, 20, 21, 30, 39}) {
         EditorAccess::cy(ed) = y;
         ed._ensure_cursor_visible();
@@ -127,7 +127,7 @@ TEST(Viewport, TypewriterKeepsTheCursorOnTheSecondToLastTextRow) {
 TEST(Viewport, TypewriterToggleShowsAndRemembersItsState) {
     LayoutFixture f;
     f.ed.do_typewriter_toggle();
-    EXPECT_TRUE(f.ed._typewriter);
+    EXPECT_TRUE(f.ed._typewriter());
     EXPECT_EQ(f.ed.message(), U"Typewriter mode ON");
     auto saved = [] {
         const Settings cfg = load_config();
@@ -136,7 +136,7 @@ TEST(Viewport, TypewriterToggleShowsAndRemembersItsState) {
     };
     EXPECT_EQ(saved(), SettingValue(true));
     f.ed.do_typewriter_toggle();
-    EXPECT_FALSE(f.ed._typewriter);
+    EXPECT_FALSE(f.ed._typewriter());
     EXPECT_EQ(f.ed.message(), U"Typewriter mode off");
     EXPECT_EQ(saved(), SettingValue(false));
 
@@ -144,7 +144,7 @@ TEST(Viewport, TypewriterToggleShowsAndRemembersItsState) {
     std::filesystem::remove_all(f.home.path() / ".config");
     std::ofstream(f.home.path() / ".config") << "not a directory";
     f.ed.do_typewriter_toggle();
-    EXPECT_TRUE(f.ed._typewriter);
+    EXPECT_TRUE(f.ed._typewriter());
     EXPECT_EQ(f.ed.message(), U"Typewriter mode ON");
 }
 
@@ -200,8 +200,8 @@ TEST(Viewport, TinyTerminalsKeepTheCursorInView) {
                 LayoutFixture f(rows, cols);
                 Editor& ed = f.ed;
                 f.set_doc(text, {0, 3, 4, 17});
-                ed._bar_state = state;
-                ed._typewriter = typewriter;
+                EditorAccess::_bar_state(ed) = state;
+                EditorAccess::_typewriter(ed) = typewriter;
                 for (int step = 0; step < 60; ++step) {
                     EditorAccess::cy(ed) = static_cast<int>(rng() % 30);
                     EditorAccess::cx(ed) = static_cast<int>(rng() % (ed.lines()[static_cast<std::size_t>(ed.cy())].size() + 1));

@@ -37,8 +37,8 @@ TEST_F(BarsTest, TitleNamesTheDocumentItsMarkZoomAndFlags) {
     for (const auto& c : cases) {
         EditorAccess::filepath(ed) = c.path;
         EditorAccess::modified(ed) = c.modified;
-        ed._cur_fmt = c.fmt;
-        ed._typewriter = c.typewriter;
+        EditorAccess::_cur_fmt(ed) = c.fmt;
+        EditorAccess::_typewriter(ed) = c.typewriter;
         EXPECT_EQ(title(), c.expected);
     }
 }
@@ -140,7 +140,7 @@ TEST_F(BarsTest, CommandHintComesBeforeTheMessageAndTheMessageBeforeThePosition)
 }
 
 TEST_F(BarsTest, BatterySegmentIsShownOnlyWhenShorterThanTheRow) {
-    ed._bar_state = 1;
+    EditorAccess::_bar_state(ed) = 1;
     const struct {
         int cols;
         const char* row;

@@ -58,7 +58,7 @@ TEST_F(SmallFrameTest, EachBarStateHasItsRows) {
     };
     for (int state = 0; state < 4; ++state) {
         set_doc({U"one", U"two"});
-        ed._bar_state = state;
+        EditorAccess::_bar_state(ed) = state;
         EXPECT_EQ(frame(), expected[state]) << "bar state " << state;
         EXPECT_EQ(screen.cursor_y, state == 0 || state == 3 ? 1 : 0) << "bar state " << state;
     }
@@ -232,7 +232,7 @@ TEST_F(FrameTest, SelectionCombinesWithBoldAndItalicInRuns) {
 
 class TypewriterTest : public FrameTest {
 protected:
-    TypewriterTest() : FrameTest(22, 40) { ed._typewriter = true; }  // 20 text rows, T = 18
+    TypewriterTest() : FrameTest(22, 40) { EditorAccess::_typewriter(ed) = true; }  // 20 text rows, T = 18
 
     void numbered(int n, std::set<int> pagebreaks = {}) {
         std::vector<std::u32string> text;
@@ -298,8 +298,8 @@ TEST_F(FrameTest, TinyScreensDrawInsideTheGridInEveryState) {
             for (bool typewriter : {false, true}) {
                 resize(s.rows, s.cols);
                 set_doc({U"hello world", U"- a list item", U"# Chapter"}, {1, 2});
-                ed._bar_state = state;
-                ed._typewriter = typewriter;
+                EditorAccess::_bar_state(ed) = state;
+                EditorAccess::_typewriter(ed) = typewriter;
                 EditorAccess::cy(ed) = 1;
                 ed._ensure_cursor_visible();
                 screen.stray_writes = 0;

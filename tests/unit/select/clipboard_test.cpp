@@ -183,7 +183,7 @@ TEST_F(ClipboardTest, OneLinePastePaths) {
         internal({U"xy"}, {{{0, 1, 2}}}, {0});
         if (c.answer) internal({U"other"}, {{}});
         at(0, c.x);
-        ed._cur_fmt = c.typing;
+        EditorAccess::_cur_fmt(ed) = c.typing;
         ed.do_paste();
         EXPECT_EQ(ed.lines()[0].size(), c.line.size() + 2) << c.what;
         EXPECT_EQ(spans(0), c.want) << c.what;

@@ -26,7 +26,7 @@ TEST_F(FindTest, FindsForwardThenStepsWithLeftAndRight) {
     EXPECT_EQ(cursor(), std::pair(0, 2));
     EXPECT_EQ(ed._pending_main_ch, 'x');
     EXPECT_EQ(ed.message(), U"Found 'aa' at line 1  (\u2190 prev  \u2192 next)");
-    EXPECT_EQ(ed.search_term, U"aa");
+    EXPECT_EQ(ed.search_term(), U"aa");
     EXPECT_TRUE(screen.input.empty());
 
     // Each further key moves from where the last one left the cursor; wrapping round the one
@@ -67,7 +67,7 @@ TEST_F(FindTest, SearchesWrapRoundTheDocument) {
     };
     for (const Case& c : cases) {
         set_doc(c.doc);
-        ed.search_term = U"ha";
+        EditorAccess::search_term(ed) = U"ha";
         at(c.from.first, c.from.second);
         if (c.forward)
             ed._find_next(ed.cy(), ed.cx() + 1);
@@ -90,12 +90,12 @@ TEST_F(FindTest, NotFoundLeavesTheCursorAndNavigationGoesOn) {
 
 TEST_F(FindTest, CancelAndEmptyTermDoNotSearch) {
     set_doc({U"abc abc"});
-    ed.search_term = U"abc";
+    EditorAccess::search_term(ed) = U"abc";
     find("\x1b");
     EXPECT_EQ(ed.message(), U"Find cancelled.");
     find("\x7f\r");
     EXPECT_EQ(ed.message(), U"Empty search term.");
-    EXPECT_EQ(ed.search_term, U"abc");
+    EXPECT_EQ(ed.search_term(), U"abc");
     EXPECT_EQ(cursor(), std::pair(0, 0));
     EXPECT_EQ(ed._pending_main_ch, -1);
     find("\rq");  // the remembered term is offered
@@ -122,7 +122,7 @@ TEST_F(FindTest, FindChangesNeitherTheDocumentNorTheSelection) {
     EXPECT_EQ(ed._sel_anchor(), (std::pair{0, 0}));
     EXPECT_FALSE(ed.modified());
     EXPECT_TRUE(ed._undo_stack().empty());
-    EXPECT_EQ(ed._cur_fmt, 0);  // follows the new position
+    EXPECT_EQ(ed._cur_fmt(), 0);  // follows the new position
 }
 
 // In a long paragraph, stored in chunks, a term that straddles a chunk edge is found like any

@@ -29,7 +29,7 @@ TEST_F(ReplaceTest, ReplacesEveryOccurrenceAsOneStepAndCountsThem) {
     EXPECT_TRUE(ed.lines()[1].same(untouched));
     EXPECT_TRUE(ed.fmt_lines()[1].same(untouched_spans));
     EXPECT_EQ(ed.message(), U"Replaced 3 occurrence(s).");
-    EXPECT_EQ(ed.search_term, U"the");
+    EXPECT_EQ(ed.search_term(), U"the");
     EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(0, 15));  // clamped to the shorter line
     EXPECT_EQ(ed.pagebreak_lines(), (std::set<int>{2}));
     EXPECT_TRUE(ed.modified());
@@ -54,10 +54,10 @@ TEST_F(ReplaceTest, RefusalsAndCancelsChangeNothing) {
     };
     for (const Case& c : cases) {
         set_doc({U"old new"});
-        ed.search_term = U"old";
+        EditorAccess::search_term(ed) = U"old";
         replace(c.keys);
         EXPECT_EQ(ed.message(), c.msg);
-        EXPECT_EQ(ed.search_term, c.term_after);
+        EXPECT_EQ(ed.search_term(), c.term_after);
         EXPECT_EQ(doc(), (Lines{U"old new"}));
         EXPECT_TRUE(ed._undo_stack().empty());
     }
@@ -66,7 +66,7 @@ TEST_F(ReplaceTest, RefusalsAndCancelsChangeNothing) {
 TEST_F(ReplaceTest, TheRememberedTermIsOfferedAndFoldsStayOnHeadersOnly) {
     set_doc({U"# Tea", U"tea", U"# Te", U"x"});
     EditorAccess::_folded_chapters(ed) = {0, 2};
-    ed.search_term = U"Te";
+    EditorAccess::search_term(ed) = U"Te";
     EditorAccess::_sel_anchor(ed) = std::pair{1, 1};
     replace("\rMe\r");
     EXPECT_EQ(doc(), (Lines{U"# Mea", U"tea", U"# Me", U"x"}));

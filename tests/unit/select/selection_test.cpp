@@ -44,10 +44,10 @@ TEST_F(SelectTest, SelectingMovementsKeepOneAnchor) {
 TEST_F(SelectTest, SelectAllTwiceClearsAndOtherwiseSelectsEverything) {
     set_doc({U"one", U"three"});
     at(0, 1);
-    ed._preferred_col = 4;
+    EditorAccess::_preferred_col(ed) = 4;
     ed.do_select_all();
     EXPECT_EQ(ed._sel_range(), (SelectionRange{0, 0, 1, 5}));
-    EXPECT_FALSE(ed._preferred_col);
+    EXPECT_FALSE(ed._preferred_col());
     EXPECT_EQ(ed.message(), U"All selected.");
     ed.do_select_all();
     EXPECT_FALSE(ed._sel_anchor());
@@ -144,14 +144,14 @@ TEST_F(SelectTest, FormattingTogglesABitOverTheWholeSelection) {
     };
     for (const Case& c : cases) {
         set_doc({c.line}, {c.before});
-        ed._cur_fmt = 0;
+        EditorAccess::_cur_fmt(ed) = 0;
         select(0, c.a, 0, c.b);
         ed._apply_fmt_to_selection(c.bit);
         EXPECT_EQ(spans(0), c.after) << utf8_encode(c.line) << " " << c.a << ".." << c.b;
         EXPECT_EQ(ed.message(), c.msg);
         EXPECT_FALSE(ed._sel_anchor());
         EXPECT_EQ(std::pair(ed.cy(), ed.cx()), std::pair(0, c.b));
-        EXPECT_EQ(ed._cur_fmt, 0);
+        EXPECT_EQ(ed._cur_fmt(), 0);
     }
 }
 
