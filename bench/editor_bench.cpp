@@ -19,12 +19,12 @@ public:
     explicit Novel(int n) {
         quorbel::bench::quiet_surroundings();
         ed = std::make_unique<Editor>(screen, std::nullopt);
-        EditorAccess::_doc(*ed).replace(0, 1, {std::vector<quorbel::Line>(static_cast<std::size_t>(n), quorbel::Line(PROSE)),
+        quorbel::EditorAccess::_doc(*ed).replace(0, 1, {std::vector<quorbel::Line>(static_cast<std::size_t>(n), quorbel::Line(PROSE)),
                                 std::vector<quorbel::LineSpans>(static_cast<std::size_t>(n),
                                                                 quorbel::LineSpans(quorbel::SpanList{{9, 13, quorbel::FMT_BOLD}})),
                                 {}});
-        EditorAccess::cy(*ed) = n / 2;
-        EditorAccess::cx(*ed) = 10;
+        quorbel::EditorAccess::cy(*ed) = n / 2;
+        quorbel::EditorAccess::cx(*ed) = 10;
         ed->_build_screen_map();
     }
     quorbel::bench::SizedScreen screen{40, 100};
@@ -40,7 +40,7 @@ void BM_TypeCharacter(benchmark::State& state) {
         ed.insert_char(U'x');
         if (ed.cx() > 40) {  // keep the line on one screen row
             ed._apply_change(ed.cy(), ed.cy() + 1, {{original}, {original_spans}, {}});
-            EditorAccess::cx(ed) = 10;
+            quorbel::EditorAccess::cx(ed) = 10;
         }
     }
 }

@@ -43,7 +43,7 @@ public:
         const std::size_t target = text.lines.size() - 5;
         text.lines.set(target, U"and the lighthouse keeper " + text.lines[target].str());
         quorbel::test::take_document(*ed, std::move(text));
-        EditorAccess::search_term(*ed) = U"lighthouse";
+        quorbel::EditorAccess::search_term(*ed) = U"lighthouse";
         ed->_invalidate_map();
         ed->_build_screen_map();
     }
@@ -56,8 +56,8 @@ void BM_FindNearEnd(benchmark::State& state) {
     Novel novel;
     Editor& ed = *novel.ed;
     for (auto _ : state) {
-        EditorAccess::cy(ed) = EditorAccess::cx(ed) = 0;
-        EditorAccess::scroll_y(ed) = 0;
+        quorbel::EditorAccess::cy(ed) = quorbel::EditorAccess::cx(ed) = 0;
+        quorbel::EditorAccess::scroll_y(ed) = 0;
         ed._find_next(ed.cy(), ed.cx() + 1);
     }
     if (ed.cy() != static_cast<int>(ed.lines().size()) - 5) state.SkipWithError("the term was not found where it stands");

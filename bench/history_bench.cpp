@@ -82,7 +82,7 @@ void two_hundred_pastes(benchmark::State& state, bool vary) {
         auto ed = std::make_unique<Editor>(screen, std::nullopt);
         ed->_clipboard_runner = &clipboard;
         ed->_clipboard_env = quorbel::env_of({});
-        EditorAccess::_doc(*ed).replace(0, 1, {std::vector<quorbel::Line>(44000, quorbel::Line(line)), {}, {}});
+        quorbel::EditorAccess::_doc(*ed).replace(0, 1, {std::vector<quorbel::Line>(44000, quorbel::Line(line)), {}, {}});
         ed->_set_cursor(22000, 10);
         ed->_build_screen_map();
         const double before = resident_bytes();

@@ -29,7 +29,7 @@ struct Novel {
             else text.lines.emplace_back(i % 3 == 0 ? std::u32string() : para);
         }
         for (int i = 0; i < n; i += 400) text.breaks.insert(i);
-        EditorAccess::_doc(ed).replace(0, 1, std::move(text));
+        quorbel::EditorAccess::_doc(ed).replace(0, 1, std::move(text));
         ed._invalidate_map();
         ed._build_screen_map();
     }
@@ -84,7 +84,7 @@ BENCHMARK(BM_TypeAndPatch100k)->Unit(benchmark::kMicrosecond);
 void BM_TypeWithFoldsAndPatch100k(benchmark::State& state) {
     quorbel::bench::quiet_surroundings();
     Novel doc(100000);
-    EditorAccess::_folded_chapters(doc.ed) = {0, 40, 99960};
+    quorbel::EditorAccess::_folded_chapters(doc.ed) = {0, 40, 99960};
     doc.ed._invalidate_map();
     doc.ed._build_screen_map();
     type_in_the_middle(doc, state);
@@ -113,7 +113,7 @@ void beside_a_baseline(benchmark::State& state, Editor& folded, Editor& plain, E
         without += edit(plain);
     }
     const auto per = [&](double us) { return us / static_cast<double>(state.iterations()); };
-    state.counters["folds"] = static_cast<double>(folded._folded_chapters.size());
+    state.counters["folds"] = static_cast<double>(folded._folded_chapters().size());
     state.counters["folded_us"] = per(with_folds);
     state.counters["baseline_us"] = per(without);
     state.counters["ratio"] = with_folds / without;
@@ -143,7 +143,7 @@ void BM_EnterAndBackspaceInALongChapterBelowAFold100k(benchmark::State& state) {
             text.lines = {quorbel::Line(U"# Notes"), quorbel::Line(U"a note"), quorbel::Line(U"# Book")};
             for (int i = 0; i < 100000; ++i)
                 text.lines.emplace_back(U"It was a bright cold day in April, and the clocks were striking thirteen.");
-            EditorAccess::_doc(ed).replace(0, 1, std::move(text));
+            quorbel::EditorAccess::_doc(ed).replace(0, 1, std::move(text));
             ed._invalidate_map();
             ed._build_screen_map();
         }
@@ -151,8 +151,8 @@ void BM_EnterAndBackspaceInALongChapterBelowAFold100k(benchmark::State& state) {
     folded.ed.do_fold_chapter();  // the cursor is on the first header
     folded.ed._build_screen_map();
     beside_a_baseline(state, folded.ed, plain.ed, [](Editor& ed) {
-        EditorAccess::cy(ed) = 50000;
-        EditorAccess::cx(ed) = 30;
+        quorbel::EditorAccess::cy(ed) = 50000;
+        quorbel::EditorAccess::cx(ed) = 30;
         const auto t0 = std::chrono::steady_clock::now();
         ed.insert_newline();
         benchmark::DoNotOptimize(ed._build_screen_map().size());
@@ -189,7 +189,7 @@ void BM_MapAndWordCountBytesPerLine(benchmark::State& state) {
         quorbel::LineBlock text;
         text.lines.reserve(n);
         for (int i = 0; i < n; ++i) text.lines.emplace_back(std::u32string(U"w") + static_cast<char32_t>(U'a' + i % 26) + U"rd");
-        EditorAccess::_doc(ed).replace(0, 1, std::move(text));
+        quorbel::EditorAccess::_doc(ed).replace(0, 1, std::move(text));
         malloc_trim(0);
         // Large blocks are mapped on their own and counted apart from the heap's blocks.
         const auto in_use = [] {
@@ -211,8 +211,8 @@ void BM_EnsureCursorVisible100k(benchmark::State& state) {
     Novel doc(100000);
     int y = 0;
     for (auto _ : state) {
-        EditorAccess::cy(doc.ed) = y;
-        EditorAccess::cx(doc.ed) = 0;
+        quorbel::EditorAccess::cy(doc.ed) = y;
+        quorbel::EditorAccess::cx(doc.ed) = 0;
         doc.ed._ensure_cursor_visible();
         y = (y + 7919) % 100000;
     }

@@ -226,7 +226,7 @@ void odt_memory_probe(benchmark::State& state, const std::string& path) {
         ed.draw();
         const double opened = static_cast<double>(testing::peak_memory()) - start;
         const double before = static_cast<double>(testing::reset_peak_memory());
-        EditorAccess::filepath(ed) = path + ".saved.odt";
+        quorbel::EditorAccess::filepath(ed) = path + ".saved.odt";
         ed.do_save();
         const double during = static_cast<double>(testing::peak_memory());
         std::remove(ed.filepath()->c_str());

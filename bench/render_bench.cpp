@@ -31,13 +31,13 @@ public:
         ed->_power_supply_dir = "/nonexistent";  // the sysfs reads cost the same for every document
         std::set<int> breaks;
         for (int i = 0; i < n; i += PAGE_EVERY) breaks.insert(i);
-        EditorAccess::_doc(*ed).replace(0, 1, {std::vector<quorbel::Line>(static_cast<std::size_t>(n), quorbel::Line(PROSE)),
+        quorbel::EditorAccess::_doc(*ed).replace(0, 1, {std::vector<quorbel::Line>(static_cast<std::size_t>(n), quorbel::Line(PROSE)),
                                 std::vector<quorbel::LineSpans>(static_cast<std::size_t>(n),
                                                                 quorbel::LineSpans(quorbel::SpanList{{9, 13, quorbel::FMT_BOLD}})),
                                 std::move(breaks)});
-        EditorAccess::cy(*ed) = n / 2;
-        EditorAccess::cx(*ed) = 10;
-        EditorAccess::_sel_anchor(*ed) = std::pair{ed->cy() > 0 ? ed->cy() - 1 : 0, 20};
+        quorbel::EditorAccess::cy(*ed) = n / 2;
+        quorbel::EditorAccess::cx(*ed) = 10;
+        quorbel::EditorAccess::_sel_anchor(*ed) = std::pair{ed->cy() > 0 ? ed->cy() - 1 : 0, 20};
         ed->_invalidate_map();
         ed->_ensure_cursor_visible();
         ed->draw();
@@ -64,7 +64,7 @@ BENCHMARK(BM_WordCountUnchanged)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrose
 void BM_TypeAndDraw(benchmark::State& state) {
     Document doc(static_cast<int>(state.range(0)));
     Editor& ed = *doc.ed;
-    EditorAccess::_sel_anchor(ed).reset();
+    quorbel::EditorAccess::_sel_anchor(ed).reset();
     const quorbel::Line original = ed.lines()[static_cast<std::size_t>(ed.cy())];
     const quorbel::LineSpans original_spans = ed.fmt_lines()[static_cast<std::size_t>(ed.cy())];
     for (auto _ : state) {
@@ -74,8 +74,8 @@ void BM_TypeAndDraw(benchmark::State& state) {
         if (ed.cx() > 60) {  // keep the line from growing without end
             state.PauseTiming();
             ed._apply_change(ed.cy(), ed.cy() + 1, {{original}, {original_spans}, ed._doc().block(ed.cy(), ed.cy() + 1).breaks});
-            EditorAccess::cx(ed) = 10;
-            EditorAccess::_undo_stack(ed).clear();
+            quorbel::EditorAccess::cx(ed) = 10;
+            quorbel::EditorAccess::_undo_stack(ed).clear();
             state.ResumeTiming();
         }
     }
@@ -86,7 +86,7 @@ BENCHMARK(BM_TypeAndDraw)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
 void BM_SplitJoinAndDraw(benchmark::State& state) {
     Document doc(static_cast<int>(state.range(0)));
     Editor& ed = *doc.ed;
-    EditorAccess::_sel_anchor(ed).reset();
+    quorbel::EditorAccess::_sel_anchor(ed).reset();
     for (auto _ : state) {
         ed.insert_newline();
         ed._ensure_cursor_visible();
@@ -136,7 +136,7 @@ class KeysAtParagraphStart {
 public:
     explicit KeysAtParagraphStart(const std::u32string& text) : original_(text) {
         Editor& ed = *doc_.ed;
-        EditorAccess::_sel_anchor(ed).reset();
+        quorbel::EditorAccess::_sel_anchor(ed).reset();
         restore();
         ed._ensure_cursor_visible();
         ed.draw();
@@ -162,8 +162,8 @@ private:
     void restore() {
         Editor& ed = *doc_.ed;
         ed._apply_change(ed.cy(), ed.cy() + 1, {{original_}, {quorbel::LineSpans()}, ed._doc().block(ed.cy(), ed.cy() + 1).breaks});
-        EditorAccess::cx(ed) = 0;
-        EditorAccess::_undo_stack(ed).clear();
+        quorbel::EditorAccess::cx(ed) = 0;
+        quorbel::EditorAccess::_undo_stack(ed).clear();
     }
 
     Document doc_{10};

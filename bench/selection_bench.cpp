@@ -58,11 +58,11 @@ public:
         reset();
     }
     void reset() {
-        EditorAccess::_doc(*ed).replace(0, ed->_doc().size(), {lines, spans, {}});
-        EditorAccess::cy(*ed) = EditorAccess::cx(*ed) = 0;
-        EditorAccess::_sel_anchor(*ed).reset();
-        EditorAccess::_undo_stack(*ed).clear();
-        EditorAccess::_redo_stack(*ed).clear();
+        quorbel::EditorAccess::_doc(*ed).replace(0, ed->_doc().size(), {lines, spans, {}});
+        quorbel::EditorAccess::cy(*ed) = quorbel::EditorAccess::cx(*ed) = 0;
+        quorbel::EditorAccess::_sel_anchor(*ed).reset();
+        quorbel::EditorAccess::_undo_stack(*ed).clear();
+        quorbel::EditorAccess::_redo_stack(*ed).clear();
         ed->_invalidate_map();
         ed->_build_screen_map();
     }
