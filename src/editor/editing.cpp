@@ -54,7 +54,7 @@ bool Editor::_replace_lines(std::span<LineReplacement> steps) {
     }
     undo_stack_.push(std::move(record));
     redo_stack_.clear();
-    _edit_open = true;
+    edit_open_ = true;
     modified_ = true;
     return true;
 }
@@ -87,11 +87,11 @@ void Editor::_set_cursor(int y, int x) {
         folded_chapters_.erase(*h);
         _update_map_lines(*h, *h + 1, 1);
     }
-    if (_edit_open && !undo_stack_.empty()) {
+    if (edit_open_ && !undo_stack_.empty()) {
         undo_stack_.back().after.cx = cx_;
         undo_stack_.back().after.cy = cy_;
     }
-    _edit_open = false;
+    edit_open_ = false;
 }
 
 std::optional<int> Editor::_folded_header_above(int ly) const {

@@ -71,10 +71,10 @@ void Editor::_take_document(DocumentContent doc, std::optional<std::string> path
     folded_chapters_.clear();
     undo_stack_.clear();
     redo_stack_.clear();
-    _edit_open = false;
+    edit_open_ = false;
     modified_ = false;
-    _filepath_file = file;
-    _filepath_unread = false;
+    filepath_file_ = file;
+    filepath_unread_ = false;
     _invalidate_map();
     _word_counts.invalidate();
     cur_fmt_ = 0;
@@ -95,7 +95,7 @@ void Editor::_load_startup_document() {
         message_ = U"Opened: " + utf8_decode(base_name(path));
     } catch (const std::exception& e) {
         _take_document(DocumentContent(), filepath_, std::nullopt);
-        _filepath_unread = true;
+        filepath_unread_ = true;
         message_ = U"Error opening file: " + utf8_decode(e.what());
     }
 }

@@ -70,7 +70,6 @@ public:
     bool modified() const { return modified_; }
     const UndoStack& _undo_stack() const { return undo_stack_; }
     const UndoStack& _redo_stack() const { return redo_stack_; }
-    bool _edit_open = false;  // the newest undo record still waits for its cursor
     // The document's file, none while it is untitled.
     const std::optional<std::string>& filepath() const { return filepath_; }
 
@@ -86,6 +85,7 @@ private:
     UndoStack undo_stack_;
     UndoStack redo_stack_;
     std::optional<std::string> filepath_;
+    bool edit_open_ = false;  // the newest undo record still waits for its cursor
 
 public:
     // Every edit is: compute the new lines, replace, set the cursor. Lines [lo, hi) give way to
@@ -328,13 +328,18 @@ public:
 
     // ===== File commands and file browser (src/files) =====
     bool _hide_dotfiles = true;
-    // Set when filepath names a file that exists but could not be read into this document: that
-    // file is not the document's own, so the first save over it asks first.
-    bool _filepath_unread = false;
     // The file that filepath named when it was read or last written, none when nothing stood
     // there: a save over the path asks first once it names another file (a link planted in its
     // place, a file put there by another program).
-    std::optional<FileStamp> _filepath_file;
+    const std::optional<FileStamp>& _filepath_file() const { return filepath_file_; }
+
+private:
+    // Set when filepath names a file that exists but could not be read into this document: that
+    // file is not the document's own, so the first save over it asks first.
+    bool filepath_unread_ = false;
+    std::optional<FileStamp> filepath_file_;
+
+public:
 
     void do_save();
     void do_save_as();

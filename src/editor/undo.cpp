@@ -35,7 +35,7 @@ void Editor::_replay(UndoSnapshot& record, bool forward) {
     UndoHalf& put = forward ? record.after : record.before;
     UndoHalf& taken = forward ? record.before : record.after;
     const int lo = record.lo;
-    _edit_open = false;
+    edit_open_ = false;
     // The lines going out are the document's own: the record takes them, and lets go of the
     // ones it puts in, which the document now holds.
     const auto apply = [this](int at, UndoLines& out, UndoLines& in) {

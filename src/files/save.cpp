@@ -98,8 +98,8 @@ void Editor::_save_to(const std::string& path) {
 
 void Editor::_saved_as(const std::string& path, std::optional<FileStamp> written, std::u32string msg) {
     filepath_ = path;
-    _filepath_unread = false;
-    _filepath_file = written;
+    filepath_unread_ = false;
+    filepath_file_ = written;
     modified_ = false;
     _show_message(std::move(msg));
 }
@@ -108,8 +108,8 @@ bool Editor::_confirm_overwrite(const std::string& dest) {
     if (!something_at(dest)) return true;
     // The document's own file is the one it was read from or last written to: a file that failed
     // to load is not, nor one that has come to stand at its path since.
-    if (!_filepath_unread && normalised(dest) == normalised(filepath_.value_or("")) &&
-        names(dest, _filepath_file))
+    if (!filepath_unread_ && normalised(dest) == normalised(filepath_.value_or("")) &&
+        names(dest, filepath_file_))
         return true;
     const auto answer = _mid_prompt(U"'" + utf8_decode(base_name(dest)) + U"' already exists. Overwrite? [y/n]: ", 1,
                                     U"yn");

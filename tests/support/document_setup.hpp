@@ -13,7 +13,7 @@ namespace quorbel::test {
 
 // A whole document taken in as an opened one is, under the name and file it had: cursor at
 // the start, nothing folded, selected or undoable.
-inline void take_document(Editor& ed, DocumentContent doc) { ed._take_document(std::move(doc), ed.filepath(), ed._filepath_file); }
+inline void take_document(Editor& ed, DocumentContent doc) { ed._take_document(std::move(doc), ed.filepath(), ed._filepath_file()); }
 
 inline void set_document(Editor& ed, const std::vector<std::u32string>& text, const std::vector<SpanList>& spans = {},
                          std::set<int> breaks = {}) {

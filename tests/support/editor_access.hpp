@@ -26,6 +26,7 @@ struct EditorAccess {
     static int& _bar_state(Editor& ed) { return ed.bar_state_; }
     static bool& _typewriter(Editor& ed) { return ed.typewriter_; }
     static std::u32string& search_term(Editor& ed) { return ed.search_term_; }
+    static std::optional<FileStamp>& _filepath_file(Editor& ed) { return ed.filepath_file_; }
 };
 
 }  // namespace quorbel

@@ -31,7 +31,7 @@ protected:
     // The document as opened from `path`: that path, and the file found there, are its own.
     void own(const std::string& path) {
         EditorAccess::filepath(ed) = path;
-        ed._filepath_file = FileStamp::at(path);
+        EditorAccess::_filepath_file(ed) = FileStamp::at(path);
     }
     void set_text(const std::vector<std::u32string>& text) {
         set_document(ed, text);
