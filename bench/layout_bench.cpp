@@ -198,7 +198,7 @@ void BM_MapAndWordCountBytesPerLine(benchmark::State& state) {
         };
         const auto before = in_use();
         benchmark::DoNotOptimize(ed._build_screen_map().size());
-        benchmark::DoNotOptimize(ed._word_counts.total(ed.lines()));
+        benchmark::DoNotOptimize(ed._word_count());
         const auto after = in_use();
         state.counters["bytes_per_line"] = (static_cast<double>(after) - static_cast<double>(before)) / n;
     }

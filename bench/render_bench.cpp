@@ -28,7 +28,7 @@ public:
     explicit Document(int n) {
         quorbel::bench::quiet_surroundings();
         ed = std::make_unique<Editor>(screen, std::nullopt);
-        ed->_power_supply_dir = "/nonexistent";  // the sysfs reads cost the same for every document
+        quorbel::EditorAccess::_power_supply_dir(*ed) = "/nonexistent";  // the sysfs reads cost the same for every document
         std::set<int> breaks;
         for (int i = 0; i < n; i += PAGE_EVERY) breaks.insert(i);
         quorbel::EditorAccess::_doc(*ed).replace(0, 1, {std::vector<quorbel::Line>(static_cast<std::size_t>(n), quorbel::Line(PROSE)),
@@ -56,7 +56,7 @@ BENCHMARK(BM_DrawFrame)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
 // The word count alone, as a frame of an unchanged document asks for it.
 void BM_WordCountUnchanged(benchmark::State& state) {
     Document doc(static_cast<int>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(doc.ed->_word_counts.total(doc.ed->lines()));
+    for (auto _ : state) benchmark::DoNotOptimize(doc.ed->_word_count());
 }
 BENCHMARK(BM_WordCountUnchanged)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
 

@@ -75,7 +75,7 @@ LineChange Editor::_apply_change(int lo, int hi, LineBlock with) {
             if (*f < change.lo + change.count && is_chapter_header(lines()[static_cast<std::size_t>(*f)])) kept.push_back(*f);
     folded_chapters_.follow(change.lo, change.hi, change.count);
     folded_chapters_.insert(kept.begin(), kept.end());
-    _word_counts.replaced(change.lo, change.hi, change.count, edit ? &*edit : nullptr);
+    word_counts_.replaced(change.lo, change.hi, change.count, edit ? &*edit : nullptr);
     _update_map_lines(change.lo, change.hi, change.count, edit ? &*edit : nullptr);
     return change;
 }

@@ -76,7 +76,7 @@ void Editor::_take_document(DocumentContent doc, std::optional<std::string> path
     filepath_file_ = file;
     filepath_unread_ = false;
     _invalidate_map();
-    _word_counts.invalidate();
+    word_counts_.invalidate();
     cur_fmt_ = 0;
 }
 

@@ -224,8 +224,14 @@ public:
     // What the status bar names the terminal: "console tty2" on the Linux console, else the kind.
     std::u32string _terminal_kind_label() const;
 
-    WordCounts _word_counts;
-    std::string _power_supply_dir = POWER_SUPPLY_DIR;  // tests point it at a fake folder
+    // The document's word count; only the lines changed since the last ask are counted again.
+    long long _word_count() { return word_counts_.total(lines()); }
+
+private:
+    WordCounts word_counts_;
+    std::string power_supply_dir_ = POWER_SUPPLY_DIR;  // tests point it at a fake folder
+
+public:
 
     // ===== Keyboard input and main loop (src/input) =====
     // The main loop; ends only by a thrown ExitRequest (the exit command) or a failure.

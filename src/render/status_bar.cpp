@@ -30,13 +30,13 @@ std::u32string Editor::_status_text() {
     const long long n = static_cast<long long>(lines().size());
     const long long percent = n <= 1 ? 100 : 100LL * cy_ / (n - 1);
     return U" Ln " + number_text(cy_ + 1) + U"/" + number_text(n) + U" (" + number_text(percent) + U"%) │ Col " + number_text(cx_ + 1) +
-           U" │ " + group_thousands(_word_counts.total(lines())) + U" words │ " + _key_name(_key_help) + U"=help │ [" +
+           U" │ " + group_thousands(_word_count()) + U" words │ " + _key_name(_key_help) + U"=help │ [" +
            _terminal_kind_label() + U"] │";
 }
 
 void Editor::_draw_statusbar() {
     const int width = cols();
-    const std::u32string battery = U" " + battery_label(_power_supply_dir) + U" ";
+    const std::u32string battery = U" " + battery_label(power_supply_dir_) + U" ";
     const int battery_cells = cells_of(battery);
     const std::u32string text = battery_cells < width ? fit_text(_status_text(), width - battery_cells) + battery
                                                       : fit_text(_status_text(), width);

@@ -27,6 +27,7 @@ struct EditorAccess {
     static bool& _typewriter(Editor& ed) { return ed.typewriter_; }
     static std::u32string& search_term(Editor& ed) { return ed.search_term_; }
     static std::optional<FileStamp>& _filepath_file(Editor& ed) { return ed.filepath_file_; }
+    static std::string& _power_supply_dir(Editor& ed) { return ed.power_supply_dir_; }
 };
 
 }  // namespace quorbel

@@ -67,7 +67,7 @@ void expect_as_rebuilt(Editor& ed, LayoutFixture& full, const std::string& where
     ASSERT_EQ(ed._map().separator_prefix(), full.ed._map().separator_prefix()) << where;
     long long words = 0;
     for (const Line& l : ed.lines()) words += count_words(std::u32string_view(l.copy(0)));
-    ASSERT_EQ(ed._word_counts.total(ed.lines()), words) << where;
+    ASSERT_EQ(ed._word_count(), words) << where;
 }
 
 // Random one-line edits on long lines, through the editing keys, stretches replaced at once,
@@ -93,7 +93,7 @@ TEST(LongLines, LocalRewrapAndWordCountEqualAFullLayout) {
         EditorAccess::_folded_chapters(ed) = {0};
         ed._invalidate_map();
         ed._build_screen_map();
-        ed._word_counts.total(ed.lines());
+        ed._word_count();
         const long long built = ed._map().rebuilds();
         for (int step = 0; step < 250; ++step) {
             const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step);

@@ -158,7 +158,7 @@ TEST_F(BarsTest, BatteryLabelComesFromThePowerSupplyFolder) {
     std::ofstream(dir / "BAT0/type") << "Battery\n";
     std::ofstream(dir / "BAT0/status") << "Discharging\n";
     std::ofstream(dir / "BAT0/capacity") << "87\n";
-    ed._power_supply_dir = dir.path();
+    EditorAccess::_power_supply_dir(ed) = dir.path();
     const std::string row = status();
     EXPECT_EQ(row.substr(row.size() - 4), " 87%");
 }

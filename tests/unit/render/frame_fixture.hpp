@@ -24,7 +24,7 @@ namespace quorbel::test {
 class FrameTest : public ::testing::Test {
 protected:
     explicit FrameTest(int rows = 24, int cols = 80) : screen(rows, cols), ed(screen, std::nullopt) {
-        ed._power_supply_dir = "/nonexistent/power_supply";
+        EditorAccess::_power_supply_dir(ed) = "/nonexistent/power_supply";
         ed._key_help = KEY_CTRL_SPACE;
         ed.font_zoom = std::make_unique<FontCtrl>();  // at the default size, whatever was saved
     }

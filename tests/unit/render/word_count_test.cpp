@@ -94,7 +94,7 @@ TEST_F(EditorWordCount, FollowsEveryEdit) {
         default: ed.insert_char(U'w');
         }
         if (rng() % 2 == 0) {
-            ASSERT_EQ(ed._word_counts.total(ed.lines()), recount(ed.lines())) << "step " << step;
+            ASSERT_EQ(ed._word_count(), recount(ed.lines())) << "step " << step;
         }
     }
 }
@@ -103,13 +103,13 @@ TEST_F(EditorWordCount, FollowsEveryEdit) {
 // and a new terminal width change no words, so they leave the count as it stands.
 TEST_F(EditorWordCount, ANewDocumentIsCountedAnew) {
     set_doc({U"one", U"two", U"three"});
-    ASSERT_EQ(ed._word_counts.total(ed.lines()), 3);
+    ASSERT_EQ(ed._word_count(), 3);
     set_doc({U"four five", U"six seven eight", U"# nine"});
-    EXPECT_EQ(ed._word_counts.total(ed.lines()), 7);
+    EXPECT_EQ(ed._word_count(), 7);
     EditorAccess::_folded_chapters(ed) = {2};
     ed._invalidate_map();
     resize(10, 30);
-    EXPECT_EQ(ed._word_counts.total(ed.lines()), 7);
+    EXPECT_EQ(ed._word_count(), 7);
 }
 
 }  // namespace
