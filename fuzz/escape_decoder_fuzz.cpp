@@ -54,6 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const InputLost&) {
     }
-    if (!t.ed._pushed_back_bytes.empty() || !t.screen.input.empty() || keys > bytes) std::abort();
+    if (!t.ed._pushed_back_bytes().empty() || !t.screen.input.empty() || keys > bytes) std::abort();
     return 0;
 }

@@ -31,7 +31,7 @@ bool typewriter_setting(const Settings& cfg) {
 
 Editor::Editor(Screen& screen, std::optional<std::string> path) : stdscr(screen) {
     _km = load_keys(&_keys_warnings);
-    for (const auto& [name, code] : _km) _km_rev[code] = name;
+    for (const auto& [name, code] : _km) km_rev_[code] = name;
     filepath_ = std::move(path);
 
     _init_font_zoom();
@@ -47,16 +47,16 @@ Editor::Editor(Screen& screen, std::optional<std::string> path) : stdscr(screen)
 
     _settings.complete_defaults();
     const Settings& cfg = _settings.values();
-    _cursor_decscusr = cursor_decscusr(cfg);
+    cursor_decscusr_ = cursor_decscusr(cfg);
     stdscr.set_cursor_visible(1);
     typewriter_ = typewriter_setting(cfg);
     const int* help = _km.find("_help_key");
     const int* action = _km.find("_action_key");
-    _key_help = help ? *help : KEY_CTRL_SPACE;
-    _key_action = action ? *action : 27;
+    key_help_ = help ? *help : KEY_CTRL_SPACE;
+    key_action_ = action ? *action : 27;
     const SettingValue* dotfiles = cfg.find("hide_dotfiles");
     _hide_dotfiles = dotfiles == nullptr || setting_truth(*dotfiles);
-    ACTION_MAP_ = command_letter_map();
+    action_map_ = command_letter_map();
 }
 
 Editor::~Editor() = default;

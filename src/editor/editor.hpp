@@ -249,19 +249,33 @@ public:
     std::optional<int> _main_loop_getch();
     // What _getch makes of a byte read from the screen.
     int _byte_read(int b);
-    std::deque<int> _pushed_back_bytes;
-    std::map<int, std::string> _km_rev;
-    int _pending_main_ch = -1;
-    int _cursor_decscusr = 1;
-    int _key_help = 0;
-    int _key_action = 0;
-    bool _action_mode = false;
-    std::map<int, std::string> ACTION_MAP_;  // command-mode letter to action name
+    const std::deque<int>& _pushed_back_bytes() const { return pushed_back_bytes_; }
+    const std::map<int, std::string>& _km_rev() const { return km_rev_; }
+    // A key read inside a command that the main loop takes as its next key; -1 for none.
+    int _pending_main_ch() const { return pending_main_ch_; }
+    int _cursor_decscusr() const { return cursor_decscusr_; }
+    int _key_help() const { return key_help_; }
+    int _key_action() const { return key_action_; }
+    bool _action_mode() const { return action_mode_; }
+    // Command-mode letter to action name.
+    const std::map<int, std::string>& ACTION_MAP_() const { return action_map_; }
+    // Set by the resize signal handler while run() runs.
+    std::sig_atomic_t _sigwinch_pending() const { return sigwinch_pending_; }
 
-    // Main loop state. _sigwinch_pending is set by the resize signal handler while run() runs.
-    Utf8Assembler _utf8_buf;  // a character being typed
-    volatile std::sig_atomic_t _sigwinch_pending = 0;
-    FramePacer _frames;  // whether the frame may wait for keys that have already arrived
+private:
+    std::deque<int> pushed_back_bytes_;
+    std::map<int, std::string> km_rev_;
+    int pending_main_ch_ = -1;
+    int cursor_decscusr_ = 1;
+    int key_help_ = 0;
+    int key_action_ = 0;
+    bool action_mode_ = false;
+    std::map<int, std::string> action_map_;
+    Utf8Assembler utf8_buf_;  // a character being typed
+    volatile std::sig_atomic_t sigwinch_pending_ = 0;
+    FramePacer frames_;  // whether the frame may wait for keys that have already arrived
+
+public:
 
     // The terminal set up for editing (escape table completed, modes, handlers, cursor shape);
     // it is put back, with the start-up font, when the returned session ends.

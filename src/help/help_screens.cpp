@@ -20,8 +20,8 @@ std::string_view terminal_kind(const Editor& editor) {
 }  // namespace
 
 void Editor::do_help() {
-    const std::u32string help_key = _key_name(_key_help);
-    const std::u32string action_key = _key_name(_key_action);
+    const std::u32string help_key = _key_name(key_help_);
+    const std::u32string action_key = _key_name(key_action_);
     const std::string_view kind = terminal_kind(*this);
     const int key = _overlay_scroll(help_title(help_key, action_key), help_rows(help_key, action_key));
     if (key == '?') {

@@ -53,9 +53,9 @@ int csi_u_printable(const std::string& buf) {
 }  // namespace
 
 int Editor::_getch() {
-    if (!_pushed_back_bytes.empty()) {
-        const int b = _pushed_back_bytes.front();
-        _pushed_back_bytes.pop_front();
+    if (!pushed_back_bytes_.empty()) {
+        const int b = pushed_back_bytes_.front();
+        pushed_back_bytes_.pop_front();
         return b;
     }
     return _byte_read(stdscr.read_byte(-1));
@@ -64,7 +64,7 @@ int Editor::_getch() {
 int Editor::_byte_read(int b) {
     if (b == INPUT_LOST) throw InputLost{};
     // A resize interrupted the wait: every screen that reads keys re-lays itself out on it.
-    if (b == NO_KEY && _sigwinch_pending) {
+    if (b == NO_KEY && sigwinch_pending_) {
         _apply_resize();
         return KEY_RESIZE;
     }
@@ -75,13 +75,13 @@ int Editor::_byte_read(int b) {
 // between times, so that the re-measure comes when it would have without holding up the first
 // frame; as then, it is no key.
 std::optional<int> Editor::_main_loop_getch() {
-    while (_pushed_back_bytes.empty()) {
+    while (pushed_back_bytes_.empty()) {
         const auto due = font_zoom ? font_zoom->resize_poll_due() : std::nullopt;
         if (!due) break;
         const int b = stdscr.read_byte(static_cast<int>(due->count()));
-        if (b != NO_KEY || _sigwinch_pending) return _byte_read(b);
+        if (b != NO_KEY || sigwinch_pending_) return _byte_read(b);
         font_zoom->poll_resize();
-        if (_sigwinch_pending) return std::nullopt;
+        if (sigwinch_pending_) return std::nullopt;
     }
     return _getch();
 }
@@ -95,9 +95,9 @@ int Editor::_read_key() {
 // only a finished control sequence that the table does not know is dropped.
 int Editor::_read_escape_seq() {
     auto next = [this](int wait_ms) {
-        if (!_pushed_back_bytes.empty()) {
-            const int b = _pushed_back_bytes.front();
-            _pushed_back_bytes.pop_front();
+        if (!pushed_back_bytes_.empty()) {
+            const int b = pushed_back_bytes_.front();
+            pushed_back_bytes_.pop_front();
             return b;
         }
         // A lost terminal is reported by the caller's next blocking read.
@@ -105,8 +105,8 @@ int Editor::_read_escape_seq() {
         return (b < 0 || b > 255) ? NO_KEY : b;
     };
     auto hand_back = [this](const std::string& bytes) {
-        auto at = _pushed_back_bytes.begin();
-        for (unsigned char b : bytes) at = std::next(_pushed_back_bytes.insert(at, b));
+        auto at = pushed_back_bytes_.begin();
+        for (unsigned char b : bytes) at = std::next(pushed_back_bytes_.insert(at, b));
     };
 
     if (esc_map_completion_due()) _patch_esc_map_from_terminfo();

@@ -17,13 +17,13 @@ void Editor::run() {
 
 TerminalSession Editor::_start_terminal_session() {
     defer_esc_map_completion();
-    return TerminalSession(stdscr, {&_sigwinch_pending, _on_console,
-                                    _on_console ? console_cursor_value(_settings.values()) : _cursor_decscusr,
+    return TerminalSession(stdscr, {&sigwinch_pending_, _on_console,
+                                    _on_console ? console_cursor_value(_settings.values()) : cursor_decscusr_,
                                     [this] { _restore_startup_font(); }});
 }
 
 void Editor::_apply_resize() {
-    _sigwinch_pending = 0;
+    sigwinch_pending_ = 0;
     int r = 0, c = 0;
     stdscr.query_size(r, c);
     if (r > 0 && c > 0) stdscr.resize(r, c);
@@ -31,18 +31,18 @@ void Editor::_apply_resize() {
 }
 
 void Editor::_main_iteration() {
-    if (_sigwinch_pending) _apply_resize();
+    if (sigwinch_pending_) _apply_resize();
     // The scroll position follows every key, as the next key's frame and moves start from it.
     _ensure_cursor_visible();
     const auto draw_frame = [this] {
         draw();
-        _frames.drawn();
+        frames_.drawn();
     };
-    if (!_frames.defer(_key_waiting())) draw_frame();
+    if (!frames_.defer(_key_waiting())) draw_frame();
     int key;
-    if (_pending_main_ch != -1) {
-        key = _pending_main_ch;
-        _pending_main_ch = -1;
+    if (pending_main_ch_ != -1) {
+        key = pending_main_ch_;
+        pending_main_ch_ = -1;
     } else {
         const std::optional<int> got = _main_loop_getch();
         // The start-up font's size is due: the next pass takes it and draws.
@@ -53,7 +53,7 @@ void Editor::_main_iteration() {
     // drawn over the frame as it stood before its key.
     const bool escaped = key == KEY_ESC;
     if (escaped) key = _read_escape_seq();
-    if (_frames.owed() && !_key_only_edits(key)) draw_frame();
+    if (frames_.owed() && !_key_only_edits(key)) draw_frame();
     if (escaped) _route_escaped_key(key);
     else _route_key(key);
 #ifdef QUORBEL_CHECK_INVARIANTS
@@ -62,7 +62,7 @@ void Editor::_main_iteration() {
 }
 
 bool Editor::_key_waiting() const {
-    return _pending_main_ch != -1 || !_pushed_back_bytes.empty() || stdscr.input_waiting();
+    return pending_main_ch_ != -1 || !pushed_back_bytes_.empty() || stdscr.input_waiting();
 }
 
 namespace {
@@ -89,7 +89,7 @@ bool edits_text(int key) {
 // Follows _route_key: the keys below are routed to editing or movement before any shortcut is
 // looked up, the others only when no shortcut takes them. A lone ESC may open help.
 bool Editor::_key_only_edits(int key) const {
-    if (_action_mode || key == _key_help || key == _key_action) return false;
+    if (action_mode_ || key == key_help_ || key == key_action_) return false;
     switch (key) {
         case 10: case KEY_DC: case KEY_RESIZE:
         case KEY_CTRL_LEFT: case KEY_CTRL_RIGHT: case KEY_CTRL_SHIFT_LEFT: case KEY_CTRL_SHIFT_RIGHT:
@@ -97,7 +97,7 @@ bool Editor::_key_only_edits(int key) const {
             return true;
         default:
             if (is_backspace(key) || is_cursor_key(key)) return true;
-            return (key == 13 || (key >= 32 && key <= 255)) && !_km_rev.contains(key);
+            return (key == 13 || (key >= 32 && key <= 255)) && !km_rev_.contains(key);
     }
 }
 
@@ -107,15 +107,15 @@ void Editor::_route_escaped_key(int key) {
         _route_key(key);
         return;
     }
-    if (_action_mode) {
-        _action_mode = false;
+    if (action_mode_) {
+        action_mode_ = false;
         draw();
-    } else if (_key_action == KEY_ESC) {
-        _action_mode = true;
+    } else if (key_action_ == KEY_ESC) {
+        action_mode_ = true;
         draw();
     } else if (sel_anchor_) {
         _sel_clear();
-    } else if (_key_help == KEY_ESC) {
+    } else if (key_help_ == KEY_ESC) {
         do_help();
     }
 }
@@ -127,21 +127,21 @@ void Editor::_route_key(int key) {
     }
     if (key == 0) key = KEY_CTRL_SPACE;
 
-    if (key == _key_help) {
-        _action_mode = false;
+    if (key == key_help_) {
+        action_mode_ = false;
         do_help();
         draw();
         return;
     }
-    if (key == _key_action) {
-        _action_mode = !_action_mode;
-        if (_action_mode) message_.clear();
+    if (key == key_action_) {
+        action_mode_ = !action_mode_;
+        if (action_mode_) message_.clear();
         draw();
         return;
     }
-    if (_action_mode) {
-        _action_mode = false;
-        if (auto it = ACTION_MAP_.find(key); it != ACTION_MAP_.end()) _dispatch_action(it->second);
+    if (action_mode_) {
+        action_mode_ = false;
+        if (auto it = action_map_.find(key); it != action_map_.end()) _dispatch_action(it->second);
         draw();
         return;
     }
@@ -185,7 +185,7 @@ void Editor::_route_key(int key) {
         move(key);
     } else if (key == KEY_RESIZE) {
         // The next pass draws at the new size.
-    } else if (auto it = _km_rev.find(key); it != _km_rev.end() && _run_shortcut(it->second)) {
+    } else if (auto it = km_rev_.find(key); it != km_rev_.end() && _run_shortcut(it->second)) {
         // done
     } else if (key == 13) {
         _sel_clear();
@@ -201,7 +201,7 @@ void Editor::_route_key(int key) {
 
 void Editor::_type_utf8_byte(int byte) {
     preferred_col_.reset();
-    if (const auto ch = _utf8_buf.add(static_cast<unsigned char>(byte))) insert_char(*ch);
+    if (const auto ch = utf8_buf_.add(static_cast<unsigned char>(byte))) insert_char(*ch);
 }
 
 }  // namespace quorbel

@@ -25,12 +25,12 @@ std::u32string Editor::_terminal_kind_label() const {
 }
 
 std::u32string Editor::_status_text() {
-    if (_action_mode) return std::u32string(COMMAND_HINT);
+    if (action_mode_) return std::u32string(COMMAND_HINT);
     if (!message_.empty()) return U" " + message_;
     const long long n = static_cast<long long>(lines().size());
     const long long percent = n <= 1 ? 100 : 100LL * cy_ / (n - 1);
     return U" Ln " + number_text(cy_ + 1) + U"/" + number_text(n) + U" (" + number_text(percent) + U"%) │ Col " + number_text(cx_ + 1) +
-           U" │ " + group_thousands(_word_count()) + U" words │ " + _key_name(_key_help) + U"=help │ [" +
+           U" │ " + group_thousands(_word_count()) + U" words │ " + _key_name(key_help_) + U"=help │ [" +
            _terminal_kind_label() + U"] │";
 }
 

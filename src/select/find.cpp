@@ -71,7 +71,7 @@ void Editor::_find_navigate_loop() {
             _find_prev(cy_, cx_ - 1);
         } else {
             // The key that ended navigation is the main loop's to handle; -1 is no key.
-            _pending_main_ch = key;
+            pending_main_ch_ = key;
             return;
         }
     }

@@ -28,6 +28,13 @@ struct EditorAccess {
     static std::u32string& search_term(Editor& ed) { return ed.search_term_; }
     static std::optional<FileStamp>& _filepath_file(Editor& ed) { return ed.filepath_file_; }
     static std::string& _power_supply_dir(Editor& ed) { return ed.power_supply_dir_; }
+    static int& _pending_main_ch(Editor& ed) { return ed.pending_main_ch_; }
+    static int& _key_help(Editor& ed) { return ed.key_help_; }
+    static int& _key_action(Editor& ed) { return ed.key_action_; }
+    static bool& _action_mode(Editor& ed) { return ed.action_mode_; }
+    static Utf8Assembler& _utf8_buf(Editor& ed) { return ed.utf8_buf_; }
+    static volatile std::sig_atomic_t& _sigwinch_pending(Editor& ed) { return ed.sigwinch_pending_; }
+    static FramePacer& _frames(Editor& ed) { return ed.frames_; }
 };
 
 }  // namespace quorbel

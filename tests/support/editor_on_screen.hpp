@@ -12,7 +12,7 @@ struct EditorOnScreen {
     EditorOnScreen(int rows, int cols) : screen(rows, cols), ed(screen, std::nullopt) {}
 
     // No byte left for the main loop: neither unread nor handed back by the escape decoder.
-    bool all_read() const { return screen.input.empty() && ed._pushed_back_bytes.empty(); }
+    bool all_read() const { return screen.input.empty() && ed._pushed_back_bytes().empty(); }
 
     ScreenType screen;
     Editor ed;

@@ -124,7 +124,7 @@ TEST_F(ConstructionTest, MissingSettingsAreWrittenBackOnce) {
 TEST_F(ConstructionTest, AnUnwritableSettingsFileStillGivesTheDefaults) {
     fs::create_directories(SETTINGS_PATH());  // a directory where the file should be
     Editor ed(screen, std::nullopt);
-    EXPECT_EQ(ed._cursor_decscusr, 1);
+    EXPECT_EQ(ed._cursor_decscusr(), 1);
     EXPECT_FALSE(ed._typewriter());
     EXPECT_TRUE(ed._hide_dotfiles);
     EXPECT_EQ(ed.message(), U"");
@@ -153,7 +153,7 @@ TEST_F(ConstructionTest, ViewOptionsFromTheSettings) {
     for (const auto& c : cases) {
         write_settings("[settings]\n" + c.settings);
         Editor ed(screen, std::nullopt);
-        EXPECT_EQ(ed._cursor_decscusr, c.decscusr) << c.settings;
+        EXPECT_EQ(ed._cursor_decscusr(), c.decscusr) << c.settings;
         EXPECT_EQ(ed._typewriter(), c.typewriter) << c.settings;
         EXPECT_EQ(ed._hide_dotfiles, c.hide_dotfiles) << c.settings;
     }
@@ -162,28 +162,28 @@ TEST_F(ConstructionTest, ViewOptionsFromTheSettings) {
 TEST_F(ConstructionTest, KeyTablesFromTheKeysFile) {
     {
         Editor ed(screen, std::nullopt);  // no keys file yet: the defaults
-        EXPECT_EQ(ed._key_help, KEY_CTRL_SPACE);
-        EXPECT_EQ(ed._key_action, 27);
-        EXPECT_EQ(ed._km_rev.at(19), "save");
+        EXPECT_EQ(ed._key_help(), KEY_CTRL_SPACE);
+        EXPECT_EQ(ed._key_action(), 27);
+        EXPECT_EQ(ed._km_rev().at(19), "save");
     }
     write_keys("[special keys]\nhelp_key: F1\naction_key: CTRL_SPACE\n[shortcuts]\nopen: Ctrl+S\n");
     Editor ed(screen, std::nullopt);
-    EXPECT_EQ(ed._km_rev.at(19), "save");  // save comes after open in the table
-    EXPECT_EQ(ed._key_action, KEY_CTRL_SPACE);
-    EXPECT_EQ(ed._km_rev.at(KEY_CTRL_SPACE), "_action_key");
-    EXPECT_EQ(ed._km_rev.at(ed._key_help), "_help_key");
+    EXPECT_EQ(ed._km_rev().at(19), "save");  // save comes after open in the table
+    EXPECT_EQ(ed._key_action(), KEY_CTRL_SPACE);
+    EXPECT_EQ(ed._km_rev().at(KEY_CTRL_SPACE), "_action_key");
+    EXPECT_EQ(ed._km_rev().at(ed._key_help()), "_help_key");
     EXPECT_FALSE(ed._keys_warnings.empty());  // the conflict, held for the exit
 }
 
 TEST_F(ConstructionTest, CommandModeLettersWorkInBothCases) {
     Editor ed(screen, std::nullopt);
-    EXPECT_EQ(ed.ACTION_MAP_.size(), 50u);
-    EXPECT_EQ(ed.ACTION_MAP_.at('s'), "save");
-    EXPECT_EQ(ed.ACTION_MAP_.at('S'), "save");
-    EXPECT_EQ(ed.ACTION_MAP_.at('T'), "typewriter");
-    EXPECT_EQ(ed.ACTION_MAP_.at('#'), "fold_chapter");
-    EXPECT_FALSE(ed.ACTION_MAP_.contains('z'));
-    EXPECT_FALSE(ed.ACTION_MAP_.contains('Z'));
+    EXPECT_EQ(ed.ACTION_MAP_().size(), 50u);
+    EXPECT_EQ(ed.ACTION_MAP_().at('s'), "save");
+    EXPECT_EQ(ed.ACTION_MAP_().at('S'), "save");
+    EXPECT_EQ(ed.ACTION_MAP_().at('T'), "typewriter");
+    EXPECT_EQ(ed.ACTION_MAP_().at('#'), "fold_chapter");
+    EXPECT_FALSE(ed.ACTION_MAP_().contains('z'));
+    EXPECT_FALSE(ed.ACTION_MAP_().contains('Z'));
 }
 
 class RecordingScreen : public MemoryScreen {

@@ -37,7 +37,7 @@ protected:
         set_document(ed, text);
     }
     std::vector<std::u32string> text() const { return {ed.lines().begin(), ed.lines().end()}; }
-    bool all_read() const { return screen.input.empty() && ed._pushed_back_bytes.empty(); }
+    bool all_read() const { return screen.input.empty() && ed._pushed_back_bytes().empty(); }
     std::vector<std::string> files_in(const std::string& path) const {
         std::vector<std::string> out;
         for (const auto& e : std::filesystem::directory_iterator(path)) out.push_back(e.path().filename());

@@ -7,6 +7,7 @@
 #include "support/font_fakes.hpp"
 #include "support/memory_screen.hpp"
 #include "support/temp_dir.hpp"
+#include "support/editor_access.hpp"
 
 #include <gtest/gtest.h>
 
@@ -231,16 +232,16 @@ TEST_F(Zoom, XtermStartupSizeIsAwaitedByTheMainLoopsKeyWait) {
 TEST_F(Zoom, XtermStartupResizeIsNoKey) {
     Editor& ed = start({{"TERM", "xterm"}});
     sys_->tty.size_at = [](int poll) { return std::pair<int, int>{poll <= 2 ? 80 : 100, 24}; };
-    sys_->tty.on_signal = [&] { ed._sigwinch_pending = 1; };
-    ed._action_mode = true;
+    sys_->tty.on_signal = [&] { EditorAccess::_sigwinch_pending(ed) = 1; };
+    EditorAccess::_action_mode(ed) = true;
     ed._main_iteration();
     EXPECT_EQ(sys_->tty.resize_signals, 1);
-    EXPECT_TRUE(ed._action_mode);
-    EXPECT_TRUE(ed._sigwinch_pending);
+    EXPECT_TRUE(ed._action_mode());
+    EXPECT_TRUE(ed._sigwinch_pending());
 
     screen_.type("b");
     ed._main_iteration();
-    EXPECT_FALSE(ed._sigwinch_pending);
+    EXPECT_FALSE(ed._sigwinch_pending());
     EXPECT_EQ(message(), "Bold on");
 }
 

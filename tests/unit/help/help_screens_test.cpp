@@ -6,6 +6,7 @@
 #include "core/key_codes.hpp"
 #include "support/editor_on_screen.hpp"
 #include "support/font_fakes.hpp"
+#include "support/editor_access.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,8 @@ std::string title_cut(const std::string& title, int width) {
 
 struct Screens : test::EditorOnScreen<> {
     Screens() : test::EditorOnScreen<>(24, 100) {
-        ed._key_help = KEY_CTRL_SPACE;
-        ed._key_action = 27;
+        EditorAccess::_key_help(ed) = KEY_CTRL_SPACE;
+        EditorAccess::_key_action(ed) = 27;
     }
     std::string title() const { return screen.row_trimmed(0); }
 };
@@ -46,8 +47,8 @@ TEST(HelpScreen, ShowsTheKeyReferenceInTheViewer) {
 
 TEST(HelpScreen, ShowsRebindingsOfTheHelpAndActionKeys) {
     Screens f;
-    f.ed._key_help = FUNCTION_KEY_CODES[0];
-    f.ed._key_action = KEY_CTRL_SPACE;
+    EditorAccess::_key_help(f.ed) = FUNCTION_KEY_CODES[0];
+    EditorAccess::_key_action(f.ed) = KEY_CTRL_SPACE;
     f.screen.type("x");
     f.ed.do_help();
     EXPECT_EQ(f.title(), " Quorbel help   F1 = this screen   Ctrl+Space = command mode   ↑↓ PgUp PgDn to scroll");

@@ -30,7 +30,7 @@ TEST_F(KeyRouting, Utf8BytesAssembleIntoCharacters) {
     };
     for (const auto& c : cases) {
         set_doc({U""});
-        ed._utf8_buf.clear();
+        EditorAccess::_utf8_buf(ed).clear();
         for (int b : c.bytes) ed._route_key(b);
         EXPECT_EQ(doc()[0], c.text);
     }
@@ -39,13 +39,13 @@ TEST_F(KeyRouting, Utf8BytesAssembleIntoCharacters) {
 TEST_F(KeyRouting, CommandModeArmsOnLoneEscAndConsumesTheNextKey) {
     set_doc({U"abc"});
     ed._route_key(27);
-    EXPECT_TRUE(ed._action_mode);
+    EXPECT_TRUE(ed._action_mode());
     ed._route_key('z');  // no entry: ends command mode, types nothing
-    EXPECT_FALSE(ed._action_mode);
+    EXPECT_FALSE(ed._action_mode());
     EXPECT_EQ(doc()[0], U"abc");
     ed._route_key(27);
     ed._route_key(27);
-    EXPECT_FALSE(ed._action_mode);
+    EXPECT_FALSE(ed._action_mode());
 
     ed._route_key(27);
     ed._route_key('B');

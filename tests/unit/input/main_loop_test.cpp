@@ -43,7 +43,7 @@ struct Session : EditorOnScreen<FrameRecorder> {
         set_document(ed, text);
         EditorAccess::filepath(ed) = "notes.txt";
         // Without a burst every pass is past its interval, and so draws: one frame a key.
-        ed._frames.interval = burst ? std::chrono::hours(1) : std::chrono::steady_clock::duration::zero();
+        EditorAccess::_frames(ed).interval = burst ? std::chrono::hours(1) : std::chrono::steady_clock::duration::zero();
         screen.type(input);
         // The last pass draws, then finds the input used up and the terminal gone.
         EXPECT_THROW(for (;;) ed._main_iteration(), InputLost);

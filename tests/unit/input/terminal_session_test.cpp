@@ -5,6 +5,7 @@
 #include "support/font_fakes.hpp"
 #include "support/memory_screen.hpp"
 #include "support/temp_home.hpp"
+#include "support/editor_access.hpp"
 
 #include <gtest/gtest.h>
 
@@ -103,13 +104,13 @@ TEST_F(TerminalSessionTest, TheResizeHandlerLivesOnlyWithTheSession) {
     start({{"TERM", "xterm-256color"}, {"DISPLAY", ":0"}}, "");
     {
         const TerminalSession session = editor->_start_terminal_session();
-        EXPECT_EQ(editor->_sigwinch_pending, 0);
+        EXPECT_EQ(editor->_sigwinch_pending(), 0);
         std::raise(SIGWINCH);
-        EXPECT_EQ(editor->_sigwinch_pending, 1);
+        EXPECT_EQ(editor->_sigwinch_pending(), 1);
     }
-    editor->_sigwinch_pending = 0;
+    EditorAccess::_sigwinch_pending(*editor) = 0;
     std::raise(SIGWINCH);  // the disposition of before the session: ignored
-    EXPECT_EQ(editor->_sigwinch_pending, 0);
+    EXPECT_EQ(editor->_sigwinch_pending(), 0);
 }
 
 }  // namespace

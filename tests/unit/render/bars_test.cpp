@@ -125,7 +125,7 @@ TEST_F(BarsTest, HelpKeyIsNamed) {
         const char* shown;
     } cases[] = {{KEY_CTRL_SPACE, "│ Ctrl+Space=help │"}, {FUNCTION_KEY_CODES[0], "│ F1=help │"}, {27, "│ ESC=help │"}};
     for (const auto& c : cases) {
-        ed._key_help = c.key;
+        EditorAccess::_key_help(ed) = c.key;
         EXPECT_NE(status().find(c.shown), std::string::npos) << c.shown;
     }
 }
@@ -133,7 +133,7 @@ TEST_F(BarsTest, HelpKeyIsNamed) {
 TEST_F(BarsTest, CommandHintComesBeforeTheMessageAndTheMessageBeforeThePosition) {
     EditorAccess::message(ed) = U"Saved: a.odt";
     EXPECT_EQ(status(), " Saved: a.odt" + std::string(120 - 13 - 4, ' ') + " AC");
-    ed._action_mode = true;
+    EditorAccess::_action_mode(ed) = true;
     EXPECT_EQ(status(), " CMD — press a command key, or press action key again to cancel" +
                             std::string(120 - 63 - 4, ' ') + " AC");
     for (int x = 0; x < 120; ++x) ASSERT_EQ(attr(9, x), attr_pair(PAIR_BAR)) << x;

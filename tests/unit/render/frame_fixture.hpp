@@ -25,7 +25,7 @@ class FrameTest : public ::testing::Test {
 protected:
     explicit FrameTest(int rows = 24, int cols = 80) : screen(rows, cols), ed(screen, std::nullopt) {
         EditorAccess::_power_supply_dir(ed) = "/nonexistent/power_supply";
-        ed._key_help = KEY_CTRL_SPACE;
+        EditorAccess::_key_help(ed) = KEY_CTRL_SPACE;
         ed.font_zoom = std::make_unique<FontCtrl>();  // at the default size, whatever was saved
     }
 

@@ -24,7 +24,7 @@ TEST_F(FindTest, FindsForwardThenStepsWithLeftAndRight) {
     set_doc({U"aaaa"});
     find(std::string("aa\r") + std::string(RIGHT) + "x");
     EXPECT_EQ(cursor(), std::pair(0, 2));
-    EXPECT_EQ(ed._pending_main_ch, 'x');
+    EXPECT_EQ(ed._pending_main_ch(), 'x');
     EXPECT_EQ(ed.message(), U"Found 'aa' at line 1  (\u2190 prev  \u2192 next)");
     EXPECT_EQ(ed.search_term(), U"aa");
     EXPECT_TRUE(screen.input.empty());
@@ -37,12 +37,12 @@ TEST_F(FindTest, FindsForwardThenStepsWithLeftAndRight) {
     };
     const Step steps[] = {{RIGHT, 0}, {RIGHT, 1}, {LEFT, 0}, {LEFT, 2}, {LEFT, 1}};
     for (const Step& s : steps) {
-        ed._pending_main_ch = -1;
+        EditorAccess::_pending_main_ch(ed) = -1;
         screen.type(s.key);
         screen.type("\x1b[A");  // Up ends navigation and is handed on
         ed._find_navigate_loop();
         EXPECT_EQ(cursor(), std::pair(0, s.col));
-        EXPECT_EQ(ed._pending_main_ch, KEY_UP);
+        EXPECT_EQ(ed._pending_main_ch(), KEY_UP);
     }
 }
 
@@ -84,8 +84,8 @@ TEST_F(FindTest, NotFoundLeavesTheCursorAndNavigationGoesOn) {
     find(std::string("word\r") + std::string(RIGHT) + std::string(LEFT) + "\x1b");
     EXPECT_EQ(cursor(), std::pair(0, 1));
     EXPECT_EQ(ed.message(), U"'word' not found.");
-    EXPECT_EQ(ed._pending_main_ch, 27);
-    EXPECT_TRUE(screen.input.empty() && ed._pushed_back_bytes.empty());
+    EXPECT_EQ(ed._pending_main_ch(), 27);
+    EXPECT_TRUE(screen.input.empty() && ed._pushed_back_bytes().empty());
 }
 
 TEST_F(FindTest, CancelAndEmptyTermDoNotSearch) {
@@ -97,7 +97,7 @@ TEST_F(FindTest, CancelAndEmptyTermDoNotSearch) {
     EXPECT_EQ(ed.message(), U"Empty search term.");
     EXPECT_EQ(ed.search_term(), U"abc");
     EXPECT_EQ(cursor(), std::pair(0, 0));
-    EXPECT_EQ(ed._pending_main_ch, -1);
+    EXPECT_EQ(ed._pending_main_ch(), -1);
     find("\rq");  // the remembered term is offered
     EXPECT_EQ(cursor(), std::pair(0, 4));
 }
@@ -140,12 +140,12 @@ TEST_F(FindTest, FindsATermAcrossAChunkEdgeOfALongParagraph) {
     set_doc({U"top", text});
     find("needle\rx");
     EXPECT_EQ(cursor(), std::pair(1, static_cast<int>(first)));
-    ed._pending_main_ch = -1;
+    EditorAccess::_pending_main_ch(ed) = -1;
     screen.type(RIGHT);
     screen.type("x");
     ed._find_navigate_loop();
     EXPECT_EQ(cursor(), std::pair(1, static_cast<int>(second)));
-    ed._pending_main_ch = -1;
+    EditorAccess::_pending_main_ch(ed) = -1;
     screen.type(LEFT);
     screen.type("x");
     ed._find_navigate_loop();
