@@ -30,8 +30,8 @@ bool typewriter_setting(const Settings& cfg) {
 }  // namespace
 
 Editor::Editor(Screen& screen, std::optional<std::string> path) : stdscr(screen) {
-    _km = load_keys(&_keys_warnings);
-    for (const auto& [name, code] : _km) km_rev_[code] = name;
+    km_ = load_keys(&keys_warnings_);
+    for (const auto& [name, code] : km_) km_rev_[code] = name;
     filepath_ = std::move(path);
 
     _init_font_zoom();
@@ -45,13 +45,13 @@ Editor::Editor(Screen& screen, std::optional<std::string> path) : stdscr(screen)
         stdscr.init_pair(PAIR_MARKER, COLOR_WHITE_, COLOR_DEFAULT);
     }
 
-    _settings.complete_defaults();
-    const Settings& cfg = _settings.values();
+    settings_.complete_defaults();
+    const Settings& cfg = settings_.values();
     cursor_decscusr_ = cursor_decscusr(cfg);
     stdscr.set_cursor_visible(1);
     typewriter_ = typewriter_setting(cfg);
-    const int* help = _km.find("_help_key");
-    const int* action = _km.find("_action_key");
+    const int* help = km_.find("_help_key");
+    const int* action = km_.find("_action_key");
     key_help_ = help ? *help : KEY_CTRL_SPACE;
     key_action_ = action ? *action : 27;
     const SettingValue* dotfiles = cfg.find("hide_dotfiles");

@@ -306,12 +306,17 @@ public:
     static std::map<std::string, std::string> _parse_terminfo_sequences();
 
     // ===== Settings and key bindings (src/config) =====
-    // The settings, read once at start; every change of one is remembered through it.
-    SettingsStore _settings;
     // Keys-file warnings held while the screen is up (they would be wiped); the program entry
     // prints them with print_keys_warnings once the terminal is restored at exit.
-    KeysWarnings _keys_warnings;
-    KeyMap _km;  // the bindings read at start; only the constructor uses them
+    const KeysWarnings& _keys_warnings() const { return keys_warnings_; }
+
+private:
+    // The settings, read once at start; every change of one is remembered through it.
+    SettingsStore settings_;
+    KeysWarnings keys_warnings_;
+    KeyMap km_;  // the bindings read at start; only the constructor uses them
+
+public:
 
     // ===== Prompts and overlays (src/ui) =====
     // The message on the status bar, until the next key.

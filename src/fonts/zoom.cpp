@@ -7,7 +7,7 @@ namespace quorbel {
 
 void Editor::_init_font_zoom() {
     _on_console = on_linux_console();
-    font_zoom = make_font_zoom(_on_console, _settings);
+    font_zoom = make_font_zoom(_on_console, settings_);
     font_zoom->apply_startup();
 }
 

@@ -18,7 +18,7 @@ void Editor::run() {
 TerminalSession Editor::_start_terminal_session() {
     defer_esc_map_completion();
     return TerminalSession(stdscr, {&sigwinch_pending_, _on_console,
-                                    _on_console ? console_cursor_value(_settings.values()) : cursor_decscusr_,
+                                    _on_console ? console_cursor_value(settings_.values()) : cursor_decscusr_,
                                     [this] { _restore_startup_font(); }});
 }
 

@@ -94,7 +94,7 @@ void run_editor(Screen& stdscr, std::optional<std::string> filepath) {
     auto editor = std::make_unique<Editor>(stdscr, std::move(filepath));
     struct HandOver {
         Editor& editor;
-        ~HandOver() { g_keys_warnings = std::move(editor._keys_warnings); }
+        ~HandOver() { g_keys_warnings = editor._keys_warnings(); }
     } hand_over{*editor};
     try {
         editor->run();

@@ -73,7 +73,7 @@ void Editor::do_toggle_bars() {
 void Editor::do_typewriter_toggle() {
     typewriter_ = !typewriter_;
     _show_message(std::u32string(U"Typewriter mode ") + (typewriter_ ? U"ON" : U"off"));
-    _settings.remember("typewriter", std::string(typewriter_ ? "yes" : "no"));
+    settings_.remember("typewriter", std::string(typewriter_ ? "yes" : "no"));
     _ensure_cursor_visible();
 }
 

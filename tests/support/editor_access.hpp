@@ -35,6 +35,7 @@ struct EditorAccess {
     static Utf8Assembler& _utf8_buf(Editor& ed) { return ed.utf8_buf_; }
     static volatile std::sig_atomic_t& _sigwinch_pending(Editor& ed) { return ed.sigwinch_pending_; }
     static FramePacer& _frames(Editor& ed) { return ed.frames_; }
+    static SettingsStore& _settings(Editor& ed) { return ed.settings_; }
 };
 
 }  // namespace quorbel

@@ -172,7 +172,7 @@ TEST_F(ConstructionTest, KeyTablesFromTheKeysFile) {
     EXPECT_EQ(ed._key_action(), KEY_CTRL_SPACE);
     EXPECT_EQ(ed._km_rev().at(KEY_CTRL_SPACE), "_action_key");
     EXPECT_EQ(ed._km_rev().at(ed._key_help()), "_help_key");
-    EXPECT_FALSE(ed._keys_warnings.empty());  // the conflict, held for the exit
+    EXPECT_FALSE(ed._keys_warnings().empty());  // the conflict, held for the exit
 }
 
 TEST_F(ConstructionTest, CommandModeLettersWorkInBothCases) {

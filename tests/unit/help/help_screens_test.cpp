@@ -117,7 +117,7 @@ TEST(HelpScreen, LeavesTheTableToKittyButOffersItElsewhere) {
         if (c.env)
             f.ed.font_zoom = std::make_unique<FontCtrl>(sys);
         else
-            f.ed.font_zoom = std::make_unique<ConsoleFontCtrl>(f.ed._settings, sys);
+            f.ed.font_zoom = std::make_unique<ConsoleFontCtrl>(EditorAccess::_settings(f.ed), sys);
         f.screen.type("u\x1b");
         f.ed.do_help();
         EXPECT_EQ(f.all_read(), c.opens_table) << c.what;
@@ -137,7 +137,7 @@ TEST(UnicodeTableCommand, ShowsKittysOwnPickerAsTheHint) {
 
 TEST(UnicodeTableCommand, OnTheConsoleGivesTheGeneralHint) {
     Screens f;
-    f.ed.font_zoom = std::make_unique<ConsoleFontCtrl>(f.ed._settings);
+    f.ed.font_zoom = std::make_unique<ConsoleFontCtrl>(EditorAccess::_settings(f.ed));
     f.screen.type("\r");
     f.ed.do_unicode_picker();
     EXPECT_EQ(f.title(), TABLE_TITLE);

@@ -69,7 +69,7 @@ TEST_F(BarsTest, WideCharactersInTheBarsAreCutInCells) {
 TEST_F(BarsTest, OnTheConsoleZoomIsTheConsoleFontsSize) {
     ed._on_console = true;
     FakeFontSystem no_fonts;
-    ed.font_zoom = std::make_unique<ConsoleFontCtrl>(ed._settings, no_fonts.get());
+    ed.font_zoom = std::make_unique<ConsoleFontCtrl>(EditorAccess::_settings(ed), no_fonts.get());
     EXPECT_EQ(title(), " Quorbel 1.0 │ [No Name]  │ zoom 0pt │");
 
     // Of two fonts the second is the middle one, where a console without a saved font starts.
@@ -78,7 +78,7 @@ TEST_F(BarsTest, OnTheConsoleZoomIsTheConsoleFontsSize) {
     testing::write_file(fonts / "ter-132n.psf", psf2_font(16, 32));
     FakeFontSystem two_fonts;
     two_fonts.dirs = {fonts.path()};
-    ed.font_zoom = std::make_unique<ConsoleFontCtrl>(ed._settings, two_fonts.get());
+    ed.font_zoom = std::make_unique<ConsoleFontCtrl>(EditorAccess::_settings(ed), two_fonts.get());
     EXPECT_EQ(title(), " Quorbel 1.0 │ [No Name]  │ zoom 16x32 │");
 }
 
