@@ -55,7 +55,7 @@ Editor::Editor(Screen& screen, std::optional<std::string> path) : stdscr(screen)
     key_help_ = help ? *help : KEY_CTRL_SPACE;
     key_action_ = action ? *action : 27;
     const SettingValue* dotfiles = cfg.find("hide_dotfiles");
-    _hide_dotfiles = dotfiles == nullptr || setting_truth(*dotfiles);
+    hide_dotfiles_ = dotfiles == nullptr || setting_truth(*dotfiles);
     action_map_ = command_letter_map();
 }
 

@@ -331,8 +331,6 @@ public:
     // The one-line prompt on the bottom row; nullopt when cancelled with ESC.
     std::optional<std::u32string> _prompt(std::u32string_view prompt_str, std::u32string_view prefill = U"");
     void _draw_prompt_bar(std::u32string_view prompt_str, std::u32string_view value, std::size_t pos);
-    // Bytes of a UTF-8 character still being typed into a prompt; kept from one prompt to the next.
-    Utf8Assembler _prompt_utf8_buf;
 
     // Whether Enter with nothing typed answers a question box. Questions whose empty answer
     // would throw work away refuse it, so that only a real answer or ESC closes them.
@@ -349,10 +347,16 @@ public:
 
     // The full-screen viewer of a long text; returns the key that closed it.
     int _overlay_scroll(std::u32string_view title_str, const std::vector<std::u32string>& lines_in);
-    int _overlay_top = 0;  // first wrapped row shown; 0 whenever the viewer is closed
+    int _overlay_top() const { return overlay_top_; }  // first wrapped row shown; 0 whenever the viewer is closed
 
+private:
+    // Bytes of a UTF-8 character still being typed into a prompt; kept from one prompt to the next.
+    Utf8Assembler prompt_utf8_buf_;
+    int overlay_top_ = 0;
+
+public:
     // ===== File commands and file browser (src/files) =====
-    bool _hide_dotfiles = true;
+    bool _hide_dotfiles() const { return hide_dotfiles_; }
     // The file that filepath named when it was read or last written, none when nothing stood
     // there: a save over the path asks first once it names another file (a link planted in its
     // place, a file put there by another program).
@@ -363,6 +367,7 @@ private:
     // file is not the document's own, so the first save over it asks first.
     bool filepath_unread_ = false;
     std::optional<FileStamp> filepath_file_;
+    bool hide_dotfiles_ = true;
 
 public:
 
@@ -380,7 +385,13 @@ public:
     // The full-screen chooser: a path, or none after ESC. It leaves the terminal cursor hidden.
     std::optional<std::string> _file_browser(std::u32string_view title_prefix = U"Open", bool allow_new_name = false);
     void _draw_file_browser(FileBrowserState& st);
-    Utf8Assembler _fb_utf8_buf;  // a character still being typed into the name field
+    // A character still being typed into the name field.
+    const Utf8Assembler& _fb_utf8_buf() const { return fb_utf8_buf_; }
+
+private:
+    Utf8Assembler fb_utf8_buf_;
+
+public:
 
     // ===== Selection, clipboard and search (src/select) =====
     // The term of the last search, offered by the next.

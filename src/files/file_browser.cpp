@@ -167,11 +167,11 @@ std::string browser_start_dir(const std::string& filepath) {
 }
 
 std::optional<std::string> Editor::_file_browser(std::u32string_view title_prefix, bool allow_new_name) {
-    FileBrowserState st(_fb_utf8_buf);
+    FileBrowserState st(fb_utf8_buf_);
     st.title_prefix = title_prefix;
     st.allow_new_name = allow_new_name;
     st.focus = allow_new_name ? BrowserFocus::fname : BrowserFocus::list;
-    Browser browser(st, _hide_dotfiles);
+    Browser browser(st, hide_dotfiles_);
     browser.enter(browser_start_dir(filepath_.value_or("")));
 
     for (;;) {

@@ -29,7 +29,7 @@ int Editor::_overlay_scroll(std::u32string_view title_str, const std::vector<std
         const int row_count = static_cast<int>(wrapped.size());
         const int body_height = std::max(height - 2, 0);
         const int last_top = std::max(0, row_count - body_height);
-        const int top = std::clamp(_overlay_top, 0, last_top);
+        const int top = std::clamp(overlay_top_, 0, last_top);
 
         stdscr.erase();
         put_on_screen(stdscr, 0, 0, fit_text(U" " + std::u32string(title_str), width), attr_pair(PAIR_BAR));
@@ -48,21 +48,21 @@ int Editor::_overlay_scroll(std::u32string_view title_str, const std::vector<std
 
         const int key = _read_key();
         if (key == KEY_RESIZE) {
-            _overlay_top = top;
+            overlay_top_ = top;
         } else if (key == KEY_UP || key == 'k') {
-            _overlay_top = std::max(0, top - 1);
+            overlay_top_ = std::max(0, top - 1);
         } else if (key == KEY_DOWN || key == 'j') {
-            _overlay_top = std::min(last_top, top + 1);
+            overlay_top_ = std::min(last_top, top + 1);
         } else if (key == KEY_PPAGE) {
-            _overlay_top = std::max(0, top - body_height);
+            overlay_top_ = std::max(0, top - body_height);
         } else if (key == KEY_NPAGE) {
-            _overlay_top = std::min(last_top, top + body_height);
+            overlay_top_ = std::min(last_top, top + body_height);
         } else if (key == KEY_HOME) {
-            _overlay_top = 0;
+            overlay_top_ = 0;
         } else if (key == KEY_END) {
-            _overlay_top = last_top;
+            overlay_top_ = last_top;
         } else {
-            _overlay_top = 0;
+            overlay_top_ = 0;
             return key;
         }
     }

@@ -8,7 +8,7 @@ namespace quorbel {
 
 std::optional<std::u32string> Editor::_prompt(std::u32string_view prompt_str, std::u32string_view prefill) {
     stdscr.set_cursor_visible(1);
-    TextField field(_prompt_utf8_buf, prefill);
+    TextField field(prompt_utf8_buf_, prefill);
     // An untouched prefill is cleared whole by the first Backspace.
     bool prefill_kept = !field.text().empty();
 

@@ -36,6 +36,7 @@ struct EditorAccess {
     static volatile std::sig_atomic_t& _sigwinch_pending(Editor& ed) { return ed.sigwinch_pending_; }
     static FramePacer& _frames(Editor& ed) { return ed.frames_; }
     static SettingsStore& _settings(Editor& ed) { return ed.settings_; }
+    static bool& _hide_dotfiles(Editor& ed) { return ed.hide_dotfiles_; }
 };
 
 }  // namespace quorbel

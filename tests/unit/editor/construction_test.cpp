@@ -126,7 +126,7 @@ TEST_F(ConstructionTest, AnUnwritableSettingsFileStillGivesTheDefaults) {
     Editor ed(screen, std::nullopt);
     EXPECT_EQ(ed._cursor_decscusr(), 1);
     EXPECT_FALSE(ed._typewriter());
-    EXPECT_TRUE(ed._hide_dotfiles);
+    EXPECT_TRUE(ed._hide_dotfiles());
     EXPECT_EQ(ed.message(), U"");
 }
 
@@ -155,7 +155,7 @@ TEST_F(ConstructionTest, ViewOptionsFromTheSettings) {
         Editor ed(screen, std::nullopt);
         EXPECT_EQ(ed._cursor_decscusr(), c.decscusr) << c.settings;
         EXPECT_EQ(ed._typewriter(), c.typewriter) << c.settings;
-        EXPECT_EQ(ed._hide_dotfiles, c.hide_dotfiles) << c.settings;
+        EXPECT_EQ(ed._hide_dotfiles(), c.hide_dotfiles) << c.settings;
     }
 }
 

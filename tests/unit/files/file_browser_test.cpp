@@ -148,7 +148,7 @@ TEST_F(BrowserTest, NameFieldEditingKeys) {
     // Stray continuation bytes are dropped and do not hold back what follows.
     keys("\x80\x80\x80\x80\x80" "a\xC3\xA9\r");
     EXPECT_EQ(ed._file_browser(U"Save As", true), dir / "a\xC3\xA9");
-    EXPECT_TRUE(ed._fb_utf8_buf.empty());
+    EXPECT_TRUE(ed._fb_utf8_buf().empty());
 }
 
 TEST_F(BrowserTest, FrameShowsTitleRowsFieldAndFooter) {

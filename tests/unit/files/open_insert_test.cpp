@@ -206,7 +206,7 @@ TEST_F(InsertTest, EmptyFileStillMakesAStep) {
 TEST_F(InsertTest, RefusalsChangeNothing) {
     write_file(dir / "bad.odt", "not a package");
     write_file(dir / ".md", "hidden");
-    ed._hide_dotfiles = false;
+    EditorAccess::_hide_dotfiles(ed) = false;
     set_text({U"keep"});
     const struct {
         std::string keys;

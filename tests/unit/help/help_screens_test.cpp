@@ -42,7 +42,7 @@ TEST(HelpScreen, ShowsTheKeyReferenceInTheViewer) {
     EXPECT_EQ(f.screen.row_trimmed(2), "  THIS HELP SCREEN ──────────────────────────────────────────");
     EXPECT_EQ(f.screen.row_trimmed(3), "  ►                   Open/close help screen   Ctrl+Space");
     EXPECT_EQ(f.screen.row_trimmed(7), "  ►                                   Cancel   ESC again");
-    EXPECT_EQ(f.ed._overlay_top, 0);
+    EXPECT_EQ(f.ed._overlay_top(), 0);
 }
 
 TEST(HelpScreen, ShowsRebindingsOfTheHelpAndActionKeys) {
@@ -169,7 +169,7 @@ TEST(TutorialScreen, FillsOneRowAnEntryOnAWideWindow) {
     // 22 body rows: the last one is the tutorial's final empty entry, row 388.
     EXPECT_EQ(f.screen.row_trimmed(20), "  End of tutorial. Press any key to return.");
     EXPECT_EQ(f.screen.row_trimmed(22), "");
-    EXPECT_EQ(f.ed._overlay_top, 0);
+    EXPECT_EQ(f.ed._overlay_top(), 0);
 }
 
 TEST(TutorialScreen, StartsAtTheTopEachTime) {

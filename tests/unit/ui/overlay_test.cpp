@@ -81,7 +81,7 @@ TEST(OverlayScroll, ScrollLimitsOn80x24) {
         EXPECT_EQ(f.view(c.keys + "q", ViewerFixture::numbered(100)), 'q') << c.what;
         EXPECT_EQ(f.screen.row_trimmed(1), c.first_row) << c.what;
         EXPECT_EQ(f.footer(), c.footer) << c.what;
-        EXPECT_EQ(f.ed._overlay_top, 0) << c.what;
+        EXPECT_EQ(f.ed._overlay_top(), 0) << c.what;
     }
 }
 
@@ -131,7 +131,7 @@ TEST(OverlayScroll, ReturnsTheClosingKeyDecodedAndResetsTheOffset) {
     for (const auto& c : cases) {
         ViewerFixture f;
         EXPECT_EQ(f.view("\x1b[6~" + c.keys, ViewerFixture::numbered(100)), c.key);
-        EXPECT_EQ(f.ed._overlay_top, 0);
+        EXPECT_EQ(f.ed._overlay_top(), 0);
         EXPECT_TRUE(f.all_read()) << "bytes of the closing key left over";
     }
 }
