@@ -80,8 +80,8 @@ void two_hundred_pastes(benchmark::State& state, bool vary) {
         quorbel::bench::SizedScreen screen{40, 100};
         FixedClipboard clipboard(piece, vary);
         auto ed = std::make_unique<Editor>(screen, std::nullopt);
-        ed->_clipboard_runner = &clipboard;
-        ed->_clipboard_env = quorbel::env_of({});
+        quorbel::EditorAccess::_clipboard_runner(*ed) = &clipboard;
+        quorbel::EditorAccess::_clipboard_env(*ed) = quorbel::env_of({});
         quorbel::EditorAccess::_doc(*ed).replace(0, 1, {std::vector<quorbel::Line>(44000, quorbel::Line(line)), {}, {}});
         ed->_set_cursor(22000, 10);
         ed->_build_screen_map();

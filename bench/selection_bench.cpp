@@ -53,8 +53,8 @@ public:
           spans(LINES, quorbel::LineSpans(quorbel::SpanList{{9, 13, quorbel::FMT_BOLD}})) {
         quorbel::bench::quiet_surroundings();
         ed = std::make_unique<Editor>(screen, std::nullopt);
-        ed->_clipboard_runner = &clipboard;
-        ed->_clipboard_env = quorbel::env_of({});
+        quorbel::EditorAccess::_clipboard_runner(*ed) = &clipboard;
+        quorbel::EditorAccess::_clipboard_env(*ed) = quorbel::env_of({});
         reset();
     }
     void reset() {

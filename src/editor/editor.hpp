@@ -414,21 +414,28 @@ public:
     void _delete_selection();
     void _apply_fmt_to_selection(int toggle_bit);
 
-    // The clipboard tools are started through these, so that tests can fake both. The text
-    // crosses as UTF-8: the tools take and give bytes.
-    ProcessRunner* _clipboard_runner = &system_process_runner();
-    Env _clipboard_env = process_env();
+    // The clipboard tools, started through the runner and environment that tests fake. The
+    // text crosses as UTF-8: the tools take and give bytes.
     bool _clipboard_copy(std::string_view utf8) const;
     std::optional<std::string> _clipboard_paste() const;
 
     // The last copy or cut, one value for the whole process: a piece per line the selection
     // touched, the spans of each piece relative to it, and the page breaks relative to the
     // first piece. Pieces and spans are shared handles, so copying whole lines copies no text.
-    static std::vector<Line> _internal_clipboard;
-    static std::vector<LineSpans> _internal_clipboard_fmt;
-    static std::set<int> _internal_clipboard_pbl;
+    static const std::vector<Line>& _internal_clipboard() { return internal_clipboard_; }
+    static const std::vector<LineSpans>& _internal_clipboard_fmt() { return internal_clipboard_fmt_; }
+    static const std::set<int>& _internal_clipboard_pbl() { return internal_clipboard_pbl_; }
+
+private:
+    ProcessRunner* clipboard_runner_ = &system_process_runner();
+    Env clipboard_env_ = process_env();
+    static std::vector<Line> internal_clipboard_;
+    static std::vector<LineSpans> internal_clipboard_fmt_;
+    static std::set<int> internal_clipboard_pbl_;
     // The lines of the last text pasted from the tools, shared by every paste of the same text.
-    static std::vector<Line> _last_outside_paste;
+    static std::vector<Line> last_outside_paste_;
+
+public:
     void do_copy();
     void do_cut();
     void do_paste();

@@ -11,10 +11,10 @@
 
 namespace quorbel {
 
-std::vector<Line> Editor::_internal_clipboard;
-std::vector<LineSpans> Editor::_internal_clipboard_fmt;
-std::set<int> Editor::_internal_clipboard_pbl;
-std::vector<Line> Editor::_last_outside_paste;
+std::vector<Line> Editor::internal_clipboard_;
+std::vector<LineSpans> Editor::internal_clipboard_fmt_;
+std::set<int> Editor::internal_clipboard_pbl_;
+std::vector<Line> Editor::last_outside_paste_;
 
 namespace {
 
@@ -123,11 +123,11 @@ std::optional<std::pair<std::size_t, bool>> Editor::_copy_selection() {
     for (auto it = pagebreak_lines().lower_bound(sy); it != pagebreak_lines().end() && *it <= ey; ++it)
         breaks.insert(breaks.end(), *it - sy);
 
-    _internal_clipboard = std::move(pieces);
-    _internal_clipboard_fmt = std::move(fmts);
-    _internal_clipboard_pbl = std::move(breaks);
-    const bool taken = _clipboard_copy(joined_utf8(_internal_clipboard));
-    return std::pair{joined_size(_internal_clipboard), taken};
+    internal_clipboard_ = std::move(pieces);
+    internal_clipboard_fmt_ = std::move(fmts);
+    internal_clipboard_pbl_ = std::move(breaks);
+    const bool taken = _clipboard_copy(joined_utf8(internal_clipboard_));
+    return std::pair{joined_size(internal_clipboard_), taken};
 }
 
 void Editor::do_copy() {
@@ -153,20 +153,20 @@ void Editor::do_paste() {
     bool own = false;
     bool keep = false;
     if (!answer) {
-        if (_internal_clipboard.empty()) {
+        if (internal_clipboard_.empty()) {
             _show_message(U"Clipboard is empty.");
             return;
         }
         own = true;
-        keep = !_internal_clipboard_fmt.empty();
+        keep = !internal_clipboard_fmt_.empty();
     } else {
-        own = equals_joined(*answer, _internal_clipboard);
-        keep = own && !_internal_clipboard_fmt.empty();
+        own = equals_joined(*answer, internal_clipboard_);
+        keep = own && !internal_clipboard_fmt_.empty();
     }
     // Text from elsewhere pasted again is pasted from the lines it gave last time, so that
     // pasting it many times shares its lines instead of storing it once more each time.
-    if (!own && !equals_joined(*answer, _last_outside_paste)) _last_outside_paste = split_lines(utf8_decode(*answer));
-    const std::vector<Line> pieces = own ? _internal_clipboard : _last_outside_paste;
+    if (!own && !equals_joined(*answer, last_outside_paste_)) last_outside_paste_ = split_lines(utf8_decode(*answer));
+    const std::vector<Line> pieces = own ? internal_clipboard_ : last_outside_paste_;
     const std::size_t total = joined_size(pieces);
     if (total == 0) {
         _show_message(U"Clipboard is empty.");
@@ -193,7 +193,7 @@ void Editor::do_paste() {
     const Line& L = lines()[iy];
     const int n = static_cast<int>(pieces.size());
     auto cf = [&](int q) -> SpanList {
-        return q < static_cast<int>(_internal_clipboard_fmt.size()) ? _internal_clipboard_fmt[static_cast<std::size_t>(q)].get()
+        return q < static_cast<int>(internal_clipboard_fmt_.size()) ? internal_clipboard_fmt_[static_cast<std::size_t>(q)].get()
                                                                     : SpanList();
     };
 
@@ -231,7 +231,7 @@ void Editor::do_paste() {
             new_fmt.front() = merge_spans(first);
             for (int q = 1; q < n - 1; ++q)
                 new_fmt[static_cast<std::size_t>(q)] =
-                    q < static_cast<int>(_internal_clipboard_fmt.size()) ? _internal_clipboard_fmt[static_cast<std::size_t>(q)]
+                    q < static_cast<int>(internal_clipboard_fmt_.size()) ? internal_clipboard_fmt_[static_cast<std::size_t>(q)]
                                                                          : LineSpans();
             SpanList last = cf(n - 1);
             for (const FormatSpan& s : shift_spans(right, zlen)) last.push_back(s);
@@ -242,7 +242,7 @@ void Editor::do_paste() {
         }
         // A break before the cursor's line stays before the first new line; the copied
         // breaks come along with formatted pieces.
-        if (keep) b.breaks.insert(_internal_clipboard_pbl.begin(), _internal_clipboard_pbl.end());
+        if (keep) b.breaks.insert(internal_clipboard_pbl_.begin(), internal_clipboard_pbl_.end());
         b.lines = std::move(new_lines);
         b.spans = std::move(new_fmt);
         end_y = y + n - 1;

@@ -46,8 +46,8 @@ std::optional<std::string> clipboard_paste(ProcessRunner& runner, const Env& env
     return ask({"pbpaste"});
 }
 
-bool Editor::_clipboard_copy(std::string_view utf8) const { return clipboard_copy(utf8, *_clipboard_runner, _clipboard_env); }
+bool Editor::_clipboard_copy(std::string_view utf8) const { return clipboard_copy(utf8, *clipboard_runner_, clipboard_env_); }
 
-std::optional<std::string> Editor::_clipboard_paste() const { return clipboard_paste(*_clipboard_runner, _clipboard_env); }
+std::optional<std::string> Editor::_clipboard_paste() const { return clipboard_paste(*clipboard_runner_, clipboard_env_); }
 
 }  // namespace quorbel

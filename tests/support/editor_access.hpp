@@ -4,8 +4,10 @@
 #include "editor/editor.hpp"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace quorbel {
 
@@ -37,6 +39,11 @@ struct EditorAccess {
     static FramePacer& _frames(Editor& ed) { return ed.frames_; }
     static SettingsStore& _settings(Editor& ed) { return ed.settings_; }
     static bool& _hide_dotfiles(Editor& ed) { return ed.hide_dotfiles_; }
+    static ProcessRunner*& _clipboard_runner(Editor& ed) { return ed.clipboard_runner_; }
+    static Env& _clipboard_env(Editor& ed) { return ed.clipboard_env_; }
+    static std::vector<Line>& _internal_clipboard() { return Editor::internal_clipboard_; }
+    static std::vector<LineSpans>& _internal_clipboard_fmt() { return Editor::internal_clipboard_fmt_; }
+    static std::set<int>& _internal_clipboard_pbl() { return Editor::internal_clipboard_pbl_; }
 };
 
 }  // namespace quorbel

@@ -37,12 +37,12 @@ protected:
     FakeProcessRunner tools;  // no clipboard tool: the internal clipboard serves
 
     void SetUp() override {
-        ed._clipboard_runner = &tools;
-        ed._clipboard_env = env_of({});
+        EditorAccess::_clipboard_runner(ed) = &tools;
+        EditorAccess::_clipboard_env(ed) = env_of({});
         EditorAccess::filepath(ed) = dir / "doc.odt";
-        Editor::_internal_clipboard.clear();
-        Editor::_internal_clipboard_fmt.clear();
-        Editor::_internal_clipboard_pbl.clear();
+        EditorAccess::_internal_clipboard().clear();
+        EditorAccess::_internal_clipboard_fmt().clear();
+        EditorAccess::_internal_clipboard_pbl().clear();
     }
     void TearDown() override { SetUp(); }
 
@@ -75,9 +75,9 @@ TEST_F(HistoryTest, UndoOfEachCommandRestoresTheWholeState) {
         std::size_t steps = 1;  // a paste over a selection deletes it as a step of its own
     };
     const Case cases[] = {
-        {"paste lines", [&] { Editor::_internal_clipboard = {Line(U"X"), Line(U"Y")}; Editor::_internal_clipboard_fmt = {LineSpans(), LineSpans()}; EditorAccess::cy(ed) = 2; EditorAccess::cx(ed) = 3; },
+        {"paste lines", [&] { EditorAccess::_internal_clipboard() = {Line(U"X"), Line(U"Y")}; EditorAccess::_internal_clipboard_fmt() = {LineSpans(), LineSpans()}; EditorAccess::cy(ed) = 2; EditorAccess::cx(ed) = 3; },
          [&] { ed.do_paste(); }},
-        {"paste over a selection", [&] { Editor::_internal_clipboard = {Line(U"Z")}; EditorAccess::_sel_anchor(ed) = std::pair{1, 1}; EditorAccess::cy(ed) = 3; EditorAccess::cx(ed) = 2; },
+        {"paste over a selection", [&] { EditorAccess::_internal_clipboard() = {Line(U"Z")}; EditorAccess::_sel_anchor(ed) = std::pair{1, 1}; EditorAccess::cy(ed) = 3; EditorAccess::cx(ed) = 2; },
          [&] { ed.do_paste(); }, 2},
         {"delete selection", [&] { EditorAccess::_sel_anchor(ed) = std::pair{1, 2}; EditorAccess::cy(ed) = 4; EditorAccess::cx(ed) = 1; }, [&] { ed._delete_selection(); }},
         {"replace all", [&] { screen.type("\x7f" "o\rOO\r"); }, [&] { ed.do_replace(); }},

@@ -19,9 +19,9 @@ protected:
         };
     }
     void internal(std::vector<std::u32string> pieces, std::vector<SpanList> fmts, std::set<int> pbl = {}) {
-        Editor::_internal_clipboard.assign(pieces.begin(), pieces.end());
-        Editor::_internal_clipboard_fmt.assign(fmts.begin(), fmts.end());
-        Editor::_internal_clipboard_pbl = std::move(pbl);
+        EditorAccess::_internal_clipboard().assign(pieces.begin(), pieces.end());
+        EditorAccess::_internal_clipboard_fmt().assign(fmts.begin(), fmts.end());
+        EditorAccess::_internal_clipboard_pbl() = std::move(pbl);
     }
 };
 
@@ -32,7 +32,7 @@ TEST_F(ClipboardTest, CopyTakesPiecesSpansAndPageBreaksOfTheSelection) {
     ed.do_copy();
     EXPECT_EQ(clipboard_pieces(), (Lines{U"def", U"gh", U""}));
     EXPECT_EQ(clipboard_spans(), (std::vector<SpanList>{{{0, 1, 1}, {2, 3, 2}}, {{0, 2, 3}}, {}}));
-    EXPECT_EQ(Editor::_internal_clipboard_pbl, (std::set<int>{0, 1}));
+    EXPECT_EQ(Editor::_internal_clipboard_pbl(), (std::set<int>{0, 1}));
     EXPECT_EQ(ed.message(), U"Copied 7 character(s) (internal clipboard \u2014 no system clipboard found).");
     EXPECT_FALSE(ed._sel_anchor());
     EXPECT_FALSE(ed.modified());
@@ -56,12 +56,12 @@ TEST_F(ClipboardTest, CopyWholeLinesSharesThemAndACopyReplacesAllOfTheLast) {
     set_pagebreaks(ed, {1});
     select(0, 0, 1, 3);
     ed.do_copy();
-    EXPECT_TRUE(Editor::_internal_clipboard[1].same(ed.lines()[1]));
-    EXPECT_TRUE(Editor::_internal_clipboard_fmt[1].same(ed.fmt_lines()[1]));
+    EXPECT_TRUE(Editor::_internal_clipboard()[1].same(ed.lines()[1]));
+    EXPECT_TRUE(Editor::_internal_clipboard_fmt()[1].same(ed.fmt_lines()[1]));
     select(2, 1, 2, 3);
     ed.do_copy();
     EXPECT_EQ(clipboard_pieces(), (Lines{U"hr"}));
-    EXPECT_TRUE(Editor::_internal_clipboard_pbl.empty());
+    EXPECT_TRUE(Editor::_internal_clipboard_pbl().empty());
 }
 
 TEST_F(ClipboardTest, NothingSelectedLeavesEverythingAlone) {

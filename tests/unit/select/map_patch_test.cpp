@@ -33,9 +33,9 @@ TEST_F(MapPatchTest, SelectionCommandsLeaveTheMapAFullBuildWouldGive) {
         set_pagebreaks(ed, {});
         EditorAccess::_folded_chapters(ed).clear();
         EditorAccess::_sel_anchor(ed).reset();
-        Editor::_internal_clipboard.clear();
-        Editor::_internal_clipboard_fmt.clear();
-        Editor::_internal_clipboard_pbl.clear();
+        EditorAccess::_internal_clipboard().clear();
+        EditorAccess::_internal_clipboard_fmt().clear();
+        EditorAccess::_internal_clipboard_pbl().clear();
         ed._invalidate_map();
         ed._build_screen_map();
 

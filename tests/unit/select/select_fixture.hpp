@@ -15,11 +15,11 @@ protected:
     FakeProcessRunner tools;
 
     void SetUp() override {
-        ed._clipboard_runner = &tools;
-        ed._clipboard_env = env_of({});
-        Editor::_internal_clipboard.clear();
-        Editor::_internal_clipboard_fmt.clear();
-        Editor::_internal_clipboard_pbl.clear();
+        EditorAccess::_clipboard_runner(ed) = &tools;
+        EditorAccess::_clipboard_env(ed) = env_of({});
+        EditorAccess::_internal_clipboard().clear();
+        EditorAccess::_internal_clipboard_fmt().clear();
+        EditorAccess::_internal_clipboard_pbl().clear();
     }
     void TearDown() override { SetUp(); }
 
@@ -28,10 +28,10 @@ protected:
         at(cy, cx);
     }
     std::vector<std::u32string> clipboard_pieces() const {
-        return {Editor::_internal_clipboard.begin(), Editor::_internal_clipboard.end()};
+        return {Editor::_internal_clipboard().begin(), Editor::_internal_clipboard().end()};
     }
     std::vector<SpanList> clipboard_spans() const {
-        return {Editor::_internal_clipboard_fmt.begin(), Editor::_internal_clipboard_fmt.end()};
+        return {Editor::_internal_clipboard_fmt().begin(), Editor::_internal_clipboard_fmt().end()};
     }
 };
 
