@@ -458,9 +458,9 @@ public:
     void do_replace();
 
     // ===== Font zoom (src/fonts) =====
+    bool _on_console() const { return on_console_; }
     // The console controller on the Linux console, the terminal controller elsewhere.
-    bool _on_console = false;
-    std::unique_ptr<FontZoom> font_zoom;
+    const FontZoom* font_zoom() const { return font_zoom_.get(); }
     // The constructor's font step: picks the controller and applies the saved zoom.
     void _init_font_zoom();
     void font_increase();
@@ -468,6 +468,12 @@ public:
     void font_reset();
     void _show_zoom_report(FontZoom::Report report);
     void _restore_startup_font();
+
+private:
+    bool on_console_ = false;
+    std::unique_ptr<FontZoom> font_zoom_;
+
+public:
 
     // ===== Help and reference screens (src/help) =====
     // Read-only full-screen views; none of them changes the document. Help leads on to about

@@ -6,9 +6,9 @@
 namespace quorbel {
 
 void Editor::_init_font_zoom() {
-    _on_console = on_linux_console();
-    font_zoom = make_font_zoom(_on_console, settings_);
-    font_zoom->apply_startup();
+    on_console_ = on_linux_console();
+    font_zoom_ = make_font_zoom(on_console_, settings_);
+    font_zoom_->apply_startup();
 }
 
 void Editor::_show_zoom_report(FontZoom::Report report) {
@@ -18,9 +18,9 @@ void Editor::_show_zoom_report(FontZoom::Report report) {
         _show_message(std::move(report.text));
 }
 
-void Editor::font_increase() { _show_zoom_report(font_zoom->zoom_in()); }
-void Editor::font_decrease() { _show_zoom_report(font_zoom->zoom_out()); }
-void Editor::font_reset() { _show_zoom_report(font_zoom->zoom_reset()); }
-void Editor::_restore_startup_font() { font_zoom->restore_startup(); }
+void Editor::font_increase() { _show_zoom_report(font_zoom_->zoom_in()); }
+void Editor::font_decrease() { _show_zoom_report(font_zoom_->zoom_out()); }
+void Editor::font_reset() { _show_zoom_report(font_zoom_->zoom_reset()); }
+void Editor::_restore_startup_font() { font_zoom_->restore_startup(); }
 
 }  // namespace quorbel

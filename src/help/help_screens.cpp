@@ -13,7 +13,7 @@ namespace {
 
 // Without a terminal font controller (the Linux console) the terminal counts as undetected.
 std::string_view terminal_kind(const Editor& editor) {
-    const std::string_view kind = editor.font_zoom->terminal_kind();
+    const std::string_view kind = editor.font_zoom()->terminal_kind();
     return kind.empty() ? "none" : kind;
 }
 

@@ -76,11 +76,11 @@ int Editor::_byte_read(int b) {
 // frame; as then, it is no key.
 std::optional<int> Editor::_main_loop_getch() {
     while (pushed_back_bytes_.empty()) {
-        const auto due = font_zoom ? font_zoom->resize_poll_due() : std::nullopt;
+        const auto due = font_zoom_ ? font_zoom_->resize_poll_due() : std::nullopt;
         if (!due) break;
         const int b = stdscr.read_byte(static_cast<int>(due->count()));
         if (b != NO_KEY || sigwinch_pending_) return _byte_read(b);
-        font_zoom->poll_resize();
+        font_zoom_->poll_resize();
         if (sigwinch_pending_) return std::nullopt;
     }
     return _getch();

@@ -17,8 +17,8 @@ void Editor::run() {
 
 TerminalSession Editor::_start_terminal_session() {
     defer_esc_map_completion();
-    return TerminalSession(stdscr, {&sigwinch_pending_, _on_console,
-                                    _on_console ? console_cursor_value(settings_.values()) : cursor_decscusr_,
+    return TerminalSession(stdscr, {&sigwinch_pending_, on_console_,
+                                    on_console_ ? console_cursor_value(settings_.values()) : cursor_decscusr_,
                                     [this] { _restore_startup_font(); }});
 }
 

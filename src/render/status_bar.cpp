@@ -16,7 +16,7 @@ constexpr std::u32string_view COMMAND_HINT = U" CMD — press a command key, or 
 }  // namespace
 
 std::u32string Editor::_terminal_kind_label() const {
-    if (!_on_console) return utf8_decode(font_zoom->terminal_kind());
+    if (!on_console_) return utf8_decode(font_zoom_->terminal_kind());
     const char* tty = ::ttyname(0);
     if (tty == nullptr) return U"console";
     const std::string_view path(tty);

@@ -14,7 +14,7 @@ std::u32string Editor::_title_text() const {
         const std::size_t slash = filepath_->rfind('/');
         name = utf8_decode(slash == std::string::npos ? *filepath_ : filepath_->substr(slash + 1));
     }
-    const std::u32string zoom = U"zoom " + font_zoom->zoom_label();
+    const std::u32string zoom = U"zoom " + font_zoom_->zoom_label();
     std::u32string flags;
     if (cur_fmt_ & FMT_BOLD) flags += U" │ B";
     if (cur_fmt_ & FMT_ITALIC) flags += U" │ I";

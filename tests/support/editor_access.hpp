@@ -3,6 +3,7 @@
 
 #include "editor/editor.hpp"
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -44,6 +45,8 @@ struct EditorAccess {
     static std::vector<Line>& _internal_clipboard() { return Editor::internal_clipboard_; }
     static std::vector<LineSpans>& _internal_clipboard_fmt() { return Editor::internal_clipboard_fmt_; }
     static std::set<int>& _internal_clipboard_pbl() { return Editor::internal_clipboard_pbl_; }
+    static bool& _on_console(Editor& ed) { return ed.on_console_; }
+    static std::unique_ptr<FontZoom>& font_zoom(Editor& ed) { return ed.font_zoom_; }
 };
 
 }  // namespace quorbel

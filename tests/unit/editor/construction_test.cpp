@@ -228,8 +228,8 @@ TEST_F(FontStartTest, OffTheConsoleTheSavedSizeCountsOnlyWhenItIsAWholeNumber) {
         with_fonts({{"TERM", "xterm-256color"}, {"DISPLAY", ":0"}});
         write_settings("[settings]\n" + setting);
         Editor ed(screen, std::nullopt);
-        EXPECT_FALSE(ed._on_console);
-        const auto* terminal = dynamic_cast<const FontCtrl*>(ed.font_zoom.get());
+        EXPECT_FALSE(ed._on_console());
+        const auto* terminal = dynamic_cast<const FontCtrl*>(ed.font_zoom());
         ASSERT_TRUE(terminal);
         EXPECT_EQ(terminal->size(), size) << setting;
         ASSERT_FALSE(fake->tty.written.empty()) << setting;  // applied at once
@@ -239,9 +239,9 @@ TEST_F(FontStartTest, OffTheConsoleTheSavedSizeCountsOnlyWhenItIsAWholeNumber) {
 TEST_F(FontStartTest, OnTheConsoleWithoutFontsNothingIsLoaded) {
     with_fonts({{"TERM", "linux"}});
     Editor ed(screen, std::nullopt);
-    EXPECT_TRUE(ed._on_console);
-    ASSERT_TRUE(dynamic_cast<const ConsoleFontCtrl*>(ed.font_zoom.get()));
-    EXPECT_EQ(ed.font_zoom->zoom_label(), U"0pt");
+    EXPECT_TRUE(ed._on_console());
+    ASSERT_TRUE(dynamic_cast<const ConsoleFontCtrl*>(ed.font_zoom()));
+    EXPECT_EQ(ed.font_zoom()->zoom_label(), U"0pt");
     EXPECT_TRUE(fake->console.fonts.empty());
     EXPECT_TRUE(fake->runner.calls.empty());
 }

@@ -46,10 +46,10 @@ protected:
         return format_setting_value(*v);
     }
     int size() const {
-        const auto* terminal = dynamic_cast<const FontCtrl*>(editor_->font_zoom.get());
+        const auto* terminal = dynamic_cast<const FontCtrl*>(editor_->font_zoom());
         return terminal ? terminal->size() : -1;
     }
-    const ConsoleFontCtrl* console() const { return dynamic_cast<const ConsoleFontCtrl*>(editor_->font_zoom.get()); }
+    const ConsoleFontCtrl* console() const { return dynamic_cast<const ConsoleFontCtrl*>(editor_->font_zoom()); }
     std::string message() const { return utf8_encode(editor_->message()); }
     bool screen_shows(const std::string& text) const {
         for (int y = 0; y < screen_.rows(); ++y)
@@ -163,9 +163,9 @@ TEST_F(Zoom, ConsoleLoadsTheSavedFontAtStartAndTheStartFontAtExit) {
     }
     Editor& ed = start({{"TERM", "linux"}});
     sys_->runner.respond = [](const FakeProcessRunner::Call&) { return FakeProcessRunner::ok(); };
-    ASSERT_TRUE(ed._on_console);
+    ASSERT_TRUE(ed._on_console());
     ASSERT_TRUE(console());
-    EXPECT_EQ(ed.font_zoom->zoom_label(), U"8x8");
+    EXPECT_EQ(ed.font_zoom()->zoom_label(), U"8x8");
     // The start-up load happened before setfont was scripted to work, and went on to the
     // console request, which the fake refuses: nothing was remembered or signalled.
     EXPECT_EQ(sys_->tty.resize_signals, 0);
@@ -187,13 +187,13 @@ TEST_F(Zoom, ConsoleLoadsTheSavedFontAtStartAndTheStartFontAtExit) {
     ed._restore_startup_font();
     ASSERT_EQ(sys_->runner.calls.size(), 1u);
     EXPECT_EQ(sys_->runner.calls[0].argv.back(), fonts_ / "small.psf");
-    EXPECT_EQ(ed.font_zoom->zoom_label(), U"8x16");  // the selection stays where the last zoom left it
+    EXPECT_EQ(ed.font_zoom()->zoom_label(), U"8x16");  // the selection stays where the last zoom left it
     EXPECT_EQ(saved("console_font"), "mid");
 }
 
 TEST_F(Zoom, ConsoleWithoutFontsLoadsNothing) {
     Editor& ed = start({{"TERM", "linux"}});
-    EXPECT_EQ(ed.font_zoom->zoom_label(), U"0pt");
+    EXPECT_EQ(ed.font_zoom()->zoom_label(), U"0pt");
     ed.font_reset();
     EXPECT_EQ(message(), "No PSF fonts found");
     ed.font_increase();
@@ -224,7 +224,7 @@ TEST_F(Zoom, XtermStartupSizeIsAwaitedByTheMainLoopsKeyWait) {
     // reaches no handler, so the wait goes on.
     EXPECT_THROW(ed._main_loop_getch(), InputLost);
     EXPECT_EQ(sys_->tty.resize_signals, 1);
-    EXPECT_FALSE(ed.font_zoom->resize_poll_due());
+    EXPECT_FALSE(ed.font_zoom()->resize_poll_due());
 }
 
 // The start-up size taken in the main loop is no key: command mode, waiting for its letter,

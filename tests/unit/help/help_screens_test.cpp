@@ -115,9 +115,9 @@ TEST(HelpScreen, LeavesTheTableToKittyButOffersItElsewhere) {
         const FontSystem sys = fake.get();
         Screens f;
         if (c.env)
-            f.ed.font_zoom = std::make_unique<FontCtrl>(sys);
+            EditorAccess::font_zoom(f.ed) = std::make_unique<FontCtrl>(sys);
         else
-            f.ed.font_zoom = std::make_unique<ConsoleFontCtrl>(EditorAccess::_settings(f.ed), sys);
+            EditorAccess::font_zoom(f.ed) = std::make_unique<ConsoleFontCtrl>(EditorAccess::_settings(f.ed), sys);
         f.screen.type("u\x1b");
         f.ed.do_help();
         EXPECT_EQ(f.all_read(), c.opens_table) << c.what;
@@ -129,7 +129,7 @@ TEST(UnicodeTableCommand, ShowsKittysOwnPickerAsTheHint) {
     test::FakeFontSystem fake(std::map<std::string, std::string>{{"TERM", "xterm-kitty"}});
     const FontSystem sys = fake.get();
     Screens f;
-    f.ed.font_zoom = std::make_unique<FontCtrl>(sys);
+    EditorAccess::font_zoom(f.ed) = std::make_unique<FontCtrl>(sys);
     f.screen.type("\r");
     f.ed.do_unicode_picker();
     EXPECT_EQ(f.title(), " Unicode character table  —  Kitty opens its own picker with Ctrl+Shift+U");
@@ -137,7 +137,7 @@ TEST(UnicodeTableCommand, ShowsKittysOwnPickerAsTheHint) {
 
 TEST(UnicodeTableCommand, OnTheConsoleGivesTheGeneralHint) {
     Screens f;
-    f.ed.font_zoom = std::make_unique<ConsoleFontCtrl>(EditorAccess::_settings(f.ed));
+    EditorAccess::font_zoom(f.ed) = std::make_unique<ConsoleFontCtrl>(EditorAccess::_settings(f.ed));
     f.screen.type("\r");
     f.ed.do_unicode_picker();
     EXPECT_EQ(f.title(), TABLE_TITLE);

@@ -76,7 +76,7 @@ protected:
 
 TEST_F(TerminalSessionTest, OnTheConsoleTheCursorComesFromTheSettingsReadAtStart) {
     start({{"TERM", "linux"}}, "cursor_type: Underline\ncursor_blink: no\n");
-    ASSERT_TRUE(editor->_on_console);
+    ASSERT_TRUE(editor->_on_console());
     std::filesystem::remove(SETTINGS_PATH());  // read once: later changes of the file do not count
     {
         const TerminalSession session = editor->_start_terminal_session();

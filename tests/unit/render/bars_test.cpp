@@ -45,7 +45,7 @@ TEST_F(BarsTest, TitleNamesTheDocumentItsMarkZoomAndFlags) {
 
 TEST_F(BarsTest, TitleIsCutOrPaddedToTheWidthInTheBarColour) {
     FakeFontSystem xterm(std::map<std::string, std::string>{{"TERM", "xterm"}});
-    ed.font_zoom = std::make_unique<FontCtrl>(xterm.get());
+    EditorAccess::font_zoom(ed) = std::make_unique<FontCtrl>(xterm.get());
     ed.font_increase();
     EXPECT_EQ(title(), " Quorbel 1.0 │ [No Name]  │ zoom 16pt │");
     for (int x = 0; x < 120; ++x) ASSERT_EQ(attr(0, x), attr_pair(PAIR_BAR)) << x;
@@ -67,9 +67,9 @@ TEST_F(BarsTest, WideCharactersInTheBarsAreCutInCells) {
 }
 
 TEST_F(BarsTest, OnTheConsoleZoomIsTheConsoleFontsSize) {
-    ed._on_console = true;
+    EditorAccess::_on_console(ed) = true;
     FakeFontSystem no_fonts;
-    ed.font_zoom = std::make_unique<ConsoleFontCtrl>(EditorAccess::_settings(ed), no_fonts.get());
+    EditorAccess::font_zoom(ed) = std::make_unique<ConsoleFontCtrl>(EditorAccess::_settings(ed), no_fonts.get());
     EXPECT_EQ(title(), " Quorbel 1.0 │ [No Name]  │ zoom 0pt │");
 
     // Of two fonts the second is the middle one, where a console without a saved font starts.
@@ -78,13 +78,13 @@ TEST_F(BarsTest, OnTheConsoleZoomIsTheConsoleFontsSize) {
     testing::write_file(fonts / "ter-132n.psf", psf2_font(16, 32));
     FakeFontSystem two_fonts;
     two_fonts.dirs = {fonts.path()};
-    ed.font_zoom = std::make_unique<ConsoleFontCtrl>(EditorAccess::_settings(ed), two_fonts.get());
+    EditorAccess::font_zoom(ed) = std::make_unique<ConsoleFontCtrl>(EditorAccess::_settings(ed), two_fonts.get());
     EXPECT_EQ(title(), " Quorbel 1.0 │ [No Name]  │ zoom 16x32 │");
 }
 
 TEST_F(BarsTest, TerminalKindIsTheFontControllersOrTheConsoleDevice) {
     EXPECT_NE(status().find("│ [none] │"), std::string::npos);
-    ed._on_console = true;
+    EditorAccess::_on_console(ed) = true;
     const char* tty = ::ttyname(0);
     const std::string device = tty ? std::string(" ") + std::filesystem::path(tty).filename().string() : "";
     EXPECT_NE(status().find("│ [console" + device + "] │"), std::string::npos);

@@ -26,7 +26,7 @@ protected:
     explicit FrameTest(int rows = 24, int cols = 80) : screen(rows, cols), ed(screen, std::nullopt) {
         EditorAccess::_power_supply_dir(ed) = "/nonexistent/power_supply";
         EditorAccess::_key_help(ed) = KEY_CTRL_SPACE;
-        ed.font_zoom = std::make_unique<FontCtrl>();  // at the default size, whatever was saved
+        EditorAccess::font_zoom(ed) = std::make_unique<FontCtrl>();  // at the default size, whatever was saved
     }
 
     void set_doc(const std::vector<std::u32string>& text, std::set<int> pagebreaks = {}) {
