@@ -110,7 +110,11 @@ public:
     // changed since the last check (all of a small document); a breach ends the program with
     // a message naming what broke. The main loop calls it after every key in the checking build.
     void _check_invariants();
-    ChangedLines _unchecked;  // lines changed since _check_invariants last looked
+
+private:
+    ChangedLines unchecked_;  // lines changed since _check_invariants last looked
+
+public:
 
     // The one road by which a document comes in (start-up, open, tests): `doc` is taken over as
     // the document of `path`, read from `file`, and what belonged to the one before goes (cursor,
@@ -177,14 +181,14 @@ public:
     // may have changed (folds, width, bars).
     void _invalidate_map() {
         map_.invalidate();
-        _unchecked.note_all();
+        unchecked_.note_all();
     }
     // Lines [lo, hi) were replaced by new_count lines, or laid out anew when folds changed
     // which of them show. `edit`, what changed in a line replaced by one line, lets the map
     // re-wrap only about the stretch that changed.
     void _update_map_lines(int lo, int hi, int new_count, const LineEdit* edit = nullptr) {
         map_.note({lo, hi, new_count}, edit);
-        _unchecked.note({lo, hi, new_count});
+        unchecked_.note({lo, hi, new_count});
     }
     static int _logical_to_screen_row(int ly, int cx, const ScreenRows& screen_map) {
         return ScreenMap::row_of(screen_map, ly, cx);

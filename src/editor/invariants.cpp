@@ -22,9 +22,9 @@ constexpr std::size_t WHOLE_CHECK_CHARS = std::size_t{1} << 16;
 }  // namespace
 
 void Editor::_check_invariants() {
-    const bool whole = _unchecked.all() || doc_.length() <= WHOLE_CHECK_CHARS;
-    const int lo = whole ? 0 : _unchecked.lo();
-    const int hi = whole ? doc_.size() : _unchecked.hi();
+    const bool whole = unchecked_.all() || doc_.length() <= WHOLE_CHECK_CHARS;
+    const int lo = whole ? 0 : unchecked_.lo();
+    const int hi = whole ? doc_.size() : unchecked_.hi();
     if (whole && !lines().check_invariant()) breach("line store");
     if (whole ? !doc_.check_invariant() : !doc_.check_lines(lo, hi)) breach("document");
     // Folds stand on chapter headers within the document.
@@ -34,7 +34,7 @@ void Editor::_check_invariants() {
         if (!is_chapter_header(lines()[static_cast<std::size_t>(*f)])) breach("folds");
     if (cy_ < 0 || cy_ >= doc_.size() || cx_ < 0 || static_cast<std::size_t>(cx_) > lines()[static_cast<std::size_t>(cy_)].size()) breach("cursor");
     if (!map_.check_laid_out(lines(), whole)) breach("screen map");
-    _unchecked.clear();
+    unchecked_.clear();
 }
 
 }  // namespace quorbel
