@@ -302,12 +302,17 @@ public:
     void do_exit();
 
     // Bytes after ESC to key code; shared by every editor, completed once from the terminal
-    // description when the main loop starts.
-    static EscMap ESC_MAP_;
+    // description when the first escape sequence is decoded.
+    static const EscMap& ESC_MAP_() { return esc_map_; }
     static void _patch_esc_map_from_terminfo();
     // Capability name to the bytes of its value after the leading ESC; empty without TERM or
     // when the description cannot be had.
     static std::map<std::string, std::string> _parse_terminfo_sequences();
+
+private:
+    static EscMap esc_map_;
+
+public:
 
     // ===== Settings and key bindings (src/config) =====
     // Keys-file warnings held while the screen is up (they would be wiped); the program entry

@@ -92,6 +92,6 @@ EscMap build_esc_map() {
     return map;
 }
 
-EscMap Editor::ESC_MAP_ = build_esc_map();
+EscMap Editor::esc_map_ = build_esc_map();
 
 }  // namespace quorbel

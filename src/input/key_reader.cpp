@@ -114,7 +114,7 @@ int Editor::_read_escape_seq() {
     const int first = next(ESC_FIRST_BYTE_WAIT_MS);
     if (first == NO_KEY) return 27;
     buf.push_back(static_cast<char>(first));
-    if (auto it = ESC_MAP_.find(buf); it != ESC_MAP_.end()) return it->second;
+    if (auto it = esc_map_.find(buf); it != esc_map_.end()) return it->second;
     if (first != '[' && first != 'O') {
         hand_back(buf);
         return 27;
@@ -128,7 +128,7 @@ int Editor::_read_escape_seq() {
             return 27;
         }
         buf.push_back(static_cast<char>(b));
-        if (auto it = ESC_MAP_.find(buf); it != ESC_MAP_.end()) return it->second;
+        if (auto it = esc_map_.find(buf); it != esc_map_.end()) return it->second;
     }
     const int printable = csi_u_printable(buf);
     return printable >= 0 ? printable : 27;

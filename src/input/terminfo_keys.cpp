@@ -159,7 +159,7 @@ std::map<std::string, std::string> Editor::_parse_terminfo_sequences() {
     return read_terminfo_sequences(system_process_runner());
 }
 
-void Editor::_patch_esc_map_from_terminfo() { patch_esc_map(ESC_MAP_, _parse_terminfo_sequences()); }
+void Editor::_patch_esc_map_from_terminfo() { patch_esc_map(esc_map_, _parse_terminfo_sequences()); }
 
 void defer_esc_map_completion() { g_completion_due = true; }
 

@@ -47,6 +47,7 @@ struct EditorAccess {
     static std::set<int>& _internal_clipboard_pbl() { return Editor::internal_clipboard_pbl_; }
     static bool& _on_console(Editor& ed) { return ed.on_console_; }
     static std::unique_ptr<FontZoom>& font_zoom(Editor& ed) { return ed.font_zoom_; }
+    static EscMap& ESC_MAP_() { return Editor::esc_map_; }
 };
 
 }  // namespace quorbel

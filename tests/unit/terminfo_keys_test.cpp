@@ -4,6 +4,7 @@
 #include "support/fake_process_runner.hpp"
 #include "support/memory_screen.hpp"
 #include "support/temp_dir.hpp"
+#include "support/editor_access.hpp"
 
 #include <gtest/gtest.h>
 
@@ -129,24 +130,24 @@ TEST_F(TermEnv, WithoutTermNoCommandIsRun) {
 
 TEST_F(TermEnv, TheRealDescriptionCompletesTheSharedTable) {
     setenv("TERM", "xterm-256color", 1);
-    const EscMap saved = Editor::ESC_MAP_;
+    const EscMap saved = Editor::ESC_MAP_();
     Editor::_patch_esc_map_from_terminfo();
     // xterm spells these keys as the built-in table already does.
-    EXPECT_EQ(Editor::ESC_MAP_.at("[1;2D"), KEY_SHIFT_LEFT);
-    EXPECT_GE(Editor::ESC_MAP_.size(), saved.size());
+    EXPECT_EQ(Editor::ESC_MAP_().at("[1;2D"), KEY_SHIFT_LEFT);
+    EXPECT_GE(Editor::ESC_MAP_().size(), saved.size());
     // An unknown terminal type leaves it as it was.
-    Editor::ESC_MAP_ = saved;
+    EditorAccess::ESC_MAP_() = saved;
     setenv("TERM", "no-such-terminal-type", 1);
     Editor::_patch_esc_map_from_terminfo();
-    EXPECT_EQ(Editor::ESC_MAP_, saved);
+    EXPECT_EQ(Editor::ESC_MAP_(), saved);
 
     // A spelling learnt from the description is decoded.
-    patch_esc_map(Editor::ESC_MAP_, {{"kLFT", "[2D"}});
+    patch_esc_map(EditorAccess::ESC_MAP_(), {{"kLFT", "[2D"}});
     test::MemoryScreen screen(24, 80);
     Editor ed(screen, std::nullopt);
     screen.type("\x1b[2D");
     EXPECT_EQ(ed._read_key(), KEY_SHIFT_LEFT);
-    Editor::ESC_MAP_ = saved;
+    EditorAccess::ESC_MAP_() = saved;
 }
 
 // A stand-in `infocmp` first on PATH, reached through the real process runner.
@@ -157,10 +158,10 @@ protected:
         if (const char* p = std::getenv("PATH")) saved_path_ = p;
         setenv("PATH", (dir.path() + ":" + saved_path_).c_str(), 1);
         setenv("TERM", "xterm-fake", 1);
-        saved_map_ = Editor::ESC_MAP_;
+        saved_map_ = Editor::ESC_MAP_();
     }
     void TearDown() override {
-        Editor::ESC_MAP_ = saved_map_;
+        EditorAccess::ESC_MAP_() = saved_map_;
         setenv("PATH", saved_path_.c_str(), 1);
         TermEnv::TearDown();
     }
@@ -179,16 +180,16 @@ TEST_F(FakeInfocmp, ItsSpellingsAreAddedAndNoneReplaced) {
     install(R"(echo "$@" >"$(dirname "$0")/args"
 printf 'xterm-fake|a fake terminal,\n\tkLFT=\\E[2D,\n\tkRIT6=\\E[A,\n\tkLFT5=\\E[1;2D,\n'
 )");
-    const std::size_t before = Editor::ESC_MAP_.size();
+    const std::size_t before = Editor::ESC_MAP_().size();
     Editor::_patch_esc_map_from_terminfo();
     std::ifstream args(dir / "args");
     std::string line;
     std::getline(args, line);
     EXPECT_EQ(line, "-1 -x xterm-fake");
-    EXPECT_EQ(Editor::ESC_MAP_.size(), before + 1);
-    EXPECT_EQ(Editor::ESC_MAP_.at("[2D"), KEY_SHIFT_LEFT);
-    EXPECT_EQ(Editor::ESC_MAP_.at("[A"), KEY_UP);
-    EXPECT_EQ(Editor::ESC_MAP_.at("[1;2D"), KEY_SHIFT_LEFT);
+    EXPECT_EQ(Editor::ESC_MAP_().size(), before + 1);
+    EXPECT_EQ(Editor::ESC_MAP_().at("[2D"), KEY_SHIFT_LEFT);
+    EXPECT_EQ(Editor::ESC_MAP_().at("[A"), KEY_UP);
+    EXPECT_EQ(Editor::ESC_MAP_().at("[1;2D"), KEY_SHIFT_LEFT);
 }
 
 // The terminal session only marks the completion due; the command runs once, when the first
@@ -224,7 +225,7 @@ exec sleep 30
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(1900));
     EXPECT_LT(took, std::chrono::seconds(10));
-    EXPECT_EQ(Editor::ESC_MAP_, saved_map_);  // a cut-off answer adds nothing
+    EXPECT_EQ(Editor::ESC_MAP_(), saved_map_);  // a cut-off answer adds nothing
 }
 
 }  // namespace
