@@ -203,11 +203,10 @@ char* put_utf8(char* out, char32_t cp) {
     return out;
 }
 
-}  // namespace
-
-char* utf8_encode_to(char* out, std::u32string_view text) {
-    const char32_t* p = text.data();
-    const std::size_t n = text.size();
+// Encodes code points of either wide width; a surrogate, or a value past U+10FFFF, has no
+// UTF-8 form and goes out as the replacement character.
+template <class C>
+char* encode_wide_to(char* out, const C* p, std::size_t n) {
     std::size_t i = 0;
     while (i < n) {
         while (i + 8 <= n && simd::all_below(p + i, 8, 0x80)) {
@@ -223,23 +222,11 @@ char* utf8_encode_to(char* out, std::u32string_view text) {
     return out;
 }
 
-char* utf8_encode_to(char* out, std::u16string_view ucs2) {
-    const char16_t* p = ucs2.data();
-    const std::size_t n = ucs2.size();
-    std::size_t i = 0;
-    while (i < n) {
-        while (i + 8 <= n && simd::all_below(p + i, 8, 0x80)) {
-            simd::convert(p + i, 8, reinterpret_cast<unsigned char*>(out));
-            out += 8;
-            i += 8;
-        }
-        if (i == n) break;
-        char32_t cp = p[i++];
-        if (cp >= 0xD800 && cp <= 0xDFFF) cp = REPLACEMENT_CHAR;
-        out = put_utf8(out, cp);
-    }
-    return out;
-}
+}  // namespace
+
+char* utf8_encode_to(char* out, std::u32string_view text) { return encode_wide_to(out, text.data(), text.size()); }
+
+char* utf8_encode_to(char* out, std::u16string_view ucs2) { return encode_wide_to(out, ucs2.data(), ucs2.size()); }
 
 char* utf8_encode_latin1_to(char* out, std::string_view latin1) {
     const auto* p = reinterpret_cast<const unsigned char*>(latin1.data());
