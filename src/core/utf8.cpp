@@ -68,27 +68,10 @@ inline void copy_ascii_run(std::string_view bytes, std::size_t& i, C* out, std::
     }
 }
 
-}  // namespace
-
-std::size_t utf8_decode_to(char32_t* out, std::string_view bytes) {
-    const std::size_t n = bytes.size();
-    std::size_t k = 0;
-    std::size_t i = 0;
-    while (i < n) {
-        copy_ascii_run(bytes, i, out, k);
-        if (i == n) break;
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80) {
-            out[k++] = lead;
-            ++i;
-            continue;
-        }
-        out[k++] = decode_sequence(bytes, i);
-    }
-    return k;
-}
-
-std::optional<std::size_t> utf8_decode_ucs2_to(char16_t* out, std::string_view bytes) {
+// Decodes into code points of C's width; nullopt where one does not fit it (past U+FFFF for
+// two bytes), so that the caller can decode again wider.
+template <class C>
+std::optional<std::size_t> decode_to(C* out, std::string_view bytes) {
     const std::size_t n = bytes.size();
     std::size_t k = 0;
     std::size_t i = 0;
@@ -102,11 +85,17 @@ std::optional<std::size_t> utf8_decode_ucs2_to(char16_t* out, std::string_view b
             continue;
         }
         const char32_t cp = decode_sequence(bytes, i);
-        if (cp >= 0x10000) return std::nullopt;
-        out[k++] = static_cast<char16_t>(cp);
+        if (sizeof(C) < sizeof(char32_t) && cp >= 0x10000) return std::nullopt;
+        out[k++] = static_cast<C>(cp);
     }
     return k;
 }
+
+}  // namespace
+
+std::size_t utf8_decode_to(char32_t* out, std::string_view bytes) { return *decode_to(out, bytes); }
+
+std::optional<std::size_t> utf8_decode_ucs2_to(char16_t* out, std::string_view bytes) { return decode_to(out, bytes); }
 
 // Writes into a buffer sized for the worst case (one code point per byte) and trims it once:
 // a push_back per character costs more than the decoding itself on large files.
